@@ -1,0 +1,209 @@
+// Loading, corrupt-file recovery and atomic write-through for SettingsStore.
+#include "platform/app/settings_store.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <pwd.h>
+#include <sstream>
+#include <system_error>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string errnoText() {
+    return std::strerror(errno);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+// Why `document` is not a settings file, or empty text if it is one.
+std::string shapeProblem(const nlohmann::json& document) {
+    if (!document.is_object())
+        return std::string("expected a JSON object of text values, found ") + document.type_name();
+    for (const auto& [key, value] : document.items()) {
+        if (!value.is_string())
+            return "the value of '" + key + "' is not text (found " + value.type_name() + ")";
+    }
+    return {};
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(fs::path file, WarningHandler onWarning)
+    : path(std::move(file)), onWarning(std::move(onWarning)) {
+    reload();
+}
+
+SettingsStore SettingsStore::inDirectory(const fs::path& directory, WarningHandler onWarning) {
+    return SettingsStore(directory / fileName, std::move(onWarning));
+}
+
+fs::path SettingsStore::defaultDirectory() {
+    // Relative XDG paths are to be ignored: they would depend on the working directory.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "velocore";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / "velocore";
+    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
+        return fs::path(user->pw_dir) / ".local" / "share" / "velocore";
+    return fs::path("velocore");
+}
+
+std::string SettingsStore::getString(std::string_view key) const {
+    const auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    return values.find(key) != values.end();
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    const auto it = values.find(key);
+    if (it != values.end()) {
+        // Menus may store the same choice every frame; rewriting and syncing an unchanged file
+        // each time would cost a disk flush per frame for nothing.
+        if (it->second == value && !lastWriteFailed) return;
+        it->second = value;
+    } else {
+        values.emplace(key, value);
+    }
+    save();
+}
+
+void SettingsStore::deleteKey(std::string_view key) {
+    const auto it = values.find(key);
+    if (it == values.end()) return;
+    values.erase(it);
+    save();
+}
+
+void SettingsStore::reload() {
+    values.clear();
+
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (status.type() == fs::file_type::not_found) return;
+    if (status.type() != fs::file_type::regular) {
+        // Not ours to move: it may be a directory someone made by mistake.
+        warn("settings file '" + path.string() + "' is not a regular file; starting with empty settings");
+        return;
+    }
+
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        warn("cannot read settings file '" + path.string() + "' (" + errnoText() +
+             "); starting with empty settings");
+        return;
+    }
+
+    std::string problem;
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(text.str());
+        problem = shapeProblem(document);
+    } catch (const nlohmann::json::parse_error& parseError) {
+        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
+        problem = parseError.what();
+        if (const std::size_t tagEnd = problem.find("] ");
+            problem.starts_with('[') && tagEnd != std::string::npos)
+            problem.erase(0, tagEnd + 2);
+    }
+    if (problem.empty()) {
+        for (const auto& [key, value] : document.items())
+            values.emplace(key, value.get<std::string>());
+        return;
+    }
+
+    // Keep the bad file for whoever wants to look at it, and out of the way of the next write.
+    fs::path aside = path;
+    aside += ".bad";
+    fs::rename(path, aside, error);
+    if (error) {
+        warn("settings file '" + path.string() + "' is corrupt (" + problem +
+             ") and could not be moved to '" + aside.string() + "' (" + error.message() +
+             "); starting with empty settings");
+    } else {
+        warn("settings file '" + path.string() + "' is corrupt (" + problem + "); moved it to '" +
+             aside.string() + "' and started with empty settings");
+    }
+}
+
+void SettingsStore::save() {
+    nlohmann::json document = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+        document[key] = value;
+    // Invalid UTF-8 would make dump throw; a replacement character is better than a lost write.
+    const std::string text = document.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+
+    std::string failure;
+    const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    std::error_code error;
+    fs::create_directories(directory, error);
+    if (error) failure = "cannot create '" + directory.string() + "' (" + error.message() + ")";
+
+    // Write a temporary file next to the real one and rename it over: rename within one
+    // directory is atomic, so the file on disk is always either the old or the new version.
+    std::string temporary = path.string() + ".tmp-XXXXXX";
+    int fd = -1;
+    if (failure.empty()) {
+        std::vector<char> pattern(temporary.begin(), temporary.end());
+        pattern.push_back('\0');
+        fd = ::mkstemp(pattern.data());
+        temporary = pattern.data();
+        if (fd < 0) failure = "cannot create '" + temporary + "' (" + errnoText() + ")";
+    }
+    if (failure.empty() && !writeAll(fd, text))
+        failure = "cannot write '" + temporary + "' (" + errnoText() + ")";
+    // The data must be on disk before the rename makes it the real file.
+    if (failure.empty() && ::fsync(fd) != 0)
+        failure = "cannot sync '" + temporary + "' (" + errnoText() + ")";
+    if (fd >= 0 && ::close(fd) != 0 && failure.empty())
+        failure = "cannot close '" + temporary + "' (" + errnoText() + ")";
+    if (failure.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
+        failure = "cannot replace '" + path.string() + "' (" + errnoText() + ")";
+
+    if (!failure.empty()) {
+        if (fd >= 0) ::unlink(temporary.c_str());
+        // Report the first failure of a run of them, not one per write.
+        if (!lastWriteFailed) warn("settings not saved: " + failure);
+        lastWriteFailed = true;
+        return;
+    }
+    lastWriteFailed = false;
+
+    // Sync the directory too, so the rename itself survives a power cut. Best effort: some
+    // file systems refuse fsync on a directory, and the file is already complete either way.
+    if (const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY); dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+void SettingsStore::warn(std::string message) const {
+    if (onWarning) onWarning(std::move(message));
+}
+
+} // namespace platform

@@ -1,0 +1,84 @@
+// Engine: the frame loop and the services every component reaches through the
+// static facades (Time, GameObject::Find, SceneManager). One engine is current at
+// a time; a test makes its own.
+#pragma once
+
+#include "platform/core/engine_module.h"
+#include "platform/core/ref.h"
+#include "platform/core/routine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_manager.h"
+#include "platform/core/time.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Component;
+
+class Engine {
+public:
+    explicit Engine(SceneManager::Config config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine* current();
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+    SceneManager& scenes() { return scenes_; }
+    Scene* activeScene() const { return scenes_.activeScene(); }
+
+    void addModule(std::unique_ptr<EngineModule> module);
+    template <typename T> T* module() const {
+        for (const auto& m : modules_) {
+            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        }
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
+
+    // One pass of the loop with this much real time since the last frame.
+    void runFrame(float realDeltaSeconds);
+
+    // Routines and delayed calls (reached through Behaviour).
+    void startRoutine(Component& owner, Routine routine);
+    void stopRoutines(const Component& owner);
+    void invokeLater(Component& owner, std::string operation, float seconds);
+    void cancelInvokes(const Component& owner);
+    bool isInvoking(const Component& owner, const std::string& operation) const;
+
+    // Calls a registered operation by object name, component type and operation name
+    // (input-script `call` lines, UI buttons). Failures are logged, not thrown.
+    bool callOperation(const std::string& objectName, const std::string& componentType,
+                       const std::string& operation, const std::optional<std::string>& argument);
+
+private:
+    template <typename F> void forEachComponent(Scene& scene, bool startedOnly, const char* hook, F&& f);
+    void startPending(Scene& scene);
+    void runRoutines();
+    void runInvokes();
+
+    TimeState time_;
+    SceneManager scenes_;
+    std::vector<std::unique_ptr<EngineModule>> modules_;
+    double accumulator_ = 0.0;
+
+    struct RunningRoutine {
+        Ref<Component> owner;
+        Routine routine;
+    };
+    std::vector<RunningRoutine> routines_;
+    struct DelayedCall {
+        Ref<Component> owner;
+        std::string operation;
+        double due;
+    };
+    std::vector<DelayedCall> invokes_;
+    Engine* previous_ = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,164 @@
+// Field readers for the common field types of scene and template files:
+// numbers, flags, text, vectors, rotations (Euler degrees), lists, curves and
+// references ({"ref": "path"}, {"template": "name"}, null).
+#pragma once
+
+#include "platform/core/game_object.h"
+#include "platform/core/ref.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/animation_curve.h"
+#include "platform/math/math_types.h"
+#include "platform/math/rotation.h"
+
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace platform {
+
+// Reads element `index` of a JSON array with the JSON path kept up to date.
+template <typename F> void withPath(LoadContext& ctx, const std::string& segment, F&& f) {
+    const std::string saved = ctx.jsonPath;
+    ctx.jsonPath += "/" + segment;
+    f();
+    ctx.jsonPath = saved;
+}
+
+template <> struct FieldCodec<bool> {
+    static void read(const Json& j, bool& v, LoadContext& ctx) {
+        if (!j.is_boolean()) ctx.fail("expected true or false");
+        v = j.get<bool>();
+    }
+    static void remap(bool&, const RefRemap&) {}
+};
+
+template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+    static void read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number_integer()) ctx.fail("expected an integer");
+        v = j.get<T>();
+    }
+    static void remap(T&, const RefRemap&) {}
+};
+
+template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void read(const Json& j, T& v, LoadContext& ctx) {
+        if (!j.is_number()) ctx.fail("expected a number");
+        v = j.get<T>();
+    }
+    static void remap(T&, const RefRemap&) {}
+};
+
+template <> struct FieldCodec<std::string> {
+    static void read(const Json& j, std::string& v, LoadContext& ctx) {
+        if (!j.is_string()) ctx.fail("expected a text");
+        v = j.get<std::string>();
+    }
+    static void remap(std::string&, const RefRemap&) {}
+};
+
+template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
+    if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
+    for (int i = 0; i < N; ++i) {
+        if (!j[i].is_number()) {
+            withPath(ctx, std::to_string(i), [&] { ctx.fail("expected a number"); });
+        }
+        out[i] = j[i].get<float>();
+    }
+}
+
+template <> struct FieldCodec<Vector2> {
+    static void read(const Json& j, Vector2& v, LoadContext& ctx) { readFloats<2>(j, &v.x, ctx); }
+    static void remap(Vector2&, const RefRemap&) {}
+};
+template <> struct FieldCodec<Vector3> {
+    static void read(const Json& j, Vector3& v, LoadContext& ctx) { readFloats<3>(j, &v.x, ctx); }
+    static void remap(Vector3&, const RefRemap&) {}
+};
+template <> struct FieldCodec<Vector4> {
+    static void read(const Json& j, Vector4& v, LoadContext& ctx) { readFloats<4>(j, &v.x, ctx); }
+    static void remap(Vector4&, const RefRemap&) {}
+};
+
+// Rotations are written as Euler angles in degrees, [x, y, z].
+template <> struct FieldCodec<Quaternion> {
+    static void read(const Json& j, Quaternion& q, LoadContext& ctx) {
+        Vector3 e;
+        readFloats<3>(j, &e.x, ctx);
+        q = Rotation::Euler(e);
+    }
+    static void remap(Quaternion&, const RefRemap&) {}
+};
+
+template <typename T> struct FieldCodec<std::vector<T>> {
+    static void read(const Json& j, std::vector<T>& v, LoadContext& ctx) {
+        if (!j.is_array()) ctx.fail("expected an array");
+        std::vector<T> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i) {
+            withPath(ctx, std::to_string(i), [&] { FieldCodec<T>::read(j[i], out[i], ctx); });
+        }
+        v = std::move(out);
+    }
+    static void remap(std::vector<T>& v, const RefRemap& remap) {
+        for (T& item : v) FieldCodec<T>::remap(item, remap);
+    }
+};
+
+// {"keys": [[time, value, inTangent, outTangent], ...]}
+template <> struct FieldCodec<AnimationCurve> {
+    static void read(const Json& j, AnimationCurve& curve, LoadContext& ctx) {
+        if (!j.is_object() || !j.contains("keys") || !j["keys"].is_array()) {
+            ctx.fail("expected a curve {\"keys\": [[time, value, inTangent, outTangent], ...]}");
+        }
+        std::vector<Keyframe> keys;
+        withPath(ctx, "keys", [&] {
+            for (size_t i = 0; i < j["keys"].size(); ++i) {
+                withPath(ctx, std::to_string(i), [&] {
+                    float k[4];
+                    readFloats<4>(j["keys"][i], k, ctx);
+                    keys.push_back(Keyframe{k[0], k[1], k[2], k[3]});
+                });
+            }
+        });
+        curve.setKeys(std::move(keys));
+    }
+    static void remap(AnimationCurve&, const RefRemap&) {}
+};
+
+template <typename T> struct FieldCodec<Ref<T>> {
+    static void read(const Json& j, Ref<T>& ref, LoadContext& ctx) {
+        if (j.is_null()) {
+            ref.reset();
+            return;
+        }
+        GameObject* target = nullptr;
+        std::string where;
+        if (j.is_object() && j.size() == 1 && j.contains("ref") && j["ref"].is_string()) {
+            where = j["ref"].get<std::string>();
+            target = &ctx.resolvePath(where);
+        } else if (j.is_object() && j.size() == 1 && j.contains("template") && j["template"].is_string()) {
+            where = "template " + j["template"].get<std::string>();
+            target = &ctx.resolveTemplate(j["template"].get<std::string>());
+        } else {
+            ctx.fail("expected a reference {\"ref\": \"path\"}, {\"template\": \"name\"} or null");
+        }
+        if constexpr (std::is_same_v<T, GameObject>) {
+            ref.reset(target);
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            ref.reset(&target->transform());
+        } else {
+            T* component = target->GetComponent<T>();
+            if (!component) {
+                ctx.fail("expected an object with a " + demangledTypeName(typeid(T).name()) + " component at '" +
+                         where + "'");
+            }
+            ref.reset(component);
+        }
+    }
+    static void remap(Ref<T>& ref, const RefRemap& remap) {
+        if (Object* copy = remap.find(ref.slot())) {
+            if (ref.get()) ref.reset(static_cast<T*>(copy));
+        }
+    }
+};
+
+} // namespace platform

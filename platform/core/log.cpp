@@ -1,0 +1,75 @@
+// The diagnostic log; see log.h.
+#include "platform/core/log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+namespace platform {
+namespace {
+
+std::vector<LogCapture*>& captures() {
+    static std::vector<LogCapture*> list;
+    return list;
+}
+
+std::unique_ptr<std::ofstream>& logFile() {
+    static std::unique_ptr<std::ofstream> file;
+    return file;
+}
+
+bool& echo() {
+    static bool on = true;
+    return on;
+}
+
+const char* prefix(LogLevel level) {
+    switch (level) {
+    case LogLevel::Info: return "";
+    case LogLevel::Warning: return "warning: ";
+    case LogLevel::Error: return "error: ";
+    }
+    return "";
+}
+
+} // namespace
+
+void Log::info(std::string_view text) { write(LogLevel::Info, text); }
+void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
+void Log::error(std::string_view text) { write(LogLevel::Error, text); }
+
+void Log::write(LogLevel level, std::string_view text) {
+    for (LogCapture* c : captures()) c->lines_.push_back({level, std::string(text)});
+    if (echo()) std::cerr << prefix(level) << text << '\n';
+    if (auto& f = logFile()) {
+        *f << prefix(level) << text << '\n';
+        f->flush();
+    }
+}
+
+void Log::setFile(const std::string& path) {
+    if (path.empty()) {
+        logFile().reset();
+        return;
+    }
+    logFile() = std::make_unique<std::ofstream>(path, std::ios::app);
+}
+
+void Log::setEcho(bool on) { echo() = on; }
+
+LogCapture::LogCapture() { captures().push_back(this); }
+LogCapture::~LogCapture() { std::erase(captures(), this); }
+
+bool LogCapture::contains(std::string_view fragment) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
+}
+
+int LogCapture::count(LogLevel level) const {
+    return static_cast<int>(
+        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+} // namespace platform

@@ -1,0 +1,264 @@
+// Scene and template files to scenes; see scene_loader.h.
+#include "platform/core/scene_loader.h"
+
+#include "platform/core/content_error.h"
+#include "platform/core/field_codecs.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/rotation.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::string readText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string(), "", "the file cannot be opened");
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+Json parseJson(const std::string& text, const std::string& label) {
+    try {
+        return Json::parse(text);
+    } catch (const Json::parse_error& e) {
+        throw ContentError(label, "", std::string("malformed JSON: ") + e.what());
+    }
+}
+
+} // namespace
+
+class SceneBuilder final : public LoadContext {
+public:
+    SceneBuilder(Scene& scene, std::filesystem::path contentDir) : scene_(scene), contentDir_(std::move(contentDir)) {}
+
+    // One file's objects: pass 1 creates objects and components, pass 2 reads the fields once
+    // every object of the file exists (so references can point forward).
+    struct Pending {
+        Component* component;
+        const Json* json;
+        std::string path;
+    };
+
+    struct FileState {
+        std::string label;
+        Json json;
+        GameObject* templateRoot = nullptr; // null for the scene file
+        std::vector<Pending> pending;
+    };
+
+    void buildScene(const std::string& text, const std::string& label) {
+        FileState state{label, parseJson(text, label), nullptr, {}};
+        file = label;
+        const Json& root = state.json;
+        if (!root.is_object()) fail("expected an object with \"objects\"");
+        for (auto it = root.begin(); it != root.end(); ++it) {
+            if (it.key() != "objects") {
+                jsonPath = "/" + it.key();
+                fail("unknown key (expected \"objects\")");
+            }
+        }
+        if (!root.contains("objects") || !root["objects"].is_array()) {
+            jsonPath = "/objects";
+            fail("expected an array of objects");
+        }
+        for (size_t i = 0; i < root["objects"].size(); ++i) {
+            createObject(state, root["objects"][i], "/objects/" + std::to_string(i), nullptr, false);
+        }
+        readFields(state);
+    }
+
+    GameObject& resolvePath(const std::string& path) override {
+        GameObject* found = nullptr;
+        if (current_->templateRoot) {
+            found = path == "." ? current_->templateRoot
+                                : (current_->templateRoot->transform().Find(path)
+                                       ? &current_->templateRoot->transform().Find(path)->gameObject()
+                                       : nullptr);
+        } else {
+            const size_t slash = path.find('/');
+            const std::string rootName = path.substr(0, slash);
+            for (GameObject* r : scene_.rootObjects()) {
+                if (r->name() != rootName) continue;
+                if (slash == std::string::npos) {
+                    found = r;
+                } else if (Transform* t = r->transform().Find(path.substr(slash + 1))) {
+                    found = &t->gameObject();
+                }
+                if (found) break;
+            }
+        }
+        if (!found) fail("expected a reference to an existing object, found no object at '" + path + "'");
+        return *found;
+    }
+
+    GameObject& resolveTemplate(const std::string& name) override {
+        if (GameObject* t = scene_.findTemplate(name)) return *t;
+        if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) {
+            fail("expected a template name, found '" + name + "'");
+        }
+        const std::filesystem::path path = contentDir_ / "templates" / (name + ".json");
+        if (!std::filesystem::exists(path)) fail("expected a template named '" + name + "' (no file " + path.string() + ")");
+        // Load the template file with its own error context, then come back to ours.
+        const std::string savedFile = file;
+        const std::string savedPath = jsonPath;
+        FileState* savedState = current_;
+        auto state = std::make_unique<FileState>();
+        state->label = path.string();
+        state->json = parseJson(readText(path), state->label);
+        file = state->label;
+        jsonPath.clear();
+        if (!state->json.is_object() || !state->json.contains("root") || !state->json["root"].is_object()) {
+            fail("expected a template {\"root\": {object}}");
+        }
+        GameObject& root = createObject(*state, state->json["root"], "/root", nullptr, true, name);
+        templateStates_.push_back(std::move(state));
+        readFields(*templateStates_.back());
+        file = savedFile;
+        jsonPath = savedPath;
+        current_ = savedState;
+        return root;
+    }
+
+private:
+    static Vector3 readVec3(SceneBuilder& b, const Json& o, const char* key, Vector3 fallback) {
+        if (!o.contains(key)) return fallback;
+        Vector3 v;
+        withPath(b, key, [&] { FieldCodec<Vector3>::read(o[key], v, b); });
+        return v;
+    }
+
+    GameObject& createObject(FileState& state, const Json& o, const std::string& path, GameObject* parent,
+                             bool isTemplate, const std::string& templateName = "") {
+        jsonPath = path;
+        if (!o.is_object()) fail("expected an object {\"name\": ..., \"components\": [...]}");
+        static const std::set<std::string> known{"name", "tag",        "layer",     "active", "position",
+                                                 "rotation", "scale", "components", "children"};
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            if (!known.contains(it.key())) {
+                jsonPath = path + "/" + it.key();
+                fail("unknown object key (expected name, tag, layer, active, position, rotation, scale, "
+                     "components or children)");
+            }
+        }
+        if (!o.contains("name") || !o["name"].is_string()) {
+            jsonPath = path + "/name";
+            fail("expected the object's name as a text");
+        }
+        const std::string name = o["name"].get<std::string>();
+        GameObject* object = nullptr;
+        if (isTemplate && !parent) {
+            object = &scene_.createTemplate(templateName, name);
+            state.templateRoot = object;
+        } else if (isTemplate) {
+            object = &scene_.createTemplateChild(*parent, name);
+        } else {
+            object = &scene_.CreateObject(name, parent ? &parent->transform() : nullptr);
+        }
+        if (o.contains("tag")) {
+            std::string tag;
+            withPath(*this, "tag", [&] { FieldCodec<std::string>::read(o["tag"], tag, *this); });
+            object->setTag(tag);
+        }
+        if (o.contains("layer")) {
+            int layer = 0;
+            withPath(*this, "layer", [&] { FieldCodec<int>::read(o["layer"], layer, *this); });
+            if (layer < 0 || layer > 31) withPath(*this, "layer", [&] { fail("expected a layer 0..31"); });
+            object->setLayer(layer);
+        }
+        if (o.contains("active")) {
+            bool active = true;
+            withPath(*this, "active", [&] { FieldCodec<bool>::read(o["active"], active, *this); });
+            object->activeSelf_ = active;
+        }
+        Transform& t = object->transform();
+        t.setLocalPosition(readVec3(*this, o, "position", Vector3(0.0f)));
+        t.setLocalRotation(Rotation::Euler(readVec3(*this, o, "rotation", Vector3(0.0f))));
+        t.setLocalScale(readVec3(*this, o, "scale", Vector3(1.0f)));
+
+        if (o.contains("components")) {
+            const Json& list = o["components"];
+            if (!list.is_array()) {
+                jsonPath = path + "/components";
+                fail("expected an array of components");
+            }
+            for (size_t i = 0; i < list.size(); ++i) {
+                const std::string cpath = path + "/components/" + std::to_string(i);
+                jsonPath = cpath;
+                const Json& c = list[i];
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                    fail("expected a component {\"type\": \"Name\", field: value, ...}");
+                }
+                const std::string type = c["type"].get<std::string>();
+                const TypeInfo* info = TypeRegistry::instance().find(type);
+                if (!info || !info->create) {
+                    jsonPath = cpath + "/type";
+                    fail("unknown component type '" + type + "'");
+                }
+                std::unique_ptr<Component> component = info->create();
+                if (c.contains("enabled")) {
+                    bool enabled = true;
+                    jsonPath = cpath;
+                    withPath(*this, "enabled", [&] { FieldCodec<bool>::read(c["enabled"], enabled, *this); });
+                    component->enabled_ = enabled;
+                }
+                component->owner_ = object;
+                state.pending.push_back({component.get(), &c, cpath});
+                object->components_.push_back(std::move(component));
+            }
+        }
+        if (o.contains("children")) {
+            const Json& list = o["children"];
+            if (!list.is_array()) {
+                jsonPath = path + "/children";
+                fail("expected an array of child objects");
+            }
+            for (size_t i = 0; i < list.size(); ++i) {
+                createObject(state, list[i], path + "/children/" + std::to_string(i), object, isTemplate);
+            }
+        }
+        return *object;
+    }
+
+    void readFields(FileState& state) {
+        current_ = &state;
+        file = state.label;
+        for (const Pending& p : state.pending) {
+            const TypeInfo* info = p.component->typeInfo();
+            for (auto it = p.json->begin(); it != p.json->end(); ++it) {
+                if (it.key() == "type" || it.key() == "enabled") continue;
+                jsonPath = p.path + "/" + it.key();
+                const FieldInfo* field = info->field(it.key());
+                if (!field) fail("unknown field of " + info->name);
+                field->read(*p.component, it.value(), *this);
+                // A template loaded on demand switches the context; switch it back.
+                current_ = &state;
+                file = state.label;
+            }
+        }
+    }
+
+    Scene& scene_;
+    std::filesystem::path contentDir_;
+    FileState* current_ = nullptr;
+    std::vector<std::unique_ptr<FileState>> templateStates_;
+};
+
+std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std::string& fileLabel,
+                                             const std::string& sceneName, int buildIndex,
+                                             const std::filesystem::path& contentDir) {
+    auto scene = std::make_unique<Scene>(sceneName, buildIndex);
+    SceneBuilder builder(*scene, contentDir);
+    builder.buildScene(text, fileLabel);
+    return scene;
+}
+
+std::unique_ptr<Scene> SceneLoader::loadFile(const std::filesystem::path& file, const std::string& sceneName,
+                                             int buildIndex, const std::filesystem::path& contentDir) {
+    return loadText(readText(file), file.string(), sceneName, buildIndex, contentDir);
+}
+
+} // namespace platform

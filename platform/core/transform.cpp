@@ -1,0 +1,142 @@
+// Transform; see transform.h.
+#include "platform/core/transform.h"
+
+#include "platform/core/game_object.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/rotation.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace platform {
+
+Transform::Transform(const Transform& other)
+    : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
+      localScale_(other.localScale_) {}
+
+void Transform::setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+
+Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
+void Transform::setLocalEulerAngles(const Vector3& degrees) { localRotation_ = Rotation::Euler(degrees); }
+
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(const Vector3& p) {
+    localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(const Quaternion& q) {
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+}
+
+Vector3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
+void Transform::setEulerAngles(const Vector3& degrees) { setRotation(Rotation::Euler(degrees)); }
+
+void Transform::setPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    setPosition(p);
+    setRotation(q);
+}
+
+Vector3 Transform::up() const { return rotation() * kUp; }
+Vector3 Transform::forward() const { return rotation() * kForward; }
+Vector3 Transform::right() const { return rotation() * kRight; }
+
+Vector3 Transform::TransformPoint(const Vector3& local) const {
+    const Vector3 inParent = localRotation_ * (localScale_ * local) + localPosition_;
+    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
+    const Vector3 inParent = parent_ ? parent_->InverseTransformPoint(world) : world;
+    const Vector3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    auto safeDiv = [](float v, float s) { return s != 0.0f ? v / s : 0.0f; };
+    return Vector3(safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+                   safeDiv(unrotated.z, localScale_.z));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& local) const { return rotation() * local; }
+Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
+    return glm::inverse(rotation()) * world;
+}
+
+Matrix4 Transform::localToWorldMatrix() const {
+    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                    glm::scale(Matrix4(1.0f), localScale_);
+    return parent_ ? parent_->localToWorldMatrix() * local : local;
+}
+
+void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
+    const Quaternion delta = Rotation::Euler(degrees);
+    if (relativeTo == Space::Self) {
+        localRotation_ = glm::normalize(localRotation_ * delta);
+    } else {
+        setRotation(delta * rotation());
+    }
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == parent_) return;
+    assert(newParent != this && (!newParent || !newParent->IsChildOf(*this)));
+    const Vector3 worldPos = position();
+    const Quaternion worldRot = rotation();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = newParent;
+    if (parent_) parent_->children_.push_back(this);
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+    }
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) {
+        throw MissingReference("child index " + std::to_string(index) + " is out of range on '" +
+                               gameObject().name() + "'");
+    }
+    return children_[static_cast<size_t>(index)];
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->parent_) {
+        if (t == &other) return true;
+    }
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        const size_t slash = path.find('/');
+        const std::string_view segment = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (segment.empty()) continue;
+        const Transform* next = nullptr;
+        for (const Transform* child : current->children_) {
+            if (child->gameObject().name() == segment) {
+                next = child;
+                break;
+            }
+        }
+        if (!next) return nullptr;
+        current = next;
+    }
+    return const_cast<Transform*>(current);
+}
+
+} // namespace platform
+
+namespace platform {
+VELOCORE_REGISTER(Transform)
+} // namespace platform

@@ -1,0 +1,75 @@
+// Transform: position, rotation and scale of a game object relative to its
+// parent, and the hierarchy. Euler angles are degrees, read back in [0, 360),
+// and a rotation from Euler angles applies z, then x, then y.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/math/math_types.h"
+
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+enum class Space { World, Self };
+
+class Transform : public Component {
+public:
+    Transform() = default;
+    // Copies the local pose only; hierarchy links are rebuilt by whoever copies the tree.
+    Transform(const Transform& other);
+
+    Vector3 localPosition() const { return localPosition_; }
+    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    Quaternion localRotation() const { return localRotation_; }
+    void setLocalRotation(const Quaternion& q);
+    Vector3 localScale() const { return localScale_; }
+    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    Vector3 localEulerAngles() const;
+    void setLocalEulerAngles(const Vector3& degrees);
+
+    Vector3 position() const;
+    void setPosition(const Vector3& p);
+    Quaternion rotation() const;
+    void setRotation(const Quaternion& q);
+    Vector3 eulerAngles() const;
+    void setEulerAngles(const Vector3& degrees);
+    void setPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 up() const;
+    Vector3 forward() const;
+    Vector3 right() const;
+
+    Vector3 TransformPoint(const Vector3& local) const;
+    Vector3 InverseTransformPoint(const Vector3& world) const;
+    Vector3 TransformDirection(const Vector3& local) const;
+    Vector3 InverseTransformDirection(const Vector3& world) const;
+    Matrix4 localToWorldMatrix() const;
+
+    // Rotates by Euler angles (degrees) about the object's own axes or the world's.
+    void Rotate(const Vector3& degrees, Space relativeTo = Space::Self);
+
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Keeps the world pose when worldPositionStays, otherwise the local one.
+    void SetParent(Transform* newParent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    bool IsChildOf(const Transform& other) const;
+
+    // Descendant by a slash-separated path of child names; inactive ones are found too.
+    Transform* Find(std::string_view path) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+
+    Vector3 localPosition_{0.0f};
+    Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 localScale_{1.0f};
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+};
+
+} // namespace platform

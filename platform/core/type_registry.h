@@ -1,0 +1,189 @@
+// Reflection of component types: each type is registered by name with its
+// public fields (set from scene files, re-pointed when a template is copied)
+// and its public operations (called by name from buttons and input scripts).
+//
+// In the class:       VELOCORE_COMPONENT(pro_bike5)
+// In its .cpp file:   VELOCORE_REGISTER(pro_bike5)
+//                     void pro_bike5::reflect(platform::TypeBuilder<pro_bike5>& t) {
+//                         t.field("EngineTorque", &pro_bike5::EngineTorque);
+//                         t.operation("ShiftGears", &pro_bike5::ShiftGears);
+//                     }
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/content_error.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+using Json = nlohmann::json;
+
+class GameObject;
+
+// What a field reader needs from the loader: reference lookup and error reporting.
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // Object at a slash path ("CameraRig/BackCamera"); fails with a ContentError when absent.
+    virtual GameObject& resolvePath(const std::string& path) = 0;
+    // Root object of a template by name; fails with a ContentError when absent.
+    virtual GameObject& resolveTemplate(const std::string& name) = 0;
+
+    [[noreturn]] void fail(const std::string& expected) const { throw ContentError(file, jsonPath, expected); }
+
+    std::string file;
+    std::string jsonPath; // JSON pointer of the value being read
+};
+
+// Where the copies of a template's objects and components are, by the source's slot.
+class RefRemap {
+public:
+    void add(const Object& source, Object& copy) { map_[source.instanceSlot()] = &copy; }
+    Object* find(std::uint32_t slot) const {
+        auto it = map_.find(slot);
+        return it == map_.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<std::uint32_t, Object*> map_;
+};
+
+// Reads a field value from JSON and re-points references after a copy.
+// Specialise for new field types (see field_codecs.h for the common ones).
+template <typename T, typename Enable = void> struct FieldCodec;
+
+struct FieldInfo {
+    std::string name;
+    std::function<void(Component&, const Json&, LoadContext&)> read;
+    std::function<void(Component&, const RefRemap&)> remap;
+};
+
+enum class ArgKind { None, Int, Float, String };
+
+struct OperationInfo {
+    std::string name;
+    ArgKind argument = ArgKind::None;
+    // The argument arrives as text (from a button or a script line) and is parsed by kind;
+    // a bad argument throws std::invalid_argument.
+    std::function<void(Component&, const std::optional<std::string>&)> call;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::function<std::unique_ptr<Component>()> create;
+    std::function<std::unique_ptr<Component>(const Component&)> clone;
+    std::vector<FieldInfo> fields;
+    std::vector<OperationInfo> operations;
+
+    const FieldInfo* field(std::string_view fieldName) const;
+    const OperationInfo* operation(std::string_view operationName) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeRegistry& instance();
+
+    TypeInfo& add(std::string name, std::type_index type);
+    const TypeInfo* find(std::string_view name) const;
+    const TypeInfo* find(std::type_index type) const;
+    std::vector<std::string> names() const;
+
+private:
+    std::vector<std::unique_ptr<TypeInfo>> types_;
+    std::unordered_map<std::string, TypeInfo*> byName_;
+    std::unordered_map<std::type_index, TypeInfo*> byType_;
+};
+
+float parseFloatArgument(const std::optional<std::string>& arg);
+int parseIntArgument(const std::optional<std::string>& arg);
+
+template <typename T> class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <typename F> TypeBuilder& field(std::string name, F T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [member](Component& c, const Json& j, LoadContext& ctx) {
+            FieldCodec<F>::read(j, static_cast<T&>(c).*member, ctx);
+        };
+        f.remap = [member](Component& c, const RefRemap& remap) {
+            FieldCodec<F>::remap(static_cast<T&>(c).*member, remap);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A field kept behind a getter/setter pair (engine components with derived state).
+    template <typename F, typename Get, typename Set> TypeBuilder& property(std::string name, Get get, Set set) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.read = [get, set](Component& c, const Json& j, LoadContext& ctx) {
+            F value = (static_cast<T&>(c).*get)();
+            FieldCodec<F>::read(j, value, ctx);
+            (static_cast<T&>(c).*set)(value);
+        };
+        f.remap = [](Component&, const RefRemap&) {};
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)()) {
+        return add(std::move(name), ArgKind::None,
+                   [method](Component& c, const std::optional<std::string>&) { (static_cast<T&>(c).*method)(); });
+    }
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(int)) {
+        return add(std::move(name), ArgKind::Int, [method](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseIntArgument(a));
+        });
+    }
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(float)) {
+        return add(std::move(name), ArgKind::Float, [method](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseFloatArgument(a));
+        });
+    }
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(std::string)) {
+        return add(std::move(name), ArgKind::String, [method](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(a.value_or(""));
+        });
+    }
+
+private:
+    TypeBuilder& add(std::string name, ArgKind kind,
+                     std::function<void(Component&, const std::optional<std::string>&)> call) {
+        info_.operations.push_back(OperationInfo{std::move(name), kind, std::move(call)});
+        return *this;
+    }
+
+    TypeInfo& info_;
+};
+
+template <typename T> bool registerType(const char* name) {
+    TypeInfo& info = TypeRegistry::instance().add(name, typeid(T));
+    info.create = [] { return std::make_unique<T>(); };
+    info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
+    TypeBuilder<T> builder(info);
+    if constexpr (requires { T::reflect(builder); }) T::reflect(builder);
+    return true;
+}
+
+} // namespace platform
+
+#define VELOCORE_COMPONENT(T)                                                                                \
+public:                                                                                                      \
+    static void reflect(::platform::TypeBuilder<T>& type);                                                   \
+                                                                                                             \
+private:
+
+#define VELOCORE_REGISTER(T) [[maybe_unused]] static const bool velocore_registered_##T = ::platform::registerType<T>(#T);

@@ -1,0 +1,1 @@
+// Placeholder unit for a platform folder with no sources yet.

@@ -1,0 +1,75 @@
+// Edge detection and axis smoothing over whatever the back end reports.
+#include "platform/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+
+namespace platform {
+
+Input::Input(std::unique_ptr<InputBackend> backend) : source(std::move(backend)) {}
+
+void Input::setBackend(std::unique_ptr<InputBackend> backend) {
+    source = std::move(backend);
+}
+
+void Input::beginFrame(double frameClock, float dt) {
+    if (source) source->poll(frameClock, raw);
+
+    heldBefore = heldNow;
+    heldNow = raw.keys;
+    pointerBefore = pointerNow;
+    pointerNow = raw.pointer.down;
+
+    for (KeyAxis* axis : {&vertical, &horizontal})
+        axis->value = smooth(axis->value, heldDirection(*axis), dt);
+}
+
+float Input::smooth(float value, float direction, float dt) {
+    const float step = axisRampPerSecond * dt;
+    if (direction == 0.0f) {
+        // Land on exactly 0: the game reads only an exact 0 as "no input".
+        if (std::abs(value) <= step) return 0.0f;
+        return value > 0.0f ? value - step : value + step;
+    }
+    // Reversing snaps to 0 first, so a counter-steer never has to unwind the old direction.
+    if (value * direction < 0.0f) value = 0.0f;
+    return std::clamp(value + direction * step, -1.0f, 1.0f);
+}
+
+float Input::heldDirection(const KeyAxis& axis) const {
+    const bool positive = heldNow.test(keyIndex(axis.positive)) || heldNow.test(keyIndex(axis.positiveAlt));
+    const bool negative = heldNow.test(keyIndex(axis.negative)) || heldNow.test(keyIndex(axis.negativeAlt));
+    // Both directions at once cancel out.
+    return static_cast<float>(positive) - static_cast<float>(negative);
+}
+
+const Input::KeyAxis* Input::findAxis(std::string_view name) const {
+    if (name == "Vertical") return &vertical;
+    if (name == "Horizontal") return &horizontal;
+    return nullptr;
+}
+
+float Input::getAxis(std::string_view name) const {
+    if (auto it = raw.axisOverrides.find(std::string(name)); it != raw.axisOverrides.end()) return it->second;
+    const KeyAxis* axis = findAxis(name);
+    return axis ? axis->value : 0.0f;
+}
+
+float Input::getAxisRaw(std::string_view name) const {
+    if (auto it = raw.axisOverrides.find(std::string(name)); it != raw.axisOverrides.end()) return it->second;
+    const KeyAxis* axis = findAxis(name);
+    return axis ? heldDirection(*axis) : 0.0f;
+}
+
+void Input::releaseAll() {
+    raw.keys.reset();
+    raw.pointer.down = false;
+}
+
+std::vector<CallRequest> Input::takeCalls() {
+    return source ? source->takeCalls() : std::vector<CallRequest>{};
+}
+
+} // namespace platform

@@ -1,0 +1,80 @@
+// The input kit's facade: held / pressed / released keys, the primary pointer and the
+// smoothed "Vertical" and "Horizontal" axes. The loop calls beginFrame once per frame before
+// any behaviour runs; game components only read.
+#pragma once
+
+#include "platform/input/input_backend.h"
+#include "platform/input/key_code.h"
+
+#include <bitset>
+#include <glm/glm.hpp>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class Input {
+public:
+    // How fast a key-driven axis moves toward the held direction and falls back to 0,
+    // in axis units per second.
+    static constexpr float axisRampPerSecond = 3.0f;
+
+    Input() = default; // no back end: nothing is ever held
+    explicit Input(std::unique_ptr<InputBackend> backend);
+
+    void setBackend(std::unique_ptr<InputBackend> backend);
+    InputBackend* backend() const { return source.get(); }
+
+    // Poll the back end for the frame at `frameClock` (seconds, unscaled) and work out this
+    // frame's edges and axes. `dt` is the frame's game time in seconds; 0 freezes the axes.
+    void beginFrame(double frameClock, float dt);
+
+    bool getKey(KeyCode key) const { return heldNow.test(keyIndex(key)); }
+    bool getKeyDown(KeyCode key) const {
+        return heldNow.test(keyIndex(key)) && !heldBefore.test(keyIndex(key));
+    }
+    bool getKeyUp(KeyCode key) const {
+        return !heldNow.test(keyIndex(key)) && heldBefore.test(keyIndex(key));
+    }
+
+    // Only button 0 (the primary pointer) exists; other buttons are never down.
+    bool getMouseButton(int button) const { return button == 0 && pointerNow; }
+    bool getMouseButtonDown(int button) const { return button == 0 && pointerNow && !pointerBefore; }
+    bool getMouseButtonUp(int button) const { return button == 0 && !pointerNow && pointerBefore; }
+    glm::vec2 mousePosition() const { return raw.pointer.position; } // pixels, origin lower left
+    int pointerId() const { return raw.pointer.id; }
+
+    // Smoothed value in [-1, 1]; an override from the back end wins. Unknown names read 0.
+    float getAxis(std::string_view name) const;
+    // -1, 0 or +1 straight from the keys; an override from the back end wins.
+    float getAxisRaw(std::string_view name) const;
+
+    // Release every held key and the pointer, as when the window loses focus. This frame
+    // still reads as before; the key-up and button-up edges show next frame.
+    void releaseAll();
+
+    // Call requests the back end has made due; each is handed out once.
+    std::vector<CallRequest> takeCalls();
+
+    const RawInputState& rawState() const { return raw; }
+
+private:
+    struct KeyAxis {
+        KeyCode positive, positiveAlt, negative, negativeAlt;
+        float value = 0.0f;
+    };
+
+    const KeyAxis* findAxis(std::string_view name) const;
+    float heldDirection(const KeyAxis& axis) const;
+    static float smooth(float value, float direction, float dt);
+
+    std::unique_ptr<InputBackend> source;
+    RawInputState raw;
+    std::bitset<keyCodeCount> heldNow, heldBefore;
+    bool pointerNow = false, pointerBefore = false;
+    KeyAxis vertical{KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S};
+    KeyAxis horizontal{KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A};
+};
+
+} // namespace platform

@@ -1,0 +1,261 @@
+// Parser and player for input scripts.
+#include "platform/input/scripted_input.h"
+
+#include <algorithm>
+#include <bitset>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <utility>
+
+namespace platform {
+
+namespace {
+
+// Scripts write times like 0.1 that frame clocks built by summing 1/60 only reach to within
+// rounding; an event must not slip a whole frame because of that.
+constexpr double clockEpsilon = 1e-9;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// One script line being read token by token; every complaint names the source and line.
+class LineReader {
+public:
+    LineReader(std::string_view source, int line, std::string_view text) : source(source), line(line) {
+        split(text);
+    }
+
+    [[noreturn]] void fail(const std::string& message) const {
+        throw InputScriptError(std::string(source) + ":" + std::to_string(line) + ": " + message);
+    }
+
+    bool empty() const { return tokens.empty(); }
+    bool more() const { return cursor < tokens.size(); }
+
+    // The next token; `what` names it if it is missing.
+    const std::string& take(std::string_view what) {
+        if (!more()) fail("missing " + std::string(what) + usageHint());
+        return tokens[cursor++];
+    }
+
+    // No tokens may be left.
+    void end() const {
+        if (more()) fail("unexpected extra argument '" + tokens[cursor] + "'" + usageHint());
+    }
+
+    void setUsage(std::string_view text) { usage = text; }
+
+    double number(const std::string& token, std::string_view what) const {
+        std::string_view digits = token;
+        if (digits.starts_with('+')) digits.remove_prefix(1);
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        // from_chars accepts "inf" and "nan"; neither means anything in a script.
+        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
+            !std::isfinite(value))
+            fail("expected a number for " + std::string(what) + ", got '" + token + "'");
+        return value;
+    }
+
+    int integer(const std::string& token, std::string_view what) const {
+        int value = 0;
+        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
+        if (token.empty() || error != std::errc{} || end != token.data() + token.size())
+            fail("expected an integer for " + std::string(what) + ", got '" + token + "'");
+        return value;
+    }
+
+private:
+    std::string usageHint() const { return usage.empty() ? "" : " (expected '" + usage + "')"; }
+
+    void split(std::string_view text) {
+        std::size_t i = 0;
+        while (i < text.size()) {
+            if (isSpace(text[i])) {
+                ++i;
+                continue;
+            }
+            if (text[i] == '#') break;
+            std::string token;
+            if (text[i] == '"') {
+                ++i;
+                bool closed = false;
+                while (i < text.size()) {
+                    char c = text[i++];
+                    if (c == '"') {
+                        closed = true;
+                        break;
+                    }
+                    if (c == '\\' && i < text.size() && (text[i] == '"' || text[i] == '\\')) c = text[i++];
+                    token += c;
+                }
+                if (!closed) fail("unterminated quoted text");
+                if (i < text.size() && !isSpace(text[i]) && text[i] != '#')
+                    fail("expected a space after the closing quote");
+            } else {
+                while (i < text.size() && !isSpace(text[i]) && text[i] != '#')
+                    token += text[i++];
+            }
+            tokens.push_back(std::move(token));
+        }
+    }
+
+    std::string_view source;
+    int line;
+    std::vector<std::string> tokens;
+    std::size_t cursor = 0;
+    std::string usage;
+};
+
+} // namespace
+
+ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourceName) {
+    ScriptedInput script;
+    script.source = sourceName;
+
+    int lineNumber = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t stop = text.find('\n', start);
+        if (stop == std::string_view::npos) stop = text.size();
+        ++lineNumber;
+        LineReader line(sourceName, lineNumber, text.substr(start, stop - start));
+        start = stop + 1;
+        if (line.empty()) continue;
+
+        Event event;
+        const std::string& timeText = line.take("time");
+        event.time = line.number(timeText, "the time in seconds");
+        if (event.time < 0.0) line.fail("negative time '" + timeText + "' (times count from 0)");
+
+        const std::string& name = line.take("event (key, axis, pointer or call)");
+        if (name == "key") {
+            line.setUsage("TIME key down|up KEYNAME");
+            const std::string& action = line.take("key action");
+            if (action == "down") {
+                event.kind = Kind::KeyDown;
+            } else if (action == "up") {
+                event.kind = Kind::KeyUp;
+            } else {
+                line.fail("unknown key action '" + action + "' (expected down or up)");
+            }
+            const std::string& keyText = line.take("key name");
+            const std::optional<KeyCode> key = keyFromName(keyText);
+            if (!key) line.fail("unknown key name '" + keyText + "'");
+            event.key = *key;
+        } else if (name == "axis") {
+            line.setUsage("TIME axis NAME VALUE");
+            event.kind = Kind::Axis;
+            event.axis = line.take("axis name");
+            event.value = static_cast<float>(line.number(line.take("axis value"), "the axis value"));
+        } else if (name == "pointer") {
+            line.setUsage("TIME pointer down|move|up ID X Y");
+            const std::string& action = line.take("pointer action");
+            if (action == "down") {
+                event.kind = Kind::PointerDown;
+            } else if (action == "move") {
+                event.kind = Kind::PointerMove;
+            } else if (action == "up") {
+                event.kind = Kind::PointerUp;
+            } else {
+                line.fail("unknown pointer action '" + action + "' (expected down, move or up)");
+            }
+            event.pointerId = line.integer(line.take("pointer ID"), "the pointer ID");
+            event.position.x = static_cast<float>(line.number(line.take("X"), "X"));
+            event.position.y = static_cast<float>(line.number(line.take("Y"), "Y"));
+        } else if (name == "call") {
+            line.setUsage("TIME call OBJECT COMPONENT.OPERATION [ARG]");
+            event.kind = Kind::Call;
+            event.call.line = lineNumber;
+            event.call.object = line.take("object name");
+            const std::string& target = line.take("COMPONENT.OPERATION");
+            const std::size_t dot = target.find('.');
+            if (dot == std::string::npos || dot == 0 || dot + 1 == target.size() ||
+                target.find('.', dot + 1) != std::string::npos)
+                line.fail("expected COMPONENT.OPERATION, got '" + target + "'");
+            event.call.component = target.substr(0, dot);
+            event.call.operation = target.substr(dot + 1);
+            if (line.more()) event.call.argument = line.take("argument");
+        } else {
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer or call)");
+        }
+        line.end();
+        script.events.push_back(std::move(event));
+    }
+
+    // Stable, so lines with the same time apply in the order written.
+    std::stable_sort(script.events.begin(), script.events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    return script;
+}
+
+ScriptedInput ScriptedInput::load(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw InputScriptError("cannot open input script '" + file.string() + "': " + std::strerror(errno));
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) throw InputScriptError("cannot read input script '" + file.string() + "'");
+    return parse(text.str(), file.string());
+}
+
+void ScriptedInput::poll(double frameClock, RawInputState& state) {
+    // A press and its release due in the same frame would cancel out and the game would never
+    // see the key. So once a key (or the pointer) has changed this frame, the event that would
+    // change it back, and everything after it, waits for the next frame.
+    std::bitset<keyCodeCount> keysChanged;
+    bool pointerChanged = false;
+
+    for (; next < events.size() && events[next].time <= frameClock + clockEpsilon; ++next) {
+        const Event& event = events[next];
+        RawPointer& pointer = state.pointer;
+        switch (event.kind) {
+        case Kind::KeyDown:
+        case Kind::KeyUp: {
+            const bool down = event.kind == Kind::KeyDown;
+            if (state.held(event.key) == down) break;
+            if (keysChanged.test(keyIndex(event.key))) return;
+            state.setHeld(event.key, down);
+            keysChanged.set(keyIndex(event.key));
+            break;
+        }
+        case Kind::Axis:
+            state.axisOverrides[event.axis] = event.value;
+            break;
+        case Kind::PointerDown:
+            // Only the first finger down is the primary pointer; others are ignored.
+            if (pointer.down && pointer.id != event.pointerId) break;
+            if (!pointer.down) {
+                if (pointerChanged) return;
+                pointerChanged = true;
+            }
+            pointer = {true, event.position, event.pointerId};
+            break;
+        case Kind::PointerMove:
+            if (pointer.down && pointer.id != event.pointerId) break;
+            pointer.position = event.position;
+            pointer.id = event.pointerId;
+            break;
+        case Kind::PointerUp:
+            if (!pointer.down || pointer.id != event.pointerId) break;
+            if (pointerChanged) return;
+            pointerChanged = true;
+            pointer = {false, event.position, event.pointerId};
+            break;
+        case Kind::Call:
+            dueCalls.push_back(event.call);
+            break;
+        }
+    }
+}
+
+std::vector<CallRequest> ScriptedInput::takeCalls() {
+    return std::exchange(dueCalls, {});
+}
+
+} // namespace platform

@@ -1,0 +1,69 @@
+// Recorded input for headless runs (`velocore --input SCRIPT`): one event a line,
+//
+//     TIME EVENT ARGS          # TIME in seconds of frame-clock time
+//     0.5  key down UpArrow
+//     1.0  axis Horizontal -0.4
+//     2.0  pointer down 0 120 80   # ID X Y, pixels, origin lower left
+//     3.0  call GameManager GameManager.Restart
+//
+// Events apply in time order (lines with equal times keep file order), each in the first
+// frame whose clock has reached its time. Tokens may be double-quoted to hold spaces
+// ("Main Camera"); inside quotes \" and \\ escape, and # does not start a comment.
+#pragma once
+
+#include "platform/input/input_backend.h"
+#include "platform/input/key_code.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// A script that cannot be read; the message reads "SOURCE:LINE: what was wrong".
+class InputScriptError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ScriptedInput : public InputBackend {
+public:
+    // `sourceName` only labels error messages. Throws InputScriptError on the first bad line.
+    static ScriptedInput parse(std::string_view text, std::string_view sourceName);
+    // Throws InputScriptError if the file cannot be read or holds a bad line.
+    static ScriptedInput load(const std::filesystem::path& file);
+
+    void poll(double frameClock, RawInputState& state) override;
+    std::vector<CallRequest> takeCalls() override;
+
+    const std::string& sourceName() const { return source; }
+    // Every event has been applied.
+    bool finished() const { return next == events.size(); }
+
+private:
+    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call };
+
+    struct Event {
+        double time = 0.0; // seconds of frame clock
+        Kind kind = Kind::KeyDown;
+        KeyCode key = KeyCode::None;
+        std::string axis;
+        float value = 0.0f;
+        int pointerId = 0;
+        glm::vec2 position{0.0f, 0.0f};
+        CallRequest call;
+    };
+
+    ScriptedInput() = default;
+
+    std::string source;
+    std::vector<Event> events; // sorted by time
+    std::size_t next = 0;      // first event not yet applied
+    std::vector<CallRequest> dueCalls;
+};
+
+} // namespace platform
