@@ -59,6 +59,18 @@ public:
 
     const RawInputState& rawState() const { return raw; }
 
+    // Static facade over the running engine's input (installInput); with none installed
+    // every key reads up and every axis 0.
+    static Input* current();
+    static float GetAxis(std::string_view name);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static glm::vec2 MousePosition();
+
 private:
     struct KeyAxis {
         KeyCode positive, positiveAlt, negative, negativeAlt;

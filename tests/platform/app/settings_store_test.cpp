@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -148,6 +149,10 @@ struct CorruptCase {
     const char* text;
     const char* why;
 };
+
+void PrintTo(const CorruptCase& c, std::ostream* os) {
+    *os << c.why;
+}
 
 class CorruptSettingsTest : public SettingsStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
 

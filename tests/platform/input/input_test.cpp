@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,6 +173,10 @@ struct AxisKeyCase {
     float sign;
 };
 
+void PrintTo(const AxisKeyCase& c, std::ostream* os) {
+    *os << c.axis << " from " << keyName(c.key);
+}
+
 class AxisKeyTest : public InputTest, public ::testing::WithParamInterface<AxisKeyCase> {};
 
 TEST_P(AxisKeyTest, RampsAtThreePerSecondAndFallsBackToExactlyZero) {
@@ -298,6 +303,10 @@ struct BadLineCase {
     int line;
     const char* message; // what follows "ride.txt:LINE: "; a prefix is enough where a usage hint follows
 };
+
+void PrintTo(const BadLineCase& c, std::ostream* os) {
+    *os << '"' << c.text << '"';
+}
 
 class ScriptErrorTest : public ::testing::TestWithParam<BadLineCase> {};
 

@@ -1,0 +1,152 @@
+// Game objects, transforms, handles, activation and copies of templates.
+#include "test_components.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+class ObjectModel : public ::testing::Test {
+protected:
+    void SetUp() override { Recorder::journal.clear(); }
+    Engine engine;
+    Scene& scene = engine.scenes().createEmptyScene("test");
+};
+
+float gap(const Vector3& a, const Vector3& b) { return glm::length(a - b); }
+
+} // namespace
+
+TEST_F(ObjectModel, RefReadsEmptyAfterDestroyAndThrowsOnUse) {
+    GameObject& target = scene.CreateObject("target");
+    Recorder& rec = target.AddComponent<Recorder>();
+    Ref<GameObject> ref(&target);
+    Ref<Recorder> recRef(&rec);
+    EXPECT_TRUE(ref);
+    scene.Destroy(target);
+    EXPECT_TRUE(ref) << "destroy takes effect at the end of the frame";
+    engine.runFrame(0.02f);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(recRef);
+    EXPECT_THROW(ref->name(), MissingReference);
+    EXPECT_THROW((void)recRef->label, MissingReference);
+    // A new object in the same slot does not revive the old handle.
+    GameObject& next = scene.CreateObject("next");
+    EXPECT_FALSE(ref);
+    EXPECT_NE(ref.get(), &next);
+}
+
+TEST_F(ObjectModel, MissingReferenceStopsOnlyTheCurrentCall) {
+    LogCapture log;
+    GameObject& a = scene.CreateObject("a");
+    NeedsBuddy& broken = a.AddComponent<NeedsBuddy>();
+    GameObject& b = scene.CreateObject("b");
+    Recorder& other = b.AddComponent<Recorder>();
+    engine.runFrame(0.02f);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(broken.before, 2);
+    EXPECT_EQ(broken.after, 0);
+    EXPECT_EQ(other.updates, 2) << "later components still run";
+    EXPECT_EQ(log.count(LogLevel::Error), 2);
+    EXPECT_TRUE(log.contains("NeedsBuddy.Update on 'a'"));
+}
+
+TEST_F(ObjectModel, TransformHierarchyAndEulerReadBack) {
+    GameObject& parent = scene.CreateObject("parent");
+    GameObject& child = scene.CreateObject("child", &parent.transform());
+    parent.transform().setPosition({1, 2, 3});
+    parent.transform().setEulerAngles({0, 90, 0});
+    child.transform().setLocalPosition({0, 0, 2});
+    EXPECT_LT(gap(child.transform().position(), {3, 2, 3}), 1e-5f);
+    EXPECT_LT(gap(parent.transform().TransformPoint({0, 0, 1}), {2, 2, 3}), 1e-5f);
+    EXPECT_LT(gap(parent.transform().forward(), {1, 0, 0}), 1e-5f);
+    child.transform().setLocalEulerAngles({-5, 0, 0});
+    EXPECT_NEAR(child.transform().localEulerAngles().x, 355.0f, 1e-3f);
+    EXPECT_NEAR(child.transform().eulerAngles().y, 90.0f, 1e-3f);
+    // World writes keep the world pose whatever the parent.
+    child.transform().setPosition({0, 0, 0});
+    EXPECT_LT(gap(child.transform().position(), {0, 0, 0}), 1e-5f);
+    EXPECT_EQ(parent.transform().childCount(), 1);
+    EXPECT_EQ(parent.transform().GetChild(0), &child.transform());
+    EXPECT_THROW(parent.transform().GetChild(1), MissingReference);
+}
+
+TEST_F(ObjectModel, PathFindSeesInactiveDescendantsSceneFindDoesNot) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& mid = scene.CreateObject("mid", &root.transform());
+    GameObject& leaf = scene.CreateObject("leaf", &mid.transform());
+    mid.SetActive(false);
+    EXPECT_EQ(root.transform().Find("mid/leaf"), &leaf.transform());
+    EXPECT_EQ(root.transform().Find("mid/nothing"), nullptr);
+    EXPECT_EQ(scene.Find("leaf"), nullptr);
+    EXPECT_EQ(GameObject::Find("root"), &root);
+    mid.SetActive(true);
+    EXPECT_EQ(GameObject::Find("leaf"), &leaf);
+}
+
+TEST_F(ObjectModel, ActivationCallsAwakeOnceAndEnableDisablePairs) {
+    GameObject& holder = scene.CreateObject("holder");
+    holder.SetActive(false);
+    Recorder& rec = holder.AddComponent<Recorder>();
+    rec.label = "r";
+    EXPECT_TRUE(Recorder::journal.empty()) << "an inactive object gets no calls";
+    holder.SetActive(true);
+    holder.SetActive(false);
+    holder.SetActive(true);
+    rec.setEnabled(false);
+    const std::vector<std::string> expected{"r.Awake", "r.OnEnable", "r.OnDisable", "r.OnEnable", "r.OnDisable"};
+    EXPECT_EQ(Recorder::journal, expected);
+    engine.runFrame(0.02f);
+    EXPECT_EQ(rec.updates, 0) << "a disabled behaviour gets no Update";
+}
+
+TEST_F(ObjectModel, InstantiateCopiesTreeRepointsInnerReferencesAndNamesClone) {
+    GameObject& outside = scene.CreateObject("outside");
+    GameObject& tmpl = scene.createTemplate("bike", "rigid_bike");
+    GameObject& wheel = scene.createTemplateChild(tmpl, "wheel");
+    wheel.transform().setLocalPosition({0, 0, 1});
+    Recorder& rec = tmpl.AddComponent<Recorder>();
+    rec.label = "bike";
+    rec.buddy = &wheel;
+    rec.buddyTransform = &outside.transform();
+    EXPECT_TRUE(Recorder::journal.empty()) << "templates get no engine calls";
+
+    GameObject& copy = scene.Instantiate(tmpl, {5, 0, 0}, Rotation::Euler(0, 90, 0));
+    EXPECT_EQ(copy.name(), "rigid_bike(Clone)");
+    Recorder* copied = copy.GetComponent<Recorder>();
+    ASSERT_NE(copied, nullptr);
+    ASSERT_TRUE(copied->buddy);
+    EXPECT_NE(copied->buddy.get(), &wheel) << "inner references point into the copy";
+    EXPECT_EQ(copied->buddy.get(), &copy.transform().Find("wheel")->gameObject());
+    EXPECT_EQ(copied->buddyTransform.get(), &outside.transform()) << "outer references stay";
+    EXPECT_LT(gap(copy.transform().Find("wheel")->position(), {6, 0, 0}), 1e-5f);
+    EXPECT_EQ(Recorder::journal, (std::vector<std::string>{"bike.Awake", "bike.OnEnable"}));
+
+    // A change to the live template is carried by later copies.
+    rec.number = 7.5f;
+    GameObject& second = scene.Instantiate(tmpl, {}, identityRotation());
+    EXPECT_FLOAT_EQ(second.GetComponent<Recorder>()->number, 7.5f);
+    EXPECT_FLOAT_EQ(copied->number, 0.0f);
+}
+
+TEST_F(ObjectModel, DestroyNowLaterAndAfterDelay) {
+    GameObject& now = scene.CreateObject("now");
+    GameObject& endOfFrame = scene.CreateObject("endOfFrame");
+    GameObject& delayed = scene.CreateObject("delayed");
+    GameObject& child = scene.CreateObject("child", &delayed.transform());
+    Ref<GameObject> refNow(&now), refEnd(&endOfFrame), refDelayed(&delayed), refChild(&child);
+    scene.DestroyImmediate(now);
+    EXPECT_FALSE(refNow);
+    scene.Destroy(endOfFrame);
+    scene.Destroy(delayed, 0.5f);
+    EXPECT_EQ(scene.Find("endOfFrame"), nullptr) << "an object on its way out is not found";
+    engine.runFrame(0.1f);
+    EXPECT_FALSE(refEnd);
+    EXPECT_TRUE(refDelayed);
+    for (int i = 0; i < 3; ++i) engine.runFrame(0.1f);
+    EXPECT_TRUE(refDelayed);
+    engine.runFrame(0.1f);
+    EXPECT_FALSE(refDelayed);
+    EXPECT_FALSE(refChild) << "descendants go with their parent";
+}
