@@ -1,1 +1,183 @@
-int main() { return 0; }
+// velocore: the game. In a window by default; with --headless the very same game
+// runs without window, audio device or GL, for tests and benchmarks.
+#include "app/run_options.h"
+#include "app/telemetry_writer.h"
+#include "platform/app/game_setup.h"
+#include "platform/app/settings.h"
+#include "platform/core/core.h"
+#include "platform/input/scripted_input.h"
+
+#if __has_include("app/windowed_run.h")
+#include "app/windowed_run.h"
+#define VELOCORE_HAS_WINDOWED_RUN 1
+#endif
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+const char* usage =
+    "usage: velocore [--headless] [--scene NAME|INDEX] [--frames N | --seconds S] [--frame-dt DT]\n"
+    "                [--input SCRIPT] [--telemetry FILE.csv] [--screenshot FILE.png] [--settings-dir DIR]\n"
+    "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
+    "                [--bike Motocross|SportBike|ChopBike]\n";
+
+// A command line that cannot be run; main prints it as one line.
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+template <typename T> T number(std::string_view flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
+    return value;
+}
+
+bool oneOf(const std::string& value, std::initializer_list<const char*> choices) {
+    for (const char* c : choices) {
+        if (value == c) return true;
+    }
+    return false;
+}
+
+// Returns false when --help was asked for.
+bool parse(int argc, char** argv, RunOptions& o) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(flag + " needs a value");
+            return args[++i];
+        };
+        if (flag == "--help" || flag == "-h") return false;
+        if (flag == "--headless") o.headless = true;
+        else if (flag == "--scene") o.scene = value();
+        else if (flag == "--frames") o.frames = number<long long>(flag, value());
+        else if (flag == "--seconds") o.seconds = number<double>(flag, value());
+        else if (flag == "--frame-dt") o.frameDt = number<double>(flag, value());
+        else if (flag == "--input") o.inputScript = value();
+        else if (flag == "--telemetry") o.telemetry = value();
+        else if (flag == "--screenshot") o.screenshot = value();
+        else if (flag == "--settings-dir") o.settingsDir = value();
+        else if (flag == "--quality") o.quality = value();
+        else if (flag == "--log") o.logFile = value();
+        else if (flag == "--width") o.width = number<int>(flag, value());
+        else if (flag == "--height") o.height = number<int>(flag, value());
+        else if (flag == "--bike") o.bike = value();
+        else throw UsageError("unknown option '" + flag + "'");
+    }
+    if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
+    if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
+    if (o.seconds && !(*o.seconds >= 0.0)) throw UsageError("--seconds must not be negative");
+    if (o.frameDt && !(*o.frameDt > 0.0 && *o.frameDt <= 1.0)) throw UsageError("--frame-dt must be in (0, 1] seconds");
+    if (o.width <= 0 || o.height <= 0) throw UsageError("--width and --height must be positive");
+    if (!o.quality.empty() && !oneOf(o.quality, {"low", "medium", "high"})) {
+        throw UsageError("--quality must be low, medium or high, got '" + o.quality + "'");
+    }
+    if (!o.bike.empty() && !oneOf(o.bike, {"Motocross", "SportBike", "ChopBike"})) {
+        throw UsageError("--bike must be Motocross, SportBike or ChopBike, got '" + o.bike + "'");
+    }
+    return true;
+}
+
+std::filesystem::path userDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "velocore";
+    if (const char* home = std::getenv("HOME"); home && *home) {
+        return std::filesystem::path(home) / ".local" / "share" / "velocore";
+    }
+    return std::filesystem::current_path() / "velocore-data";
+}
+
+int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
+                int sceneIndex) {
+    platform::installGame(engine, std::move(script));
+    const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
+    const long long frames = o.frameLimit(dt).value_or(600);
+    for (long long f = 0; f < frames; ++f) {
+        engine.runFrame(static_cast<float>(dt));
+        if (f == 0 && engine.scenes().activeSceneBuildIndex() != sceneIndex) {
+            std::cerr << "velocore: scene '" << o.scene << "' could not be loaded (see the log line above)\n";
+            return 1;
+        }
+    }
+    const auto& time = engine.time();
+    std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
+                engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
+                time.time);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    RunOptions options;
+    try {
+        if (!parse(argc, argv, options)) {
+            std::cout << usage;
+            return 0;
+        }
+    } catch (const UsageError& e) {
+        std::cerr << "velocore: " << e.what() << " (see --help)\n";
+        return 2;
+    }
+
+    if (!options.logFile.empty()) platform::Log::setFile(options.logFile);
+    try {
+        platform::Settings::openIn(options.settingsDir.empty() ? userDataDir()
+                                                                 : std::filesystem::path(options.settingsDir));
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: cannot use the settings folder: " << e.what() << '\n';
+        return 1;
+    }
+    if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
+
+    // The script is read whole before the run starts, so a bad line stops nothing half-way.
+    std::unique_ptr<platform::InputBackend> script;
+    try {
+        if (!options.inputScript.empty()) {
+            script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::load(options.inputScript));
+        }
+    } catch (const platform::InputScriptError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
+
+    platform::Engine engine;
+    const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
+    if (!sceneIndex) {
+        std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
+        return 2;
+    }
+    if (!options.telemetry.empty()) {
+        try {
+            engine.addModule(std::make_unique<TelemetryWriter>(options.telemetry));
+        } catch (const std::exception& e) {
+            std::cerr << "velocore: " << e.what() << '\n';
+            return 1;
+        }
+    }
+    engine.scenes().LoadScene(*sceneIndex);
+
+    if (options.headless) {
+        if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
+        return runHeadless(engine, options, std::move(script), *sceneIndex);
+    }
+#ifdef VELOCORE_HAS_WINDOWED_RUN
+    return runWindowed(engine, options, std::move(script));
+#else
+    std::printf("velocore: this build has no window yet; running the game headless\n");
+    if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
+    return runHeadless(engine, options, std::move(script), *sceneIndex);
+#endif
+}

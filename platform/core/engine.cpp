@@ -97,6 +97,8 @@ void Engine::runFrame(float realDeltaSeconds) {
         for (auto& m : modules_) m->afterFixedStep(*this, *scene);
     }
     if (accumulator_ < 0.0) accumulator_ = 0.0;
+    time_.fixedStepFraction = time_.fixedDeltaTime > 0.0f
+        ? static_cast<float>(std::min(1.0, accumulator_ / time_.fixedDeltaTime)) : 0.0f;
 
     // 5. UI pointer events.
     for (auto& m : modules_) m->pointerEvents(*this, *scene);

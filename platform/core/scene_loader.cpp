@@ -56,7 +56,7 @@ public:
         const Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.key() != "objects") {
+            if (it.key() != "objects" && it.key() != "doc") {
                 jsonPath = "/" + it.key();
                 fail("unknown key (expected \"objects\")");
             }
@@ -136,12 +136,12 @@ private:
         jsonPath = path;
         if (!o.is_object()) fail("expected an object {\"name\": ..., \"components\": [...]}");
         static const std::set<std::string> known{"name", "tag",        "layer",     "active", "position",
-                                                 "rotation", "scale", "components", "children"};
+                                                 "rotation", "scale", "components", "children", "doc"};
         for (auto it = o.begin(); it != o.end(); ++it) {
             if (!known.contains(it.key())) {
                 jsonPath = path + "/" + it.key();
                 fail("unknown object key (expected name, tag, layer, active, position, rotation, scale, "
-                     "components or children)");
+                     "components, children or doc)");
             }
         }
         if (!o.contains("name") || !o["name"].is_string()) {
@@ -229,7 +229,7 @@ private:
         for (const Pending& p : state.pending) {
             const TypeInfo* info = p.component->typeInfo();
             for (auto it = p.json->begin(); it != p.json->end(); ++it) {
-                if (it.key() == "type" || it.key() == "enabled") continue;
+                if (it.key() == "type" || it.key() == "enabled" || it.key() == "doc") continue;
                 jsonPath = p.path + "/" + it.key();
                 const FieldInfo* field = info->field(it.key());
                 if (!field) fail("unknown field of " + info->name);

@@ -16,6 +16,9 @@ struct TimeState {
     long long frameCount = 0;
     long long fixedStepCount = 0;
     bool inFixedStep = false;
+    // How far the frame is between the last fixed step and the next one, in [0, 1]
+    // (interpolated rigid bodies are drawn this far from their previous pose).
+    float fixedStepFraction = 0.0f;
 };
 
 class Time {

@@ -1,0 +1,27 @@
+// RunOptions: what the `velocore` command line asked for.
+#pragma once
+
+#include <optional>
+#include <string>
+
+struct RunOptions {
+    bool headless = false;
+    std::string scene = "kestra_JS";     // name or build index
+    std::optional<long long> frames;     // stop after this many frames
+    std::optional<double> seconds;       // or after this much frame-clock time
+    std::optional<double> frameDt;       // fixed frame time; headless default 1/60
+    std::string inputScript;
+    std::string telemetry;
+    std::string screenshot;
+    std::string settingsDir;
+    std::string quality;                 // low | medium | high; empty = stored or default
+    std::string logFile;
+    int width = 1280;
+    int height = 720;
+    std::string bike;                    // Motocross | SportBike | ChopBike; empty = stored
+
+    static constexpr double headlessFrameDt = 1.0 / 60.0;
+
+    // Frames to run for a given frame time, or nothing for "until the window closes".
+    std::optional<long long> frameLimit(double dt) const;
+};

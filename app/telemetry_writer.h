@@ -1,0 +1,22 @@
+// TelemetryWriter: the --telemetry CSV, one row after each fixed step.
+#pragma once
+
+#include "platform/core/engine_module.h"
+
+#include <fstream>
+#include <string>
+
+class TelemetryWriter : public platform::EngineModule {
+public:
+    static constexpr const char* header =
+        "step,time,scene,bikeSpeed,EngineRPM,CurrentGear,crashed,isReverseOn,x,y,z,pitch,yaw,roll,"
+        "frontInAir,Vertical,Horizontal";
+
+    // Throws std::runtime_error when the file cannot be created.
+    explicit TelemetryWriter(const std::string& path);
+
+    void afterFixedStep(platform::Engine& engine, platform::Scene& scene) override;
+
+private:
+    std::ofstream out_;
+};

@@ -1,0 +1,15 @@
+#include "bike/controlHub.h"
+
+VELOCORE_REGISTER(controlHub)
+
+void controlHub::reflect(platform::TypeBuilder<controlHub>& t) {
+    t.field("Vertical", &controlHub::Vertical);
+    t.field("Horizontal", &controlHub::Horizontal);
+    t.field("VerticalMassShift", &controlHub::VerticalMassShift);
+    t.field("HorizontalMassShift", &controlHub::HorizontalMassShift);
+    t.field("ESPMode", &controlHub::ESPMode);
+    t.field("rearBrakeOn", &controlHub::rearBrakeOn);
+    t.field("restartBike", &controlHub::restartBike);
+    t.field("fullRestartBike", &controlHub::fullRestartBike);
+    t.field("reverse", &controlHub::reverse);
+}

@@ -1,0 +1,15 @@
+// installGame: the engine modules every run of the game needs, headless or in a
+// window: the input facade over `backend`, then the physics. The windowed path adds
+// its renderer after this.
+#pragma once
+
+#include "platform/core/engine.h"
+#include "platform/input/input_backend.h"
+
+#include <memory>
+
+namespace platform {
+
+void installGame(Engine& engine, std::unique_ptr<InputBackend> backend);
+
+} // namespace platform

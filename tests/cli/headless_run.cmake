@@ -1,0 +1,46 @@
+# The command line end to end: a headless run of the first level writes the telemetry
+# header and one row per fixed step, and bad command lines fail with one line.
+# Run by CTest as: cmake -DVELOCORE=<exe> -DWORK=<dir> -P headless_run.cmake
+file(MAKE_DIRECTORY ${WORK})
+set(csv ${WORK}/cli_t.csv)
+file(REMOVE ${csv})
+
+execute_process(COMMAND ${VELOCORE} --headless --scene kestra_JS --frames 600 --telemetry ${csv}
+                        --settings-dir ${WORK}/settings
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "headless run exited with ${rc}\n${out}\n${err}")
+endif()
+file(STRINGS ${csv} lines)
+list(LENGTH lines count)
+list(GET lines 0 header)
+if(NOT header STREQUAL "step,time,scene,bikeSpeed,EngineRPM,CurrentGear,crashed,isReverseOn,x,y,z,pitch,yaw,roll,frontInAir,Vertical,Horizontal")
+  message(FATAL_ERROR "unexpected header: ${header}")
+endif()
+math(EXPR rows "${count} - 1")
+if(NOT rows EQUAL 500)
+  message(FATAL_ERROR "expected 500 rows for 600 frames at 1/60 s, got ${rows}")
+endif()
+list(GET lines 500 last)
+if(NOT last MATCHES "^500,10\\.0000,kestra_JS,")
+  message(FATAL_ERROR "unexpected last row: ${last}")
+endif()
+
+# Bad command lines: non-zero exit and one line on stderr.
+foreach(args "--frames;x" "--scene;nowhere" "--scene;99" "--bogus" "--telemetry" "--bike;Tricycle")
+  execute_process(COMMAND ${VELOCORE} --headless ${args} --settings-dir ${WORK}/settings
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(STRIP "${err}" err)
+  string(FIND "${err}" "\n" newline)
+  if(rc EQUAL 0 OR err STREQUAL "" OR NOT newline EQUAL -1)
+    message(FATAL_ERROR "'${args}' gave exit ${rc} and stderr '${err}'")
+  endif()
+endforeach()
+
+# A bad input-script line is refused with its line number before the run starts.
+file(WRITE ${WORK}/bad_input.txt "0 key down UpArrow\n1 key sideways UpArrow\n")
+execute_process(COMMAND ${VELOCORE} --headless --input ${WORK}/bad_input.txt --settings-dir ${WORK}/settings
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "bad_input.txt:2")
+  message(FATAL_ERROR "bad script line gave exit ${rc} and stderr '${err}'")
+endif()
