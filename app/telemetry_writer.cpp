@@ -18,12 +18,13 @@ void TelemetryWriter::afterFixedStep(platform::Engine& engine, platform::Scene& 
     std::snprintf(buf, sizeof buf, "%lld,%.4f,%s,", time.fixedStepCount, time.fixedTime, scene.name().c_str());
     std::string row = buf;
 
+    // (+ 0.0f turns a negative zero into 0 so rows never read "-0.000".)
     BikeTelemetry bike;
     if (readBikeTelemetry(scene, bike)) {
         std::snprintf(buf, sizeof buf, "%.1f,%.1f,%d,%d,%d,%.4f,%.4f,%.4f,%.3f,%.3f,%.3f,%d,", bike.bikeSpeed,
                       bike.EngineRPM, bike.CurrentGear, bike.crashed ? 1 : 0, bike.isReverseOn ? 1 : 0,
-                      bike.position.x, bike.position.y, bike.position.z, bike.localEulerAngles.x,
-                      bike.localEulerAngles.y, bike.localEulerAngles.z, bike.frontInAir ? 1 : 0);
+                      bike.position.x, bike.position.y, bike.position.z, bike.localEulerAngles.x + 0.0f,
+                      bike.localEulerAngles.y + 0.0f, bike.localEulerAngles.z + 0.0f, bike.frontInAir ? 1 : 0);
         row += buf;
     } else {
         row += ",,,,,,,,,,,,";

@@ -20,25 +20,28 @@ void write(const fs::path& file, const std::string& text) {
     std::ofstream(file) << text;
 }
 
-class SceneFiles : public ::testing::Test {
-protected:
-    SceneFiles() : dir(fs::temp_directory_path() / ("velocore_scene_files_" + std::to_string(::getpid()))) {
-        write(dir / "build.json", R"({"scenes": ["menu", "level", "broken"]})");
-        write(dir / "scenes/menu.json", R"({"objects": [{"name": "menuRoot"}]})");
-        write(dir / "scenes/level.json", R"({"doc": "a level", "objects": [
+// A content folder of its own: a menu, a level with a template, and a file the cases overwrite.
+fs::path makeContent() {
+    const fs::path dir = fs::temp_directory_path() / ("velocore_scene_files_" + std::to_string(::getpid()));
+    write(dir / "build.json", R"({"scenes": ["menu", "level", "broken"]})");
+    write(dir / "scenes/menu.json", R"({"objects": [{"name": "menuRoot"}]})");
+    write(dir / "scenes/level.json", R"({"doc": "a level", "objects": [
             {"name": "holder", "components": [{"type": "Recorder", "label": "holder",
                                                "buddy": {"template": "thing"}}]},
             {"name": "a", "children": [{"name": "b", "active": false}]},
             {"name": "pointer", "components": [{"type": "Recorder", "buddy": {"ref": "a/b"}}]}]})");
-        write(dir / "scenes/broken.json", R"({"objects": [{"name": 5}]})");
-        write(dir / "templates/thing.json", R"({"root": {"name": "thing", "children": [
+    write(dir / "scenes/broken.json", R"({"objects": [{"name": 5}]})");
+    write(dir / "templates/thing.json", R"({"root": {"name": "thing", "children": [
             {"name": "part", "components": [{"type": "Recorder", "label": "part", "buddy": {"ref": "."},
                                              "number": 2.5}]}]}})");
-        Recorder::journal.clear();
-    }
+    return dir;
+}
+
+class SceneFiles : public ::testing::Test {
+protected:
     ~SceneFiles() override { fs::remove_all(dir); }
 
-    fs::path dir;
+    fs::path dir = makeContent();
     Engine engine{SceneManager::Config{dir}};
 };
 
