@@ -2,15 +2,11 @@
 // runs without window, audio device or GL, for tests and benchmarks.
 #include "app/run_options.h"
 #include "app/telemetry_writer.h"
+#include "app/windowed_run.h"
 #include "platform/app/game_setup.h"
 #include "platform/app/settings.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
-
-#if __has_include("app/windowed_run.h")
-#include "app/windowed_run.h"
-#define VELOCORE_HAS_WINDOWED_RUN 1
-#endif
 
 #include <charconv>
 #include <cstdio>
@@ -173,11 +169,5 @@ int main(int argc, char** argv) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
         return runHeadless(engine, options, std::move(script), *sceneIndex);
     }
-#ifdef VELOCORE_HAS_WINDOWED_RUN
     return runWindowed(engine, options, std::move(script));
-#else
-    std::printf("velocore: this build has no window yet; running the game headless\n");
-    if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
-    return runHeadless(engine, options, std::move(script), *sceneIndex);
-#endif
 }

@@ -1,0 +1,126 @@
+// The windowed run; see windowed_run.h.
+#include "app/windowed_run.h"
+
+#include <cstdio>
+#include <iostream>
+
+#if VELOCORE_WITH_WINDOW
+
+#include "platform/app/game_setup.h"
+#include "platform/app/window.h"
+#include "platform/input/sdl_input.h"
+#include "platform/render/png_file.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_module.h"
+
+#include <chrono>
+#include <stdexcept>
+
+namespace {
+
+// The window's devices and a recorded script at once (`--input` in a window): the
+// script applies its events first, then the live devices apply theirs.
+class ScriptAndDevices : public platform::InputBackend {
+public:
+    ScriptAndDevices(std::unique_ptr<platform::InputBackend> script, std::unique_ptr<platform::InputBackend> devices)
+        : script_(std::move(script)), devices_(std::move(devices)) {}
+    void poll(double frameClock, platform::RawInputState& state) override {
+        script_->poll(frameClock, state);
+        devices_->poll(frameClock, state);
+    }
+    std::vector<platform::CallRequest> takeCalls() override { return script_->takeCalls(); }
+
+private:
+    std::unique_ptr<platform::InputBackend> script_, devices_;
+};
+
+} // namespace
+
+int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique_ptr<platform::InputBackend> script) {
+    using namespace platform;
+    if (!options.quality.empty()) {
+        if (auto level = QualitySettings::indexOf(options.quality)) QualitySettings::SetQualityLevel(*level);
+    }
+    WindowConfig config;
+    config.width = options.width;
+    config.height = options.height;
+    std::unique_ptr<Window> window;
+    try {
+        window = std::make_unique<Window>(config);
+    } catch (const WindowError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 1;
+    }
+
+    auto devices = std::make_unique<SdlInput>();
+    SdlInput* sdl = devices.get();
+    std::unique_ptr<InputBackend> backend = std::move(devices);
+    if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
+    installGame(engine, std::move(backend));
+    RenderModule* render = nullptr;
+    try {
+        render = &installRender(engine);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 1;
+    }
+
+    std::printf("velocore: %dx%d window on the %s video driver, %s, quality %s\n%s", options.width, options.height,
+                window->videoDriver().c_str(), window->glDescription().c_str(), QualitySettings::current().name,
+                SdlInput::keyMapText().c_str());
+    std::fflush(stdout);
+
+    const std::optional<long long> frameLimit =
+        options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    double elapsed = 0.0;
+    long long frame = 0;
+    TextureImage shot;
+    while (!window->closeRequested()) {
+        if (frameLimit && frame >= *frameLimit) break;
+        if (!frameLimit && options.seconds && elapsed >= *options.seconds) break;
+        window->pumpEvents([sdl](const SDL_Event& e) { sdl->handleEvent(e); });
+        int width = 0, height = 0, pointsWide = 0, pointsHigh = 0;
+        window->drawableSize(width, height);
+        window->windowSize(pointsWide, pointsHigh);
+        sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
+        render->setTargetSize(width, height);
+
+        const auto now = Clock::now();
+        const double measured = std::chrono::duration<double>(now - last).count();
+        last = now;
+        const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
+        engine.runFrame(static_cast<float>(dt));
+        elapsed += dt;
+        ++frame;
+        if (frame == 1 && !engine.activeScene()) {
+            std::cerr << "velocore: scene '" << options.scene << "' could not be loaded (see the log line above)\n";
+            return 1;
+        }
+        const bool lastFrame = (frameLimit && frame >= *frameLimit) ||
+                               (!frameLimit && options.seconds && elapsed >= *options.seconds);
+        // The screenshot is taken before the swap, while the back buffer still holds the frame.
+        if (lastFrame && !options.screenshot.empty()) shot = render->readWindow();
+        window->swapBuffers();
+    }
+    if (!options.screenshot.empty()) {
+        if (shot.empty()) shot = render->readLastFrame(); // closed by the user: the last 3D frame
+        if (!PngFile::write(options.screenshot, shot)) {
+            std::cerr << "velocore: cannot write the screenshot " << options.screenshot << '\n';
+            return 1;
+        }
+    }
+    std::printf("velocore: ran %lld frames of '%s' in a window\n", frame,
+                engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
+    return 0;
+}
+
+#else
+
+int runWindowed(platform::Engine&, const RunOptions&, std::unique_ptr<platform::InputBackend>) {
+    std::cerr << "velocore: this build has no window (built with VELOCORE_WITH_WINDOW=OFF); use --headless\n";
+    return 1;
+}
+
+#endif

@@ -1,0 +1,395 @@
+#include "bike/pro_bike5.h"
+
+#include "bike/controlHub.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform;
+
+VELOCORE_REGISTER(pro_bike5)
+
+void pro_bike5::reflect(TypeBuilder<pro_bike5>& t) {
+    t.field("coll_frontWheel", &pro_bike5::coll_frontWheel);
+    t.field("coll_rearWheel", &pro_bike5::coll_rearWheel);
+    t.field("meshFrontWheel", &pro_bike5::meshFrontWheel);
+    t.field("meshRearWheel", &pro_bike5::meshRearWheel);
+    t.field("crashed", &pro_bike5::crashed);
+    t.field("crashAngle01", &pro_bike5::crashAngle01);
+    t.field("crashAngle02", &pro_bike5::crashAngle02);
+    t.field("crashAngle03", &pro_bike5::crashAngle03);
+    t.field("crashAngle04", &pro_bike5::crashAngle04);
+    t.field("CoM", &pro_bike5::CoM);
+    t.field("normalCoM", &pro_bike5::normalCoM);
+    t.field("CoMWhenCrahsed", &pro_bike5::CoMWhenCrahsed);
+    t.field("rearPendulumn", &pro_bike5::rearPendulumn);
+    t.field("steeringWheel", &pro_bike5::steeringWheel);
+    t.field("suspensionFront_down", &pro_bike5::suspensionFront_down);
+    t.field("wheelbarRestrictCurve", &pro_bike5::wheelbarRestrictCurve);
+    t.field("frontBrakePower", &pro_bike5::frontBrakePower);
+    t.field("EngineTorque", &pro_bike5::EngineTorque);
+    t.field("airRes", &pro_bike5::airRes);
+    t.field("MaxEngineRPM", &pro_bike5::MaxEngineRPM);
+    t.field("EngineRedline", &pro_bike5::EngineRedline);
+    t.field("MinEngineRPM", &pro_bike5::MinEngineRPM);
+    t.field("GearRatio", &pro_bike5::GearRatio);
+    t.field("CurrentGear", &pro_bike5::CurrentGear);
+    t.operation("ShiftGears", &pro_bike5::ShiftGears);
+    t.operation("RearSuspensionRestoration", &pro_bike5::RearSuspensionRestoration);
+    t.operation("FrontSuspensionRestoration", &pro_bike5::FrontSuspensionRestoration);
+}
+
+// Full steer at a standstill, one degree from 100 km/h on, eased in between.
+pro_bike5::pro_bike5() : wheelbarRestrictCurve({Keyframe{0.0f, 20.0f, 0.0f, 0.0f}, Keyframe{100.0f, 1.0f, 0.0f, 0.0f}}) {}
+
+Rigidbody& pro_bike5::body() const {
+    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    if (!rb) throw MissingReference("the bike '" + gameObject().name() + "' has no Rigidbody");
+    return *rb;
+}
+
+void pro_bike5::syncCenterOfMass() { body().setCenterOfMass(CoM->localPosition()); }
+
+void pro_bike5::Start() {
+    ctrlHub = GameObject::Find("gameScenario");
+    outsideControls = ctrlHub->GetComponent<controlHub>();
+
+    // Placing the centre of mass must not change how the body resists turning.
+    Rigidbody& rb = body();
+    const Vector3 inertia = rb.inertiaTensor();
+    rb.setCenterOfMass(CoM->localPosition());
+    rb.setInertiaTensor(inertia);
+    rb.interpolation = RigidbodyInterpolation::Interpolate;
+
+    // Scene values are in units 30 and 20 times smaller than newton-metres.
+    frontBrakePower *= 30.0f;
+    EngineTorque *= 20.0f;
+
+    normalRearSuspSpring = static_cast<int>(coll_rearWheel->suspensionSpring.spring);
+    normalFrontSuspSpring = static_cast<int>(coll_frontWheel->suspensionSpring.spring);
+
+    baseDistance = coll_frontWheel->transform().localPosition().z - coll_rearWheel->transform().localPosition().z;
+}
+
+void pro_bike5::FixedUpdate() {
+    controlHub& hub = *outsideControls;
+    Rigidbody& rb = body();
+
+    // 1. Engine speed follows the rear wheel through the current gear.
+    const float rearRpm = rearWheelRpm();
+    if (!GearRatio.empty()) {
+        CurrentGear = std::clamp(CurrentGear, 0, static_cast<int>(GearRatio.size()) - 1);
+        EngineRPM = rearRpm * GearRatio[CurrentGear];
+    } else {
+        EngineRPM = 0.0f; // a bike without gears has no engine reading
+    }
+    if (EngineRPM > EngineRedline) EngineRPM = MaxEngineRPM;
+
+    // 2.
+    ShiftGears();
+
+    // 3. Stability mode takes effect in the step after it is toggled.
+    ESP = hub.ESPMode;
+
+    // 4, 5.
+    ApplyLocalPositionToVisuals(*coll_frontWheel);
+    ApplyLocalPositionToVisuals(*coll_rearWheel);
+    animateSuspension();
+
+    // 6. The full-throttle branch and a crash override these later in the step.
+    const float v = glm::length(rb.velocity());
+    if (!crashed) {
+        rb.drag = (v / 210.0f) * airRes;
+        rb.angularDrag = v / 20.0f + 7.0f;
+    }
+
+    // 7.
+    bikeSpeed = Mathf::SpeedKmh(v);
+
+    // 8 to 10.
+    drive(hub);
+    frontBrake(hub);
+    rearBrake(hub);
+
+    // 11. Reverse only toggles at a standstill; while rolling the request waits in the hub.
+    if (!crashed && hub.reverse && bikeSpeed <= 0.0f) {
+        hub.reverse = false;
+        isReverseOn = !isReverseOn;
+    }
+
+    // 12, 13.
+    steer(hub);
+    if (hub.VerticalMassShift > 0.0f || hub.VerticalMassShift < 0.0f) {
+        tmpMassShift = hub.VerticalMassShift / 12.5f;
+        Vector3 m = CoM->localPosition();
+        m.z = tmpMassShift;
+        CoM->setLocalPosition(m);
+        syncCenterOfMass();
+    }
+    if (hub.HorizontalMassShift < 0.0f || hub.HorizontalMassShift > 0.0f) {
+        Vector3 m = CoM->localPosition();
+        m.x = hub.HorizontalMassShift / 40.0f;
+        CoM->setLocalPosition(m);
+        syncCenterOfMass();
+    }
+
+    // 14. Coasting; braking with the front wheel in the air releases everything, crashed or not.
+    if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) || (hub.Vertical < 0.0f && isFrontWheelInAir)) {
+        CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
+        coll_frontWheel->motorTorque = 0.0f;
+        coll_frontWheel->brakeTorque = 0.0f;
+        coll_rearWheel->motorTorque = 0.0f;
+        coll_rearWheel->brakeTorque = 0.0f;
+        syncCenterOfMass();
+    }
+
+    // 15. Recentred without a sync: the body follows at the next drive or coasting step.
+    if (hub.VerticalMassShift == 0.0f) {
+        Vector3 m = CoM->localPosition();
+        m.z = 0.0f;
+        CoM->setLocalPosition(m);
+        tmpMassShift = 0.0f;
+    }
+    if (hub.HorizontalMassShift == 0.0f) {
+        Vector3 m = CoM->localPosition();
+        m.x = 0.0f;
+        CoM->setLocalPosition(m);
+    }
+
+    // 16 to 18. Restart runs before crash detection, so a restarted bike is tested upright.
+    restartAndCrash(hub);
+}
+
+void pro_bike5::ShiftGears() {
+    if (GearRatio.empty()) return;
+    const float r = rearWheelRpm();
+    // The first gear that fits is taken, so one step may skip several gears.
+    if (EngineRPM >= MaxEngineRPM) {
+        for (int i = 0; i < static_cast<int>(GearRatio.size()); ++i) {
+            if (r * GearRatio[i] < MaxEngineRPM) {
+                CurrentGear = i;
+                break;
+            }
+        }
+    }
+    if (EngineRPM <= MinEngineRPM) {
+        for (int j = static_cast<int>(GearRatio.size()) - 1; j >= 0; --j) {
+            if (r * GearRatio[j] > MinEngineRPM) {
+                CurrentGear = j;
+                break;
+            }
+        }
+    }
+}
+
+void pro_bike5::ApplyLocalPositionToVisuals(WheelCollider& collider) {
+    Transform& w = collider.transform();
+    if (w.childCount() == 0) return;
+    Transform& visual = *w.GetChild(0);
+
+    wheelCCenter = w.TransformPoint(collider.center);
+    const Vector3 up = w.up();
+    const bool front = w.gameObject().name() == "coll_front_wheel";
+    if (Physics::Raycast(wheelCCenter, -up, collider.suspensionDistance + collider.radius, hit)) {
+        visual.setPosition(hit.point + up * collider.radius);
+        if (front) isFrontWheelInAir = false;
+    } else {
+        // Nothing under it: the wheel hangs at full travel.
+        visual.setPosition(wheelCCenter - up * collider.suspensionDistance);
+        if (front) isFrontWheelInAir = true;
+    }
+
+    const Vector3 e = visual.localEulerAngles();
+    visual.setLocalEulerAngles({e.x, collider.steerAngle - e.z, e.z});
+    visual.Rotate({(collider.rpm() / 60.0f) * 360.0f * Time::deltaTime(), 0.0f, 0.0f});
+}
+
+void pro_bike5::animateSuspension() {
+    // The swing arm pitches with the rear wheel's travel: level at a local height of 0.08.
+    const Vector3 a = Rotation::ToEuler(rearPendulumn->localRotation());
+    rearPendulumn->setLocalRotation(Rotation::Euler(meshRearWheel->localPosition().y * 100.0f - 8.0f, a.y, a.z));
+
+    Vector3 fork = suspensionFront_down->localPosition();
+    fork.y = meshFrontWheel->localPosition().y - 0.15f;
+    suspensionFront_down->setLocalPosition(fork);
+
+    // The raked fork moves the wheel back as it compresses. The wheel was re-placed this
+    // step, so the offset does not build up.
+    Vector3 wheel = meshFrontWheel->localPosition();
+    wheel.z += (suspensionFront_down->localPosition().y + 0.4f) / -5.0f;
+    meshFrontWheel->setLocalPosition(wheel);
+}
+
+void pro_bike5::drive(controlHub& hub) {
+    if (!crashed && hub.Vertical > 0.0f && !isReverseOn) {
+        coll_frontWheel->brakeTorque = 0.0f;
+        // The gear does not scale the torque: it only feeds the engine reading.
+        coll_rearWheel->motorTorque = EngineTorque * hub.Vertical;
+        CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
+        syncCenterOfMass();
+    }
+
+    // Reverse torque fades with speed and turns forward above EngineTorque x Vertical / 500 km/h,
+    // so backing up settles near that speed.
+    if (!crashed && hub.Vertical > 0.0f && isReverseOn) {
+        coll_rearWheel->motorTorque = -(EngineTorque * hub.Vertical) / 10.0f + bikeSpeed * 50.0f;
+        CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
+        syncCenterOfMass();
+    }
+
+    if (!crashed && hub.Vertical > 0.9f && !isReverseOn) {
+        coll_frontWheel->brakeTorque = 0.0f;
+        coll_rearWheel->motorTorque = EngineTorque * 1.2f;
+        body().angularDrag = 20.0f;
+        if (!ESP) {
+            // Back and low, dropping further with speed: the front rises under power.
+            Vector3 m = CoM->localPosition();
+            m.z = tmpMassShift - (2.0f - baseDistance / 1.4f);
+            m.y = baseDistance / 2.8f - 1.0f - bikeSpeed / 300.0f;
+            CoM->setLocalPosition(m);
+        }
+        syncCenterOfMass();
+
+        // The rear spring stiffens with the nose-up angle, up to +20000 N/m.
+        const float pitch = transform().localEulerAngles().x;
+        if (pitch > 200.0f) {
+            WheelCollider& rear = *coll_rearWheel;
+            auto spring = rear.suspensionSpring;
+            spring.spring = static_cast<float>(normalRearSuspSpring) + (360.0f - pitch) * 500.0f;
+            if (spring.spring >= static_cast<float>(normalRearSuspSpring) + 20000.0f) {
+                spring.spring = static_cast<float>(normalRearSuspSpring) + 20000.0f;
+            }
+            rear.suspensionSpring = spring;
+        }
+    } else {
+        RearSuspensionRestoration();
+    }
+}
+
+void pro_bike5::RearSuspensionRestoration() {
+    // Once full throttle is let go, a spring stiffened for a wheelie is back to its set-up rate
+    // at once; left stiff, the next landing would bounce off it.
+    WheelCollider& rear = *coll_rearWheel;
+    if (static_cast<int>(rear.suspensionSpring.spring) != normalRearSuspSpring) {
+        auto spring = rear.suspensionSpring;
+        spring.spring = static_cast<float>(normalRearSuspSpring);
+        rear.suspensionSpring = spring;
+    }
+}
+
+void pro_bike5::FrontSuspensionRestoration(int sprWeakness) {
+    if (forgeBlocked) {
+        WheelCollider& front = *coll_frontWheel;
+        auto spring = front.suspensionSpring;
+        spring.spring = static_cast<float>(sprWeakness);
+        front.suspensionSpring = spring;
+        forgeBlocked = false;
+    }
+}
+
+void pro_bike5::frontBrake(controlHub& hub) {
+    if (crashed || !(hub.Vertical < 0.0f) || isFrontWheelInAir) return;
+    coll_frontWheel->brakeTorque = frontBrakePower * -hub.Vertical;
+    coll_rearWheel->motorTorque = 0.0f;
+    if (!ESP) {
+        const Vector3 e = transform().localEulerAngles();
+        const float pitch = e.x;
+        const float roll = e.z;
+        Vector3 m = CoM->localPosition();
+        // Standing upright and level, the marker first returns to its normal height.
+        if (bikeSpeed <= 1.0f && (roll < 45.0f || roll > 315.0f) && (pitch < 5.0f || pitch > 355.0f)) {
+            m.y = normalCoM;
+        }
+        if (m.y >= -0.1f) m.y = -0.1f;
+        const float maxForward = body().mass / 1100.0f + 0.2f;
+        if (m.z >= maxForward) m.z = maxForward;
+        CoM->setLocalPosition(m);
+    }
+    syncCenterOfMass();
+    forgeBlocked = true;
+}
+
+namespace {
+
+void setSidewaysStiffness(WheelCollider& wheel, float stiffness) {
+    auto curve = wheel.sidewaysFriction;
+    curve.stiffness = stiffness;
+    wheel.sidewaysFriction = curve;
+}
+
+} // namespace
+
+void pro_bike5::rearBrake(controlHub& hub) {
+    if (!crashed && hub.rearBrakeOn) {
+        coll_rearWheel->brakeTorque = frontBrakePower * 0.5f;
+        const float pitch = transform().localEulerAngles().x;
+        if (pitch > 180.0f && pitch < 350.0f) {
+            Vector3 m = CoM->localPosition();
+            m.z = tmpMassShift;
+            CoM->setLocalPosition(m);
+        }
+        // Leaning forward puts grip on the front wheel while the rear lets go.
+        setSidewaysStiffness(*coll_frontWheel, 1.0f + 3.0f * tmpMassShift - 0.5f * stiffPowerGain);
+        stiffPowerGain = stiffPowerGain + 0.025f - bikeSpeed / 10000.0f;
+        const float limit = 0.9f - bikeSpeed / 300.0f;
+        if (stiffPowerGain > limit) stiffPowerGain = limit;
+        setSidewaysStiffness(*coll_rearWheel, 1.0f - stiffPowerGain);
+    } else {
+        coll_rearWheel->brakeTorque = 0.0f;
+        stiffPowerGain = std::max(stiffPowerGain - 0.05f, 0.0f);
+        setSidewaysStiffness(*coll_rearWheel, 1.0f - stiffPowerGain);
+        setSidewaysStiffness(*coll_frontWheel, 1.0f - stiffPowerGain);
+    }
+}
+
+void pro_bike5::steer(controlHub& hub) {
+    tempMaxWheelAngle = wheelbarRestrictCurve.Evaluate(bikeSpeed);
+    if (!crashed && hub.Horizontal != 0.0f) {
+        WheelCollider& front = *coll_frontWheel;
+        front.steerAngle = tempMaxWheelAngle * hub.Horizontal;
+        const float s = front.steerAngle;
+        const Quaternion q = front.transform().rotation();
+        // q.z is a quaternion component, taken as degrees of roll: at most one degree.
+        steeringWheel->setRotation(q * Rotation::Euler(0.0f, s, q.z));
+    } else {
+        coll_frontWheel->steerAngle = 0.0f;
+    }
+}
+
+void pro_bike5::restartAndCrash(controlHub& hub) {
+    Transform& root = transform();
+    Rigidbody& rb = body();
+
+    if (hub.restartBike) {
+        if (hub.fullRestartBike) {
+            root.setPosition({0.0f, 1.0f, -11.0f});
+            root.setRotation(identityRotation());
+        }
+        crashed = false;
+        root.setPosition(root.position() + Vector3(0.0f, 0.1f, 0.0f));
+        const float heading = root.localEulerAngles().y;
+        root.setRotation(Rotation::Euler(0.0f, heading, 0.0f));
+        rb.setVelocity(Vector3(0.0f));
+        rb.setAngularVelocity(Vector3(0.0f));
+        CoM->setLocalPosition({0.0f, normalCoM, 0.0f});
+        coll_frontWheel->motorTorque = 0.0f;
+        coll_frontWheel->brakeTorque = 0.0f;
+        coll_rearWheel->motorTorque = 0.0f;
+        coll_rearWheel->brakeTorque = 0.0f;
+        syncCenterOfMass();
+    }
+
+    // Both bands are closed: a bound itself counts as a crash.
+    const Vector3 e = root.localEulerAngles();
+    const float pitch = e.x;
+    const float roll = e.z;
+    if ((crashAngle01 <= roll && roll <= crashAngle02) || (crashAngle03 <= pitch && pitch <= crashAngle04)) {
+        rb.drag = 0.1f;
+        rb.angularDrag = 0.01f;
+        crashed = true;
+        CoM->setLocalPosition({0.0f, CoMWhenCrahsed, 0.0f});
+        syncCenterOfMass();
+    }
+
+    if (crashed) coll_rearWheel->motorTorque = 0.0f;
+}

@@ -1,0 +1,65 @@
+#include "input/keyboardControls.h"
+
+#include "bike/controlHub.h"
+#include "platform/input/input.h"
+
+using platform::Input;
+using platform::KeyCode;
+
+VELOCORE_REGISTER(keyboardControls)
+
+void keyboardControls::reflect(platform::TypeBuilder<keyboardControls>& t) {
+    t.field("cfObj", &keyboardControls::cfObj);
+    t.field("ccpage", &keyboardControls::ccpage);
+}
+
+void keyboardControls::Start() {
+    ctrlHub = platform::GameObject::Find("gameScenario");
+    outsideControls = ctrlHub->GetComponent<controlHub>();
+}
+
+namespace {
+
+// A per-frame ramp: the step is per frame, not per second, so it runs faster at
+// higher frame rates. Neither key held snaps straight back to exactly 0.
+float rampShift(float value, bool up, bool down) {
+    if (up) {
+        value += 0.1f;
+        if (value > 1.0f) value = 1.0f;
+    }
+    if (down) {
+        value -= 0.1f;
+        if (value < -1.0f) value = -1.0f;
+    }
+    if (!up && !down) value = 0.0f;
+    return value;
+}
+
+} // namespace
+
+void keyboardControls::Update() {
+    if (Input::GetKey(KeyCode::L)) {
+        cfObj->SetActive(false);
+        ccpage->SetActive(true);
+    }
+
+    controlHub& hub = *outsideControls;
+    // The axis alone stays just under the 0.9 full-throttle threshold (1 / 1.112 =
+    // 0.8993); braking passes through at full size. Key 2 is the full-throttle key.
+    if (!Input::GetKey(KeyCode::Alpha2)) {
+        hub.Vertical = Input::GetAxis("Vertical") / 1.112f;
+        if (Input::GetAxis("Vertical") < 0.0f) hub.Vertical *= 1.112f;
+    }
+    hub.Horizontal = Input::GetAxis("Horizontal");
+    if (Input::GetKey(KeyCode::Alpha2)) hub.Vertical = 1.0f;
+
+    hub.VerticalMassShift = rampShift(hub.VerticalMassShift, Input::GetKey(KeyCode::F), Input::GetKey(KeyCode::V));
+    hub.HorizontalMassShift =
+        rampShift(hub.HorizontalMassShift, Input::GetKey(KeyCode::E), Input::GetKey(KeyCode::Q));
+
+    if (Input::GetKeyDown(KeyCode::Z)) hub.ESPMode = !hub.ESPMode;
+    hub.rearBrakeOn = Input::GetKey(KeyCode::X);
+    hub.restartBike = Input::GetKey(KeyCode::R);
+    hub.fullRestartBike = Input::GetKey(KeyCode::RightShift);
+    hub.reverse = Input::GetKeyDown(KeyCode::C);
+}

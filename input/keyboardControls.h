@@ -1,0 +1,22 @@
+// keyboardControls: the every-frame keyboard and axis handler of a riding level.
+// It polls the input kit and writes all nine fields of the control hub; the bike
+// reads them in its next fixed steps. Its only state lives in the hub.
+#pragma once
+
+#include "platform/core/core.h"
+
+class controlHub;
+
+class keyboardControls : public platform::Behaviour {
+    VELOCORE_COMPONENT(keyboardControls)
+public:
+    platform::Ref<platform::GameObject> cfObj;  // hidden while L is held
+    platform::Ref<platform::GameObject> ccpage; // shown while L is held
+
+    void Start() override;
+    void Update() override;
+
+private:
+    platform::Ref<platform::GameObject> ctrlHub;
+    platform::Ref<controlHub> outsideControls;
+};

@@ -1,0 +1,275 @@
+// The SDL input back end; see sdl_input.h.
+#include "platform/input/sdl_input.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+std::optional<KeyCode> keyFromScancode(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (s - SDL_SCANCODE_A));
+    }
+    // The main row runs 1..9 then 0.
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (s - SDL_SCANCODE_1));
+    }
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F12) {
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (s - SDL_SCANCODE_F1));
+    }
+    switch (s) {
+    case SDL_SCANCODE_0: return KeyCode::Alpha0;
+    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
+    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER: return KeyCode::Return;
+    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
+    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+    default: return std::nullopt;
+    }
+}
+
+std::optional<float> outOfDeadZone(float value) {
+    const float magnitude = std::abs(value);
+    if (!(magnitude > SdlInput::deadZone)) return std::nullopt;
+    // Rescaled so the edge of the dead zone reads 0 and full travel reads 1.
+    return std::copysign(std::min(1.0f, (magnitude - SdlInput::deadZone) / (1.0f - SdlInput::deadZone)), value);
+}
+
+float axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
+    return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f, -1.0f, 1.0f);
+}
+
+} // namespace
+
+SdlInput::SdlInput() = default;
+
+SdlInput::~SdlInput() {
+    if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+}
+
+const std::vector<std::pair<ControllerButton, KeyCode>>& SdlInput::buttonMap() {
+    static const std::vector<std::pair<ControllerButton, KeyCode>> map = {
+        {ControllerButton::A, KeyCode::Alpha2},         // full throttle
+        {ControllerButton::B, KeyCode::X},              // rear brake
+        {ControllerButton::X, KeyCode::C},              // reverse
+        {ControllerButton::Y, KeyCode::Z},              // stability mode on/off
+        {ControllerButton::LeftShoulder, KeyCode::Q},   // lean left
+        {ControllerButton::RightShoulder, KeyCode::E},  // lean right
+        {ControllerButton::DpadUp, KeyCode::F},         // weight forward
+        {ControllerButton::DpadDown, KeyCode::V},       // weight back
+        {ControllerButton::DpadLeft, KeyCode::L},
+        {ControllerButton::Back, KeyCode::R},           // restart the bike
+        {ControllerButton::Start, KeyCode::Escape},     // pause
+        {ControllerButton::RightStick, KeyCode::RightShift}, // full restart
+        {ControllerButton::LeftStick, KeyCode::Space},
+    };
+    return map;
+}
+
+ControllerInput SdlInput::mapController(const ControllerState& state) {
+    ControllerInput in;
+    if (!state.connected) return in;
+    for (const auto& [button, key] : buttonMap()) {
+        if (state.buttons.test(static_cast<std::size_t>(button))) in.keys.set(keyIndex(key));
+    }
+    in.vertical = outOfDeadZone(state.leftY);
+    if (!in.vertical) in.vertical = outOfDeadZone(state.rightTrigger - state.leftTrigger);
+    in.horizontal = outOfDeadZone(state.leftX);
+    return in;
+}
+
+std::string SdlInput::keyMapText() {
+    return "keys:\n"
+           "  Up/W  throttle        Down/S  brake, reverse when stopped\n"
+           "  Left/A Right/D  steer\n"
+           "  2  full throttle      X  rear brake         C  reverse on/off\n"
+           "  F / V  weight forward / back    Q / E  lean left / right\n"
+           "  Z  stability mode     R  restart bike       Right Shift  full restart\n"
+           "  Escape  pause         F3  physics debug lines\n"
+           "  F11 or Alt+Return  fullscreen on/off\n"
+           "controller:\n"
+           "  left stick  throttle/brake and steer; triggers  throttle / brake\n"
+           "  A  full throttle      B  rear brake         X  reverse            Y  stability mode\n"
+           "  LB / RB  lean left / right      d-pad up / down  weight forward / back\n"
+           "  Back  restart bike    Start  pause          right stick click  full restart\n";
+}
+
+void SdlInput::setSurface(int drawableWidth, int drawableHeight, float pixelsPerPoint) {
+    drawableWidth_ = drawableWidth;
+    drawableHeight_ = drawableHeight;
+    pixelsPerPoint_ = pixelsPerPoint > 0.0f ? pixelsPerPoint : 1.0f;
+}
+
+void SdlInput::setControllerState(const ControllerState& state) {
+    synthetic_ = true;
+    pad_ = state;
+}
+
+void SdlInput::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (event.key.repeat) break;
+        if (auto key = keyFromScancode(event.key.keysym.scancode)) {
+            pendingKeys_.emplace_back(*key, event.type == SDL_KEYDOWN);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (event.button.button != SDL_BUTTON_LEFT || event.button.which == SDL_TOUCH_MOUSEID) break;
+        pendingPointer_ = RawPointer{event.type == SDL_MOUSEBUTTONDOWN,
+                                     {static_cast<float>(event.button.x) * pixelsPerPoint_,
+                                      static_cast<float>(drawableHeight_) -
+                                          static_cast<float>(event.button.y) * pixelsPerPoint_},
+                                     0};
+        break;
+    case SDL_MOUSEMOTION: {
+        if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+        RawPointer p = pendingPointer_.value_or(RawPointer{(event.motion.state & SDL_BUTTON_LMASK) != 0, {}, 0});
+        p.position = {static_cast<float>(event.motion.x) * pixelsPerPoint_,
+                      static_cast<float>(drawableHeight_) - static_cast<float>(event.motion.y) * pixelsPerPoint_};
+        pendingPointer_ = p;
+        break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // Finger positions come as 0..1 of the window; the first finger is the pointer.
+        RawPointer p;
+        p.down = event.type != SDL_FINGERUP;
+        p.id = static_cast<int>(event.tfinger.fingerId);
+        p.position = {event.tfinger.x * static_cast<float>(drawableWidth_),
+                      static_cast<float>(drawableHeight_) * (1.0f - event.tfinger.y)};
+        pendingPointer_ = p;
+        break;
+    }
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            focused_ = false;
+            releaseAll_ = true;
+        } else if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focused_ = true;
+        }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (!controller_ && !synthetic_) controller_ = SDL_GameControllerOpen(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (controller_ &&
+            SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(static_cast<SDL_GameController*>(controller_))) ==
+                event.cdevice.which) {
+            SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+            controller_ = nullptr;
+            pad_ = ControllerState{};
+        }
+        break;
+    default: break;
+    }
+}
+
+void SdlInput::readController() {
+    if (synthetic_ || !controller_) return;
+    auto* pad = static_cast<SDL_GameController*>(controller_);
+    pad_.connected = SDL_GameControllerGetAttached(pad) == SDL_TRUE;
+    pad_.leftX = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
+    pad_.leftY = -axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY); // SDL counts down as positive
+    pad_.leftTrigger = std::max(0.0f, axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+    pad_.rightTrigger = std::max(0.0f, axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+    static const std::pair<ControllerButton, SDL_GameControllerButton> sdlButtons[] = {
+        {ControllerButton::A, SDL_CONTROLLER_BUTTON_A},
+        {ControllerButton::B, SDL_CONTROLLER_BUTTON_B},
+        {ControllerButton::X, SDL_CONTROLLER_BUTTON_X},
+        {ControllerButton::Y, SDL_CONTROLLER_BUTTON_Y},
+        {ControllerButton::Back, SDL_CONTROLLER_BUTTON_BACK},
+        {ControllerButton::Start, SDL_CONTROLLER_BUTTON_START},
+        {ControllerButton::LeftShoulder, SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+        {ControllerButton::RightShoulder, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+        {ControllerButton::DpadUp, SDL_CONTROLLER_BUTTON_DPAD_UP},
+        {ControllerButton::DpadDown, SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+        {ControllerButton::DpadLeft, SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+        {ControllerButton::DpadRight, SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+        {ControllerButton::LeftStick, SDL_CONTROLLER_BUTTON_LEFTSTICK},
+        {ControllerButton::RightStick, SDL_CONTROLLER_BUTTON_RIGHTSTICK},
+    };
+    for (const auto& [ours, theirs] : sdlButtons) pad_.press(ours, SDL_GameControllerGetButton(pad, theirs) != 0);
+}
+
+void SdlInput::releaseEverything(RawInputState& state) {
+    state.keys.reset();
+    state.pointer.down = false;
+    if (ownsVertical_) state.axisOverrides.erase("Vertical");
+    if (ownsHorizontal_) state.axisOverrides.erase("Horizontal");
+    ownsVertical_ = ownsHorizontal_ = false;
+    keyboardHeld_.reset();
+    controllerHeld_.reset();
+    applied_.reset();
+    pendingKeys_.clear();
+    pendingPointer_.reset();
+}
+
+void SdlInput::poll(double, RawInputState& state) {
+    if (releaseAll_) {
+        releaseEverything(state);
+        releaseAll_ = false;
+    }
+    // A key pressed and released between two frames still shows as held for one frame:
+    // its release waits for the next poll.
+    std::vector<std::pair<KeyCode, bool>> later;
+    std::bitset<keyCodeCount> wentDown;
+    for (const auto& [key, down] : pendingKeys_) {
+        const std::size_t i = keyIndex(key);
+        if (down) {
+            keyboardHeld_.set(i);
+            wentDown.set(i);
+        } else if (wentDown.test(i)) {
+            later.emplace_back(key, false);
+        } else {
+            keyboardHeld_.reset(i);
+        }
+    }
+    pendingKeys_ = std::move(later);
+
+    readController();
+    const ControllerInput pad = focused_ ? mapController(pad_) : ControllerInput{};
+    controllerHeld_ = pad.keys;
+    // Only keys whose keyboard-or-controller state changed are written, so keys held by a
+    // script running alongside stay as the script left them.
+    const std::bitset<keyCodeCount> held = keyboardHeld_ | controllerHeld_;
+    const std::bitset<keyCodeCount> changed = held ^ applied_;
+    for (std::size_t i = 0; i < keyCodeCount; ++i) {
+        if (changed.test(i)) state.keys.set(i, held.test(i));
+    }
+    applied_ = held;
+
+    auto axis = [&state](const char* name, const std::optional<float>& value, bool& owns) {
+        if (value) {
+            state.axisOverrides[name] = *value;
+            owns = true;
+        } else if (owns) {
+            state.axisOverrides.erase(name);
+            owns = false;
+        }
+    };
+    axis("Vertical", pad.vertical, ownsVertical_);
+    axis("Horizontal", pad.horizontal, ownsHorizontal_);
+
+    if (pendingPointer_) {
+        state.pointer = *pendingPointer_;
+        pendingPointer_.reset();
+    }
+}
+
+} // namespace platform

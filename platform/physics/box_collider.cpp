@@ -1,0 +1,15 @@
+// Registration of the collider's fields under the names scene files use.
+#include "platform/physics/box_collider.h"
+
+#include "platform/core/field_codecs.h"
+
+namespace platform {
+
+VELOCORE_REGISTER(BoxCollider)
+void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
+    reflectBase(t);
+    t.field("center", &BoxCollider::center);
+    t.field("size", &BoxCollider::size);
+}
+
+} // namespace platform

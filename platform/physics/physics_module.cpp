@@ -1,0 +1,26 @@
+// PhysicsModule: steps the scene's physics world inside each fixed step.
+#include "platform/physics/physics_module.h"
+
+#include "platform/physics/physics_world.h"
+
+#include <memory>
+
+namespace platform {
+namespace {
+
+// Four Bullet sub-steps per fixed step (5 ms at the default 20 ms): a single 20 ms step
+// lets a falling box sink into the ground, and a fixed count keeps runs repeatable.
+constexpr int kSubSteps = 4;
+
+class PhysicsModule : public EngineModule {
+public:
+    void fixedStep(Engine&, Scene& scene, float stepSeconds) override {
+        scene.extension<detail::PhysicsWorld>().step(stepSeconds, kSubSteps);
+    }
+};
+
+} // namespace
+
+void installPhysics(Engine& engine) { engine.addModule(std::make_unique<PhysicsModule>()); }
+
+} // namespace platform

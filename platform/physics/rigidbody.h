@@ -1,0 +1,91 @@
+// Rigidbody: makes an object a simulated body. Its own and its children's
+// colliders (down to the next Rigidbody) form one compound shape. Mass in kg,
+// velocities in m/s and rad/s (world), damping per second.
+//
+// Field writes take effect at the next physics step. A script write to the
+// object's Transform moves the body there at the next step (velocity kept).
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/type_registry.h"
+#include "platform/math/math_types.h"
+#include "platform/physics/force_mode.h"
+
+namespace platform {
+
+namespace detail {
+struct BodyRecord;
+class PhysicsWorld;
+} // namespace detail
+
+enum class RigidbodyInterpolation { None, Interpolate };
+
+// In files: "none" or "interpolate".
+template <> struct FieldCodec<RigidbodyInterpolation> {
+    static void read(const Json& j, RigidbodyInterpolation& v, LoadContext& ctx);
+    static void remap(RigidbodyInterpolation&, const RefRemap&) {}
+};
+
+class Rigidbody : public Component {
+    VELOCORE_COMPONENT(Rigidbody)
+public:
+    Rigidbody() = default;
+    // A copy is a new body: same settings, nothing of the original's simulation state.
+    Rigidbody(const Rigidbody& other);
+    ~Rigidbody() override;
+
+    float mass = 1.0f;               // kg
+    float drag = 0.0f;               // per second: v *= max(0, 1 - drag·h) each sub-step
+    float angularDrag = 0.05f;       // per second, same rule for the spin
+    float maxAngularVelocity = 7.0f; // rad/s, spin clamped to it every sub-step
+    bool useGravity = true;
+    bool isKinematic = false;        // moved only by MovePosition/MoveRotation or its Transform
+    bool freezeRotation = false;     // physics never turns it
+    RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
+
+    Vector3 velocity() const;
+    void setVelocity(Vector3 v);
+    Vector3 angularVelocity() const; // rad/s, world
+    void setAngularVelocity(Vector3 w);
+
+    // Local point. Writing it shifts the compound shape; the object does not move.
+    Vector3 centerOfMass() const;
+    void setCenterOfMass(Vector3 local);
+    // Diagonal, local, kg·m². Once written it stays as written when the centre of mass moves.
+    Vector3 inertiaTensor() const;
+    void setInertiaTensor(Vector3 diagonal);
+    Vector3 worldCenterOfMass() const;
+    // Velocity of the body at a world point (m/s).
+    Vector3 GetPointVelocity(Vector3 worldPoint) const;
+
+    void AddForce(Vector3 force, ForceMode mode = ForceMode::Force);
+    void AddTorque(Vector3 torque, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode mode = ForceMode::Force);
+
+    // Kinematic bodies travel there over the next physics step; others are placed there.
+    void MovePosition(Vector3 position);
+    void MoveRotation(Quaternion rotation);
+
+    // The pose to draw this frame: blended between the last two physics poses when
+    // interpolating, else the transform's.
+    void renderPose(Vector3& position, Quaternion& rotation) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class detail::PhysicsWorld;
+    friend struct detail::BodyRecord;
+
+    detail::BodyRecord* record_ = nullptr; // owned by the scene's physics world
+
+    // Kept here while the body is not in a world, handed over when it joins.
+    Vector3 velocity_{0.0f};
+    Vector3 angularVelocity_{0.0f};
+    bool centerOfMassWritten_ = false;
+    Vector3 centerOfMass_{0.0f};
+    bool inertiaWritten_ = false;
+    Vector3 inertia_{1.0f};
+};
+
+} // namespace platform

@@ -1,0 +1,282 @@
+// The wheel collider's sub-step: ground ray, suspension, tyre slips and grip,
+// wheel spin and the standstill hold, applied as impulses to the body. Part of
+// PhysicsWorld; each wheel of a body runs in registration order, so a wheel sees
+// the body velocity the wheels before it left.
+#include "platform/physics/physics_world.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform::detail {
+namespace {
+
+constexpr float kGravity = 9.81f;
+// Slip-ratio floor: small while a torque acts (the tyre must answer to it at once), large
+// otherwise so the ratio stays tame near rest.
+constexpr float kMinSlipSpeedTorque = 0.1f;
+constexpr float kMinSlipSpeedFree = 4.0f;
+// Standstill: below this contact speed with no motor torque for longer than this, the
+// contact is held in place.
+constexpr float kStandstillSpeed = 0.2f;
+constexpr float kStandstillSeconds = 1.0f;
+// Share of the drift from the hold point taken back each sub-step.
+constexpr float kHoldCorrection = 0.1f;
+// Share of the sink below full compression taken back each sub-step, and its speed cap.
+constexpr float kBottomCorrection = 0.2f;
+constexpr float kBottomCorrectionSpeed = 2.0f;
+
+float sign(float v) { return v > 0.0f ? 1.0f : v < 0.0f ? -1.0f : 0.0f; }
+
+// Inverse of the body's effective mass along `dir` at the offset `rel` from its centre of mass.
+float inverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVector3& dir) {
+    const btVector3 rn = rel.cross(dir);
+    return b.getInvMass() + (b.getInvInertiaTensorWorld() * rn * b.getAngularFactor()).dot(rn);
+}
+
+float clampMagnitude(float v, float limit) { return std::clamp(v, -limit, limit); }
+
+} // namespace
+
+void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
+    // Each wheel carries the share of the mass that balances the body about its centre of
+    // mass: w_i = M/N + q_i·g with q_i the wheel's offset from the wheels' mean in the body's
+    // ground plane and g solving C·g = M·(c - mean), C = Σ q_i q_iᵀ (pseudo-inverse where the
+    // wheels are in line). Two wheels in line give the lever rule.
+    const size_t n = r.wheels.size();
+    if (n == 0) return;
+    const float mass = std::max(r.rb->mass, 0.0f);
+    std::vector<Vector2> q(n);
+    Vector2 mean(0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        q[i] = Vector2(r.wheels[i]->relPosition.x, r.wheels[i]->relPosition.z);
+        mean += q[i];
+    }
+    mean /= float(n);
+    // Offsets are taken from the centre of mass (relPosition is centre-of-mass relative).
+    const Vector2 c = Vector2(0.0f) - mean;
+    float cxx = 0, cxz = 0, czz = 0;
+    for (auto& p : q) {
+        p -= mean;
+        cxx += p.x * p.x;
+        cxz += p.x * p.y;
+        czz += p.y * p.y;
+    }
+    // Eigen-decomposition of the 2×2 covariance for the pseudo-inverse.
+    const float tr = cxx + czz, det = cxx * czz - cxz * cxz;
+    const float disc = std::sqrt(std::max(tr * tr * 0.25f - det, 0.0f));
+    const float l1 = tr * 0.5f + disc, l2 = tr * 0.5f - disc;
+    Vector2 e1 = std::abs(cxz) > 1e-9f ? Vector2(l1 - czz, cxz) : (cxx >= czz ? Vector2(1, 0) : Vector2(0, 1));
+    e1 = glm::normalize(e1);
+    const Vector2 e2(-e1.y, e1.x);
+    const float eps = 1e-6f * std::max(tr, 1e-6f);
+    Vector2 g(0.0f);
+    const Vector2 rhs = mass * c;
+    if (l1 > eps) g += e1 * (glm::dot(e1, rhs) / l1);
+    if (l2 > eps) g += e2 * (glm::dot(e2, rhs) / l2);
+    for (size_t i = 0; i < n; ++i) {
+        auto* wheel = static_cast<WheelCollider*>(r.wheels[i]->collider);
+        wheel->sprungMass_ = std::clamp(mass / float(n) + glm::dot(q[i], g), 0.0f, mass);
+    }
+}
+
+void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool record) {
+    auto& wheel = *static_cast<WheelCollider*>(w.collider);
+    btRigidBody& body = *r.body;
+    const Rigidbody& rb = *r.rb;
+
+    // 1. Frame.
+    const btTransform& pose = body.getWorldTransform();
+    const Quaternion bodyRotation = fromBt(pose.getRotation());
+    const Vector3 centre = fromBt(pose * toBt(w.relPosition));
+    const Quaternion frame = glm::normalize(bodyRotation * w.relRotation);
+    const Vector3 up = frame * kUp;
+    const Quaternion steered = frame * glm::angleAxis(glm::radians(wheel.steerAngle), kUp);
+    const Vector3 forward = steered * kForward;
+    wheel.worldCenter_ = centre;
+    wheel.worldRotation_ = frame;
+    wheel.posed_ = true;
+
+    const float radius = std::max(wheel.radius, 1e-3f);
+    const float travel = std::max(wheel.suspensionDistance, 0.0f);
+    const float inertia = std::max(0.5f * wheel.mass * radius * radius, 1e-4f);
+    const float brakeTorque = std::max(wheel.brakeTorque, 0.0f);
+
+    // 2. Ground.
+    RaycastHit ground;
+    const float rayLength = travel + radius;
+    const bool grounded = raycast(centre, -up, rayLength, ground, DefaultRaycastLayers, &body, false);
+    if (record) {
+        debugLines_.push_back({centre, centre - up * rayLength, Vector3(1, 1, 0)});
+    }
+
+    // Motor torque acts first; the tyre then answers to the spin it produced.
+    float omega = wheel.angularVelocity_ + h / inertia * wheel.motorTorque;
+
+    if (!grounded) {
+        wheel.grounded_ = false;
+        wheel.compression_ = 0.0f;
+        wheel.previousCompression_ = 0.0f;
+        wheel.hit_ = WheelHit{};
+        wheel.standstillSeconds_ = 0.0f;
+        wheel.anchored_ = false;
+        const float brakeStep = h / inertia * brakeTorque;
+        omega = std::abs(omega) <= brakeStep ? 0.0f : omega - sign(omega) * brakeStep;
+        wheel.angularVelocity_ = omega / (1.0f + wheel.wheelDampingRate * h / inertia);
+        wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
+        return;
+    }
+
+    const float rawCompression = travel + radius - ground.distance;
+    const float x = std::clamp(rawCompression, 0.0f, travel);
+    const Vector3 n = ground.normal;
+    const btVector3 nBt = toBt(n);
+    const btVector3 com = body.getCenterOfMassPosition();
+    // Forces act at the wheel's lowest point, raised by forceAppPointDistance.
+    const Vector3 lowest = centre - up * (travel - x) - up * radius;
+    const btVector3 relApply = toBt(lowest + up * wheel.forceAppPointDistance) - com;
+    const btVector3 relContact = toBt(ground.point) - com;
+    btRigidBody* groundBody = ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body &&
+                                      !ground.rigidbody->isKinematic
+                                  ? ground.rigidbody->record_->body.get()
+                                  : nullptr;
+    btVector3 groundVelocity(0, 0, 0);
+    if (ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body) {
+        const btRigidBody& gb = *ground.rigidbody->record_->body;
+        groundVelocity = gb.getVelocityInLocalPoint(toBt(ground.point) - gb.getCenterOfMassPosition());
+    }
+    auto applyImpulse = [&](const btVector3& impulse) {
+        body.applyImpulse(impulse, relApply);
+        if (groundBody) {
+            groundBody->applyImpulse(-impulse, toBt(ground.point) - groundBody->getCenterOfMassPosition());
+        }
+    };
+    // Velocity the next Bullet step will add from gravity, so the wheel's impulses aim at the
+    // velocity the body will actually move with.
+    const btVector3 gravityStep = rb.useGravity ? btVector3(0, -kGravity * h, 0) : btVector3(0, 0, 0);
+
+    // 4. Suspension.
+    const JointSpring& spring = wheel.suspensionSpring;
+    // Just touched down: the wheel has no previous compression of its own, so the rate is the
+    // body's approach speed along the suspension (not the jump from full extension).
+    const float compressionRate = wheel.grounded_
+        ? (x - wheel.previousCompression_) / h
+        : -(body.getVelocityInLocalPoint(toBt(centre) - com) - groundVelocity).dot(toBt(up));
+    float force = std::max(0.0f, wheel.sprungMass_ * kGravity + spring.spring * (x - travel * spring.targetPosition) +
+                                     spring.damper * compressionRate);
+    wheel.previousCompression_ = x;
+    wheel.compression_ = x;
+    applyImpulse(nBt * (force * h));
+    // Bottomed out: stop any further compression and take back the sink.
+    float bottomImpulse = 0.0f;
+    if (rawCompression >= travel) {
+        const float vn = (body.getVelocityInLocalPoint(relApply) + gravityStep - groundVelocity).dot(nBt);
+        const float wanted = std::min(kBottomCorrection * (rawCompression - travel) / h, kBottomCorrectionSpeed);
+        if (vn < wanted) {
+            bottomImpulse = (wanted - vn) / inverseMassAlong(body, relApply, nBt);
+            applyImpulse(nBt * bottomImpulse);
+        }
+    }
+    const float load = force + bottomImpulse / h;
+    if (getenv("WDBG")) printf("raw=%.4f x=%.4f rate=%.3f F=%.1f bot=%.2f vy=%.3f c=%.3f %.3f %.3f\n", rawCompression, x, compressionRate, force, bottomImpulse, body.getLinearVelocity().y(), centre.x, centre.y, centre.z);
+
+    // 5. Slips, in the contact plane.
+    Vector3 fc = forward - n * glm::dot(forward, n);
+    if (glm::length(fc) < 1e-5f) fc = glm::cross(steered * kRight, n);
+    fc = glm::normalize(fc);
+    const Vector3 sc = glm::normalize(glm::cross(n, fc));
+    const btVector3 fBt = toBt(fc), sBt = toBt(sc);
+    const btVector3 v = body.getVelocityInLocalPoint(relContact) + gravityStep - groundVelocity;
+    const float vLong = v.dot(fBt), vLat = v.dot(sBt);
+    const bool torqueActs = wheel.motorTorque != 0.0f || brakeTorque > 0.0f;
+    const float minSpeed = torqueActs ? kMinSlipSpeedTorque : kMinSlipSpeedFree;
+    const float rimSpeed = omega * radius;
+    const float forwardSlip = (rimSpeed - vLong) / std::max({std::abs(vLong), std::abs(rimSpeed), minSpeed});
+    const float sidewaysSlip = std::atan(vLat / (std::abs(vLong) + 1.0f));
+
+    // 6. Grip, opposing the slip, inside the friction ellipse.
+    float forceLong = sign(forwardSlip) * wheel.forwardFriction.evaluate(forwardSlip) * load;
+    float forceLat = -sign(sidewaysSlip) * wheel.sidewaysFriction.evaluate(sidewaysSlip) * load;
+    const float combined = std::hypot(forceLong, forceLat);
+    const float limit = std::max(std::abs(forceLong), std::abs(forceLat));
+    if (combined > limit && combined > 0.0f) {
+        forceLong *= limit / combined;
+        forceLat *= limit / combined;
+    }
+
+    // 7. No overshoot: at most the impulse that brings each slip velocity to zero.
+    const float wLong = inverseMassAlong(body, relApply, fBt);
+    const float wLat = inverseMassAlong(body, relApply, sBt);
+    float impulseLong = clampMagnitude(forceLong * h, std::abs(vLong - rimSpeed) / (wLong + radius * radius / inertia));
+    float impulseLat = clampMagnitude(forceLat * h, std::abs(vLat) / wLat);
+
+    // 8. Wheel spin: the tyre's reaction, then the brake (locking when it would reverse the spin).
+    const float brakeStep = h / inertia * brakeTorque;
+    float spun = omega - radius * impulseLong / inertia;
+    if (std::abs(spun) <= brakeStep) {
+        // Locked: the wheel no longer gives way, so the whole slip is the body's.
+        spun = 0.0f;
+        impulseLong = clampMagnitude(forceLong * h, std::abs(vLong) / wLong);
+    } else {
+        spun -= sign(spun) * brakeStep;
+    }
+
+    // 9. Standstill: hold the contact where it came to rest.
+    const btVector3 vNow = body.getVelocityInLocalPoint(relContact) - groundVelocity;
+    const float contactSpeed = (vNow - nBt * vNow.dot(nBt)).length();
+    if (contactSpeed < kStandstillSpeed && wheel.motorTorque == 0.0f) {
+        wheel.standstillSeconds_ += h;
+    } else {
+        wheel.standstillSeconds_ = 0.0f;
+        wheel.anchored_ = false;
+    }
+    if (wheel.standstillSeconds_ > kStandstillSeconds) {
+        if (!wheel.anchored_) {
+            wheel.anchored_ = true;
+            wheel.anchor_ = ground.point;
+        }
+        const Vector3 drift = wheel.anchor_ - ground.point;
+        const float peak = std::max(wheel.sidewaysFriction.extremumValue, wheel.sidewaysFriction.asymptoteValue) *
+                           wheel.sidewaysFriction.stiffness * load * h;
+        impulseLat = clampMagnitude((kHoldCorrection * glm::dot(drift, sc) / h - vLat) / wLat, peak);
+        if (brakeTorque > 0.0f) {
+            const float peakLong = std::max(wheel.forwardFriction.extremumValue, wheel.forwardFriction.asymptoteValue) *
+                                   wheel.forwardFriction.stiffness * load * h;
+            impulseLong = clampMagnitude((kHoldCorrection * glm::dot(drift, fc) / h - vLong) / wLong, peakLong);
+            spun = 0.0f;
+        }
+    } else {
+        wheel.anchored_ = false;
+    }
+
+    // 10. Apply.
+    applyImpulse(fBt * impulseLong + sBt * impulseLat);
+    wheel.angularVelocity_ = spun / (1.0f + wheel.wheelDampingRate * h / inertia);
+    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
+
+    wheel.grounded_ = true;
+    wheel.hit_.point = ground.point;
+    wheel.hit_.normal = n;
+    wheel.hit_.forwardDir = fc;
+    wheel.hit_.sidewaysDir = sc;
+    wheel.hit_.force = force;
+    wheel.hit_.forwardSlip = forwardSlip;
+    wheel.hit_.sidewaysSlip = sidewaysSlip;
+    wheel.hit_.collider = ground.collider;
+
+    if (record) {
+        const float scale = 1.0f / std::max(r.rb->mass * kGravity, 1.0f);
+        const Vector3 p = ground.point;
+        debugLines_.push_back({p, p + n * (force * scale), Vector3(0, 1, 0)});
+        debugLines_.push_back({p, p + (fc * impulseLong + sc * impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
+        debugLines_.push_back({p - sc * 0.05f, p + sc * 0.05f, Vector3(1, 0, 0)});
+    }
+}
+
+} // namespace platform::detail

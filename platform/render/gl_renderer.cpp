@@ -1,0 +1,486 @@
+// The GLES 3 renderer; see gl_renderer.h.
+#include "platform/render/gl_renderer.h"
+
+#include "platform/render/gl_shaders.h"
+#include "platform/core/log.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+// The engine's view looks along +z with x to the right; GL's looks along -z.
+const Matrix4 kFlipZ = glm::scale(Matrix4(1.0f), Vector3(1.0f, 1.0f, -1.0f));
+
+Matrix4 viewMatrix(const ViewPoint& v) {
+    return kFlipZ * glm::inverse(glm::translate(Matrix4(1.0f), v.position) * glm::mat4_cast(v.rotation));
+}
+
+struct Frustum {
+    Vector4 planes[6];
+    explicit Frustum(const Matrix4& m) {
+        const Matrix4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vector4& p : planes) p /= glm::length(Vector3(p));
+    }
+    bool sees(const Vector3& centre, float radius) const {
+        for (const Vector4& p : planes) {
+            if (glm::dot(Vector3(p), centre) + p.w < -radius) return false;
+        }
+        return true;
+    }
+};
+
+void boundingSphere(const Matrix4& model, const Vector3& lo, const Vector3& hi, Vector3& centre, float& radius) {
+    centre = Vector3(model * Vector4((lo + hi) * 0.5f, 1.0f));
+    const float scale = std::max({glm::length(Vector3(model[0])), glm::length(Vector3(model[1])),
+                                  glm::length(Vector3(model[2]))});
+    radius = glm::length(hi - lo) * 0.5f * scale;
+}
+
+unsigned program(const char* vs, const char* fs, const char* name) {
+    std::string error;
+    const unsigned p = gl::buildProgram(vs, fs, error);
+    if (!p) throw std::runtime_error(std::string("the ") + name + " shader does not build: " + error);
+    return p;
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() {
+    litProgram_ = program(gl::litVertexShader, gl::litFragmentShader, "lit");
+    shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
+    skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
+    lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
+    lit_.model = u("uModel");
+    lit_.normalMatrix = u("uNormalMatrix");
+    lit_.viewProjection = u("uViewProjection");
+    lit_.lightViewProjection = u("uLightViewProjection");
+    lit_.color = u("uColor");
+    lit_.roughness = u("uRoughness");
+    lit_.metallic = u("uMetallic");
+    lit_.emission = u("uEmission");
+    lit_.textureScale = u("uTextureScale");
+    lit_.hasTexture = u("uHasTexture");
+    lit_.textureUnit = u("uTexture");
+    lit_.shadowOn = u("uShadowOn");
+    lit_.shadowMap = u("uShadowMap");
+    lit_.shadowTexel = u("uShadowTexel");
+    lit_.shadowDepthBias = u("uShadowDepthBias");
+    lit_.toSun = u("uToSun");
+    lit_.sunColor = u("uSunColor");
+    lit_.skyAmbient = u("uSkyAmbient");
+    lit_.groundAmbient = u("uGroundAmbient");
+    lit_.cameraPosition = u("uCameraPosition");
+    lit_.fogColor = u("uFogColor");
+    lit_.fogRange = u("uFogRange");
+    glGenVertexArrays(1, &emptyVao_);
+    glGenVertexArrays(1, &lineVao_);
+    glGenBuffers(1, &lineVbo_);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    forgetMeshes();
+    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+    releaseTargets();
+    glDeleteBuffers(1, &lineVbo_);
+    glDeleteVertexArrays(1, &lineVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, lineProgram_}) glDeleteProgram(p);
+}
+
+void GlRenderer::setQuality(const QualityLevel& level) {
+    if (level.shadowMapSize != quality_.shadowMapSize || level.msaaSamples != quality_.msaaSamples) {
+        targetsDirty_ = true;
+    }
+    quality_ = level;
+}
+
+void GlRenderer::forgetMeshes() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    meshes_.clear();
+}
+
+const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
+    auto it = meshes_.find(item.meshKey);
+    if (it != meshes_.end()) return it->second;
+    const MeshData data = item.build ? item.build() : MeshData{};
+    GpuMesh m;
+    m.indexCount = static_cast<int>(data.indices.size());
+    data.bounds(m.boundsMin, m.boundsMax);
+    if (m.indexCount > 0) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glBindVertexArray(0);
+    }
+    return meshes_.emplace(item.meshKey, m).first->second;
+}
+
+unsigned GlRenderer::texture(const std::string& name) {
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second;
+    const TextureImage image = TextureGenerator::generate(name);
+    unsigned id = 0;
+    if (!image.empty()) {
+        glGenTextures(1, &id);
+        glBindTexture(GL_TEXTURE_2D, id);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    } else {
+        Log::warning("renderer: no generated texture named '" + name + "'; drawing without one");
+    }
+    textures_.emplace(name, id);
+    return id;
+}
+
+void GlRenderer::releaseTargets() {
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteRenderbuffers(1, &resolveDepth_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTexture_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = shadowFbo_ = shadowTexture_ = 0;
+    haveFrame_ = false;
+}
+
+void GlRenderer::ensureTargets(int width, int height) {
+    if (!targetsDirty_ && width == width_ && height == height_) return;
+    releaseTargets();
+    width_ = width;
+    height_ = height;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples_ = std::min(quality_.msaaSamples, static_cast<int>(maxSamples));
+    shadowSize_ = quality_.shadowMapSize;
+
+    auto renderbuffer = [&](GLenum format, int samples) {
+        unsigned rb = 0;
+        glGenRenderbuffers(1, &rb);
+        glBindRenderbuffer(GL_RENDERBUFFER, rb);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, format, width, height);
+        return rb;
+    };
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    resolveColor_ = renderbuffer(GL_RGBA8, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    if (samples_ == 0) {
+        resolveDepth_ = renderbuffer(GL_DEPTH_COMPONENT24, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::error("renderer: the frame target is incomplete");
+    }
+    if (samples_ > 0) {
+        glGenFramebuffers(1, &msaaFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+        msaaColor_ = renderbuffer(GL_RGBA8, samples_);
+        msaaDepth_ = renderbuffer(GL_DEPTH_COMPONENT24, samples_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth_);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::warning("renderer: multisampling is not available; drawing without it");
+            glDeleteFramebuffers(1, &msaaFbo_);
+            glDeleteRenderbuffers(1, &msaaColor_);
+            glDeleteRenderbuffers(1, &msaaDepth_);
+            msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+            samples_ = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+            resolveDepth_ = renderbuffer(GL_DEPTH_COMPONENT24, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
+        }
+    }
+    if (shadowSize_ > 0) {
+        glGenTextures(1, &shadowTexture_);
+        glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &shadowFbo_);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::warning("renderer: the shadow map is not available; drawing without shadows");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowTexture_);
+            shadowFbo_ = shadowTexture_ = 0;
+            shadowSize_ = 0;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetsDirty_ = false;
+}
+
+void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(shadowProgram_);
+    const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
+    const Frustum frustum(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows) continue;
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float radius;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
+        if (!frustum.sees(centre, radius)) continue;
+        const Matrix4 lightModel = lightViewProjection * item.model;
+        glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlRenderer::render(const FrameScene& frame, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    ensureTargets(width, height);
+    const Environment& env = frame.environment;
+    const Vector3 toSun = -glm::normalize(frame.sun.direction);
+    const float farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
+    const float nearClip = std::max(frame.view.nearClip, 0.01f);
+    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(frame.view.fieldOfView, 1.0f, 179.0f)),
+                                                static_cast<float>(width) / static_cast<float>(height), nearClip,
+                                                farClip);
+    const Matrix4 view = viewMatrix(frame.view);
+    const Matrix4 viewProjection = projection * view;
+
+    // Shadow map: an orthographic box along the sun around the part of the world just ahead
+    // of the camera, moved in whole texels so shadow edges hold still as the camera moves.
+    Matrix4 lightViewProjection(1.0f);
+    const bool shadows = frame.view.valid && frame.sun.shadows && shadowSize_ > 0 && quality_.shadowRadius > 0.0f;
+    const float radius = quality_.shadowRadius;
+    const float depthRange = 400.0f; // metres the shadow box reaches along the sun
+    if (shadows) {
+        const Vector3 forward = frame.view.rotation * kForward;
+        const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
+        const Vector3 sunDir = glm::normalize(frame.sun.direction);
+        const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+        const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
+        Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
+        const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+        c.x = std::floor(c.x / texel) * texel;
+        c.y = std::floor(c.y / texel) * texel;
+        const Matrix4 lightView = glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
+        lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange) * lightView;
+        renderShadows(frame, lightViewProjection);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
+    glViewport(0, 0, width, height);
+    glDepthMask(GL_TRUE);
+    glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    lastDraws_ = 0;
+
+    if (frame.view.valid) {
+        // Sky first, behind everything, without touching depth.
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(skyProgram_);
+        Matrix4 rotationOnly = view;
+        rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+        const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
+        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverseSky[0][0]);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
+        const Vector3 below = env.groundAmbient * 0.8f;
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
+        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
+        glBindVertexArray(emptyVao_);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
+        glFrontFace(GL_CW);
+        glUseProgram(litProgram_);
+        glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+        glUniform3fv(lit_.toSun, 1, &toSun.x);
+        glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
+        glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
+        glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
+        glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
+        glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+        const float fogEnd = std::min(env.fogEnd, farClip);
+        glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
+        glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
+        glUniform1i(lit_.textureUnit, 0);
+        glUniform1i(lit_.shadowMap, 1);
+        if (shadowSize_ > 0) {
+            glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+            glUniform1f(lit_.shadowDepthBias, 0.04f / depthRange);
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+        glActiveTexture(GL_TEXTURE0);
+
+        const Frustum frustum(viewProjection);
+        for (const DrawItem& item : frame.items) {
+            const GpuMesh& m = mesh(item);
+            if (m.indexCount == 0) continue;
+            Vector3 centre;
+            float r;
+            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
+            if (!frustum.sees(centre, r)) continue;
+            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
+            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+            const Material& mat = item.material;
+            glUniform3fv(lit_.color, 1, &mat.color.x);
+            glUniform1f(lit_.roughness, mat.roughness);
+            glUniform1f(lit_.metallic, mat.metallic);
+            glUniform1f(lit_.emission, mat.emission);
+            glUniform1f(lit_.textureScale, mat.textureScale);
+            const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
+            glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            // A mirrored model turns its winding round.
+            glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+            ++lastDraws_;
+        }
+        glFrontFace(GL_CW);
+        drawLines(frame, viewProjection);
+    }
+    glBindVertexArray(0);
+
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Leave the window's framebuffer bound for whatever draws over the 3D view.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    haveFrame_ = true;
+}
+
+void GlRenderer::drawLines(const FrameScene& frame, const Matrix4& viewProjection) {
+    if (frame.lines.empty()) return;
+    std::vector<float> data;
+    data.reserve(frame.lines.size() * 12);
+    for (const DebugSegment& s : frame.lines) {
+        data.insert(data.end(), {s.from.x, s.from.y, s.from.z, s.color.r, s.color.g, s.color.b});
+        data.insert(data.end(), {s.to.x, s.to.y, s.to.z, s.color.r, s.color.g, s.color.b});
+    }
+    glDisable(GL_DEPTH_TEST); // debug lines show through what hides them
+    glUseProgram(lineProgram_);
+    glUniformMatrix4fv(glGetUniformLocation(lineProgram_, "uViewProjection"), 1, GL_FALSE, &viewProjection[0][0]);
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(frame.lines.size() * 2));
+    glEnable(GL_DEPTH_TEST);
+}
+
+namespace {
+
+TextureImage readPixels(unsigned framebuffer, int width, int height) {
+    TextureImage image;
+    if (width <= 0 || height <= 0) return image;
+    image.width = width;
+    image.height = height;
+    image.rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL reads bottom row first; images are stored top row first.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> swap(row);
+    for (int y = 0; y < height / 2; ++y) {
+        std::uint8_t* a = &image.rgba[static_cast<std::size_t>(y) * row];
+        std::uint8_t* b = &image.rgba[static_cast<std::size_t>(height - 1 - y) * row];
+        std::memcpy(swap.data(), a, row);
+        std::memcpy(a, b, row);
+        std::memcpy(b, swap.data(), row);
+    }
+    return image;
+}
+
+} // namespace
+
+TextureImage GlRenderer::readLastFrame() const {
+    if (!haveFrame_) return {};
+    return readPixels(resolveFbo_, width_, height_);
+}
+
+TextureImage GlRenderer::readWindow(int width, int height) const {
+    if (!haveFrame_) return {};
+    return readPixels(0, width, height);
+}
+
+} // namespace platform

@@ -1,0 +1,78 @@
+// GlRenderer: draws a FrameScene with OpenGL ES 3: shadow map from the sun, the sky
+// gradient, the lit meshes with hemisphere ambient and distance fog, then debug
+// lines. Draws into its own framebuffer (multisampled when the quality asks for it),
+// resolves and copies it to the window's. The only code that calls GL; it needs a
+// current GL context for its whole life.
+#pragma once
+
+#include "platform/render/frame_scene.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/texture_generator.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class GlRenderer {
+public:
+    // Throws std::runtime_error when a shader does not build.
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Takes effect at the next frame; rebuilds the framebuffers and the shadow map.
+    void setQuality(const QualityLevel& level);
+    // Draws the frame at this size (pixels) and leaves it in the window's framebuffer.
+    void render(const FrameScene& frame, int width, int height);
+    // The last rendered 3D frame, top row first, RGBA. Empty before the first frame.
+    TextureImage readLastFrame() const;
+    // What the window's framebuffer holds now (the 3D frame and whatever was drawn over
+    // it), before the buffers are swapped.
+    TextureImage readWindow(int width, int height) const;
+    // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
+    void forgetMeshes();
+
+    std::size_t cachedMeshCount() const { return meshes_.size(); }
+    std::size_t lastDrawCount() const { return lastDraws_; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+        Vector3 boundsMin{0.0f}, boundsMax{0.0f};
+    };
+    const GpuMesh& mesh(const DrawItem& item);
+    unsigned texture(const std::string& name);
+    void ensureTargets(int width, int height);
+    void releaseTargets();
+    void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection);
+    void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
+
+    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
+    std::unordered_map<std::string, GpuMesh> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+
+    QualityLevel quality_ = QualitySettings::level(QualitySettings::defaultLevel);
+    bool targetsDirty_ = true;
+    int width_ = 0, height_ = 0, samples_ = 0, shadowSize_ = 0;
+    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;   // multisampled target, when used
+    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame
+    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    bool haveFrame_ = false;
+    std::size_t lastDraws_ = 0;
+
+    // Uniform locations of the lit program.
+    struct {
+        int model, normalMatrix, viewProjection, lightViewProjection, color, roughness, metallic, emission,
+            textureScale, hasTexture, textureUnit, shadowOn, shadowMap, shadowTexel, shadowDepthBias, toSun, sunColor, skyAmbient,
+            groundAmbient, cameraPosition, fogColor, fogRange;
+    } lit_{};
+};
+
+} // namespace platform

@@ -1,0 +1,299 @@
+// Procedural meshes; see mesh_generator.h.
+#include "platform/render/mesh_generator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::MeshGen {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+
+void quad(MeshData& m, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d, const Vector3& n,
+          const Vector2& uvSize) {
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {0.0f, 0.0f}, Vector4(1.0f)});
+    m.vertices.push_back({b, n, {uvSize.x, 0.0f}, Vector4(1.0f)});
+    m.vertices.push_back({c, n, {uvSize.x, uvSize.y}, Vector4(1.0f)});
+    m.vertices.push_back({d, n, {0.0f, uvSize.y}, Vector4(1.0f)});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+void triangle(MeshData& m, const Vector3& a, const Vector3& b, const Vector3& c) {
+    const Vector3 n = glm::normalize(glm::cross(b - a, c - a));
+    const auto base = static_cast<std::uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n, {a.x, a.z}, Vector4(1.0f)});
+    m.vertices.push_back({b, n, {b.x, b.z}, Vector4(1.0f)});
+    m.vertices.push_back({c, n, {c.x, c.z}, Vector4(1.0f)});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+}
+
+// Surface of revolution around y from a profile of (radius, y) points with their normals
+// in the (r, y) plane. Seams are duplicated so texture coordinates run on.
+MeshData revolve(const std::vector<Vector2>& profile, const std::vector<Vector2>& normals, int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    float length = 0.0f;
+    std::vector<float> along(profile.size(), 0.0f);
+    for (std::size_t i = 1; i < profile.size(); ++i) {
+        length += glm::length(profile[i] - profile[i - 1]);
+        along[i] = length;
+    }
+    float maxRadius = 0.0f;
+    for (const Vector2& p : profile) maxRadius = std::max(maxRadius, p.x);
+    const float circumference = 2.0f * kPi * maxRadius;
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        const float c = std::cos(a), sn = std::sin(a);
+        for (std::size_t i = 0; i < profile.size(); ++i) {
+            MeshVertex v;
+            v.position = Vector3(profile[i].x * c, profile[i].y, profile[i].x * sn);
+            v.normal = glm::normalize(Vector3(normals[i].x * c, normals[i].y, normals[i].x * sn));
+            v.uv = Vector2(circumference * static_cast<float>(s) / static_cast<float>(segments), along[i]);
+            m.vertices.push_back(v);
+        }
+    }
+    const auto rows = static_cast<std::uint32_t>(profile.size());
+    for (int s = 0; s < segments; ++s) {
+        for (std::uint32_t i = 0; i + 1 < rows; ++i) {
+            const std::uint32_t a = static_cast<std::uint32_t>(s) * rows + i, b = a + rows;
+            // Profiles run bottom to top, so (a, a+1, b) faces outward.
+            m.indices.insert(m.indices.end(), {a, a + 1, b, b, a + 1, b + 1});
+        }
+    }
+    return m;
+}
+
+// Flat disc at height y facing +y (up) or -y.
+MeshData disc(float radius, float y, bool up, int segments) {
+    MeshData m;
+    const Vector3 n(0.0f, up ? 1.0f : -1.0f, 0.0f);
+    m.vertices.push_back({Vector3(0.0f, y, 0.0f), n, {0.0f, 0.0f}, Vector4(1.0f)});
+    for (int s = 0; s <= segments; ++s) {
+        const float a = 2.0f * kPi * static_cast<float>(s) / static_cast<float>(segments);
+        const Vector3 p(radius * std::cos(a), y, radius * std::sin(a));
+        m.vertices.push_back({p, n, {p.x, p.z}, Vector4(1.0f)});
+    }
+    for (int s = 0; s < segments; ++s) {
+        const auto i = static_cast<std::uint32_t>(s + 1);
+        if (up) m.indices.insert(m.indices.end(), {0u, i + 1, i});
+        else m.indices.insert(m.indices.end(), {0u, i, i + 1});
+    }
+    return m;
+}
+
+float hash(int x, int y, int seed) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(seed) * 2147483647u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffffu) / static_cast<float>(0xffffffu);
+}
+
+float valueNoise(float x, float y, int seed) {
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    float fx = x - static_cast<float>(ix), fy = y - static_cast<float>(iy);
+    fx = fx * fx * (3.0f - 2.0f * fx);
+    fy = fy * fy * (3.0f - 2.0f * fy);
+    const float a = hash(ix, iy, seed), b = hash(ix + 1, iy, seed);
+    const float c = hash(ix, iy + 1, seed), d = hash(ix + 1, iy + 1, seed);
+    return glm::mix(glm::mix(a, b, fx), glm::mix(c, d, fx), fy);
+}
+
+} // namespace
+
+float fractalNoise(float x, float y, int seed, int octaves) {
+    float sum = 0.0f, amplitude = 0.5f, norm = 0.0f;
+    for (int o = 0; o < octaves; ++o) {
+        sum += amplitude * valueNoise(x, y, seed + o * 131);
+        norm += amplitude;
+        x *= 2.0f;
+        y *= 2.0f;
+        amplitude *= 0.5f;
+    }
+    return norm > 0.0f ? sum / norm : 0.0f;
+}
+
+MeshData box(const Vector3& size) {
+    MeshData m;
+    const Vector3 h = size * 0.5f;
+    // +x, -x, +y, -y, +z, -z
+    quad(m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0}, {size.z, size.y});
+    quad(m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z}, {-1, 0, 0}, {size.z, size.y});
+    quad(m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0}, {size.x, size.z});
+    quad(m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z}, {0, -1, 0}, {size.x, size.z});
+    quad(m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1}, {size.x, size.y});
+    quad(m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z}, {0, 0, -1}, {size.x, size.y});
+    return m;
+}
+
+MeshData sphere(float radius, int segments) {
+    segments = std::max(segments, 4);
+    const int rings = std::max(segments / 2, 2);
+    std::vector<Vector2> profile, normals;
+    for (int r = 0; r <= rings; ++r) {
+        const float a = -0.5f * kPi + kPi * static_cast<float>(r) / static_cast<float>(rings);
+        normals.emplace_back(std::cos(a), std::sin(a));
+        profile.push_back(normals.back() * radius);
+    }
+    return revolve(profile, normals, segments);
+}
+
+MeshData cylinder(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    MeshData m = revolve({{radius, -h}, {radius, h}}, {{1, 0}, {1, 0}}, segments);
+    m.append(disc(radius, h, true, segments));
+    m.append(disc(radius, -h, false, segments));
+    return m;
+}
+
+MeshData cone(float radius, float height, int segments) {
+    segments = std::max(segments, 3);
+    const float h = height * 0.5f;
+    const Vector2 slope = glm::normalize(Vector2(height, radius));
+    MeshData m = revolve({{radius, -h}, {0.0f, h}}, {slope, slope}, segments);
+    m.append(disc(radius, -h, false, segments));
+    return m;
+}
+
+MeshData capsule(float radius, float height, int segments) {
+    segments = std::max(segments, 4);
+    const int capRings = std::max(segments / 4, 2);
+    const float half = std::max(height * 0.5f - radius, 0.0f);
+    std::vector<Vector2> profile, normals;
+    for (int r = 0; r <= capRings; ++r) {
+        const float a = -0.5f * kPi + 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
+        normals.emplace_back(std::cos(a), std::sin(a));
+        profile.emplace_back(radius * std::cos(a), radius * std::sin(a) - half);
+    }
+    for (int r = 0; r <= capRings; ++r) {
+        const float a = 0.5f * kPi * static_cast<float>(r) / static_cast<float>(capRings);
+        normals.emplace_back(std::cos(a), std::sin(a));
+        profile.emplace_back(radius * std::cos(a), radius * std::sin(a) + half);
+    }
+    return revolve(profile, normals, segments);
+}
+
+MeshData torus(float majorRadius, float minorRadius, int segments, int sides) {
+    sides = std::max(sides, 3);
+    std::vector<Vector2> profile, normals;
+    for (int s = 0; s <= sides; ++s) {
+        // From the bottom of the tube round the outside to the top and back in.
+        const float a = -0.5f * kPi + 2.0f * kPi * static_cast<float>(s) / static_cast<float>(sides);
+        normals.emplace_back(std::cos(a), std::sin(a));
+        profile.emplace_back(majorRadius + minorRadius * std::cos(a), minorRadius * std::sin(a));
+    }
+    return revolve(profile, normals, segments);
+}
+
+MeshData ramp(const Vector3& size) {
+    MeshData m;
+    const float x = size.x * 0.5f, z = size.z * 0.5f, y = size.y;
+    const float slopeLength = std::sqrt(size.z * size.z + y * y);
+    const Vector3 slopeNormal = glm::normalize(Vector3(0.0f, size.z, -y));
+    quad(m, {x, 0, -z}, {-x, 0, -z}, {-x, y, z}, {x, y, z}, slopeNormal, {size.x, slopeLength});
+    quad(m, {-x, 0, -z}, {x, 0, -z}, {x, 0, z}, {-x, 0, z}, {0, -1, 0}, {size.x, size.z});
+    quad(m, {-x, 0, z}, {x, 0, z}, {x, y, z}, {-x, y, z}, {0, 0, 1}, {size.x, y});
+    triangle(m, {x, 0, -z}, {x, y, z}, {x, 0, z});
+    triangle(m, {-x, 0, -z}, {-x, 0, z}, {-x, y, z});
+    return m;
+}
+
+MeshData plane(const Vector2& size) {
+    MeshData m;
+    const float x = size.x * 0.5f, z = size.y * 0.5f;
+    quad(m, {-x, 0, z}, {x, 0, z}, {x, 0, -z}, {-x, 0, -z}, {0, 1, 0}, size);
+    return m;
+}
+
+MeshData rim(float radius, float width, int spokes, int segments) {
+    MeshData m;
+    const float rimDepth = std::max(radius * 0.12f, 0.01f);
+    const float inner = radius - rimDepth;
+    // The rim: a short tube with its inner and outer faces.
+    // Corner points come twice so each face keeps its own normal.
+    const float w = width * 0.5f;
+    m.append(revolve({{inner, -w}, {radius, -w}, {radius, -w}, {radius, w}, {radius, w}, {inner, w}, {inner, w},
+                      {inner, -w}},
+                     {{0, -1}, {0, -1}, {1, 0}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}}, segments));
+    const float hubRadius = std::max(radius * 0.15f, 0.01f);
+    m.append(cylinder(hubRadius, width * 1.6f, std::max(segments / 2, 8)));
+    if (spokes <= 0) {
+        // Disc wheel: a thin solid face across the rim.
+        m.append(cylinder(inner, width * 0.25f, segments));
+        return m;
+    }
+    const float spokeThickness = std::max(radius * 0.035f, 0.004f);
+    for (int s = 0; s < spokes; ++s) {
+        const float a = 360.0f * static_cast<float>(s) / static_cast<float>(spokes);
+        // Alternate sides of the hub like a laced wheel.
+        const float side = (s % 2 == 0 ? 0.3f : -0.3f) * width;
+        Matrix4 t = glm::rotate(Matrix4(1.0f), glm::radians(a), Vector3(0, 1, 0));
+        t = glm::translate(t, Vector3((inner + hubRadius) * 0.5f, side, 0.0f));
+        m.append(box(Vector3(inner - hubRadius, spokeThickness, spokeThickness)), t);
+    }
+    return m;
+}
+
+MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vector2& origin,
+                     const std::function<float(int, int)>& heightAt) {
+    MeshData m;
+    if (countX < 2 || countZ < 2) return m;
+    std::vector<float> h(static_cast<std::size_t>(countX) * static_cast<std::size_t>(countZ));
+    float lo = 1e30f, hi = -1e30f;
+    for (int z = 0; z < countZ; ++z) {
+        for (int x = 0; x < countX; ++x) {
+            const float v = heightAt(x, z);
+            h[static_cast<std::size_t>(z) * countX + x] = v;
+            lo = std::min(lo, v);
+            hi = std::max(hi, v);
+        }
+    }
+    auto at = [&](int x, int z) {
+        x = std::clamp(x, 0, countX - 1);
+        z = std::clamp(z, 0, countZ - 1);
+        return h[static_cast<std::size_t>(z) * countX + x];
+    };
+    const Vector4 grass(0.36f, 0.52f, 0.22f, 1.0f), dryGrass(0.55f, 0.55f, 0.30f, 1.0f);
+    const Vector4 dirt(0.52f, 0.42f, 0.30f, 1.0f), rock(0.50f, 0.49f, 0.47f, 1.0f);
+    const float span = std::max(hi - lo, 1e-3f);
+    for (int z = 0; z < countZ; ++z) {
+        for (int x = 0; x < countX; ++x) {
+            MeshVertex v;
+            const float px = origin.x + static_cast<float>(x) * cellSize.x;
+            const float pz = origin.y + static_cast<float>(z) * cellSize.y;
+            v.position = Vector3(px, at(x, z), pz);
+            const float dx = (at(x + 1, z) - at(x - 1, z)) / (2.0f * cellSize.x);
+            const float dz = (at(x, z + 1) - at(x, z - 1)) / (2.0f * cellSize.y);
+            v.normal = glm::normalize(Vector3(-dx, 1.0f, -dz));
+            v.uv = Vector2(px, pz);
+            const float slope = 1.0f - v.normal.y;       // 0 flat .. 1 vertical
+            const float rise = (at(x, z) - lo) / span;   // 0 lowest .. 1 highest
+            const float speckle = fractalNoise(px * 0.08f, pz * 0.08f, 7, 3);
+            Vector4 c = glm::mix(grass, dryGrass, glm::clamp(speckle * 1.6f - 0.5f, 0.0f, 1.0f));
+            c = glm::mix(c, dirt, glm::clamp(slope * 6.0f - 0.4f, 0.0f, 1.0f));
+            c = glm::mix(c, rock, glm::clamp(slope * 4.0f - 1.2f + (rise - 0.7f) * 2.0f, 0.0f, 1.0f));
+            v.color = c;
+            m.vertices.push_back(v);
+        }
+    }
+    for (int z = 0; z + 1 < countZ; ++z) {
+        for (int x = 0; x + 1 < countX; ++x) {
+            const auto a = static_cast<std::uint32_t>(z * countX + x), b = a + 1;
+            const auto c = a + static_cast<std::uint32_t>(countX), d = c + 1;
+            // Counter-clockwise seen from above (+y): a, c, b.
+            m.indices.insert(m.indices.end(), {a, c, b, b, c, d});
+        }
+    }
+    return m;
+}
+
+Matrix4 orientAxis(int axis) {
+    if (axis == 0) return glm::rotate(Matrix4(1.0f), -0.5f * kPi, Vector3(0, 0, 1));
+    if (axis == 2) return glm::rotate(Matrix4(1.0f), 0.5f * kPi, Vector3(1, 0, 0));
+    return Matrix4(1.0f);
+}
+
+} // namespace platform::MeshGen

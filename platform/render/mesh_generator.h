@@ -1,0 +1,43 @@
+// Procedural meshes: every shape the game draws is built here from a few numbers,
+// so no mesh file exists. Shapes are centred on the origin with their axis along
+// +y unless said otherwise; orientAxis turns such a shape onto x or z.
+#pragma once
+
+#include "platform/render/mesh_data.h"
+
+#include <functional>
+
+namespace platform::MeshGen {
+
+MeshData box(const Vector3& size);
+MeshData sphere(float radius, int segments);
+// Closed cylinder, `height` along y.
+MeshData cylinder(float radius, float height, int segments);
+// Closed cone, base at y = -height/2, tip at +height/2.
+MeshData cone(float radius, float height, int segments);
+// `height` is the whole length, caps included (as a capsule collider measures it).
+MeshData capsule(float radius, float height, int segments);
+// Ring around the y axis: tube centre at `majorRadius`, tube radius `minorRadius`.
+MeshData torus(float majorRadius, float minorRadius, int segments, int sides);
+// Wedge on the ground: bottom face at y = 0, rising from nothing at z = -size.z/2
+// to size.y at z = +size.z/2.
+MeshData ramp(const Vector3& size);
+// Flat rectangle at y = 0 facing up.
+MeshData plane(const Vector2& size);
+// A spoked wheel rim around the y axis: outer rim ring, hub and `spokes` spokes, `width`
+// across. A spoke count of 0 gives a solid disc wheel (cast sport rims show a few).
+MeshData rim(float radius, float width, int spokes, int segments);
+
+// Grid of (countX x countZ) samples `cellSize` apart starting at `origin` (x, z), heights
+// from `heightAt(ix, iz)` in metres. Vertex colours go from grass on flat low ground to
+// dirt and rock on slopes and heights.
+MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vector2& origin,
+                     const std::function<float(int, int)>& heightAt);
+
+// Turns a shape built along +y onto axis 0 (x), 1 (y, unchanged) or 2 (z).
+Matrix4 orientAxis(int axis);
+
+// Smooth value noise in [0, 1] with a few octaves; repeatable for a seed.
+float fractalNoise(float x, float y, int seed, int octaves = 4);
+
+} // namespace platform::MeshGen

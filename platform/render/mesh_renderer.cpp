@@ -1,0 +1,81 @@
+// MeshRenderer registration and geometry; see mesh_renderer.h.
+#include "platform/render/mesh_renderer.h"
+
+#include "platform/render/mesh_generator.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace platform {
+
+VELOCORE_REGISTER(MeshRenderer)
+
+void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
+    t.field("mesh", &MeshRenderer::mesh);
+    t.field("size", &MeshRenderer::size);
+    t.field("center", &MeshRenderer::center);
+    t.field("radius", &MeshRenderer::radius);
+    t.field("height", &MeshRenderer::height);
+    t.field("tubeRadius", &MeshRenderer::tubeRadius);
+    t.field("direction", &MeshRenderer::direction);
+    t.field("segments", &MeshRenderer::segments);
+    t.field("spokes", &MeshRenderer::spokes);
+    t.field("resolution", &MeshRenderer::resolution);
+    t.field("seed", &MeshRenderer::seed);
+    t.field("color", &MeshRenderer::color);
+    t.field("texture", &MeshRenderer::texture);
+    t.field("textureScale", &MeshRenderer::textureScale);
+    t.field("roughness", &MeshRenderer::roughness);
+    t.field("metallic", &MeshRenderer::metallic);
+    t.field("emission", &MeshRenderer::emission);
+    t.field("castShadows", &MeshRenderer::castShadows);
+}
+
+bool MeshRenderer::knownShape(const std::string& shape) {
+    static const char* shapes[] = {"box", "sphere", "cylinder", "capsule", "cone", "torus",
+                                   "ramp", "plane", "rim", "terrain"};
+    return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
+}
+
+std::string MeshRenderer::meshKey() const {
+    char buffer[320];
+    std::snprintf(buffer, sizeof buffer, "%s|%g,%g,%g|%g,%g,%g|%g|%g|%g|%d|%d|%d|%d|%d", mesh.c_str(), size.x, size.y,
+                  size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
+                  resolution, seed);
+    return buffer;
+}
+
+MeshData MeshRenderer::buildMesh() const {
+    const int seg = std::clamp(segments, 3, 256);
+    const Matrix4 place = glm::translate(Matrix4(1.0f), center) * MeshGen::orientAxis(std::clamp(direction, 0, 2));
+    MeshData shape;
+    if (mesh == "box") shape = MeshGen::box(size);
+    else if (mesh == "sphere") shape = MeshGen::sphere(radius, seg);
+    else if (mesh == "cylinder") shape = MeshGen::cylinder(radius, height, seg);
+    else if (mesh == "capsule") shape = MeshGen::capsule(radius, height, seg);
+    else if (mesh == "cone") shape = MeshGen::cone(radius, height, seg);
+    else if (mesh == "torus") shape = MeshGen::torus(radius, tubeRadius, seg, std::max(seg / 2, 6));
+    else if (mesh == "ramp") shape = MeshGen::ramp(size);
+    else if (mesh == "plane") shape = MeshGen::plane(Vector2(size.x, size.z));
+    else if (mesh == "rim") shape = MeshGen::rim(radius, height, std::max(spokes, 0), seg);
+    else if (mesh == "terrain") {
+        const int n = std::clamp(resolution, 1, 512) + 1;
+        const Vector2 cell(size.x / static_cast<float>(n - 1), size.z / static_cast<float>(n - 1));
+        const Vector2 origin(-size.x * 0.5f, -size.z * 0.5f);
+        const float hill = size.y;
+        const int s = seed;
+        shape = MeshGen::heightField(n, n, cell, origin, [&](int x, int z) {
+            const float px = origin.x + static_cast<float>(x) * cell.x, pz = origin.y + static_cast<float>(z) * cell.y;
+            return hill * MeshGen::fractalNoise(px * 0.012f, pz * 0.012f, s, 5);
+        });
+        // The terrain keeps its generated colours; it is not re-oriented.
+        MeshData placed;
+        placed.append(shape, glm::translate(Matrix4(1.0f), center));
+        return placed;
+    } else return shape;
+    MeshData placed;
+    placed.append(shape, place);
+    return placed;
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+// MeshRenderer: draws a procedural mesh at its object's transform. Pure data
+// (no GL), so scenes and templates with mesh renderers load and run headless.
+//
+// Shapes and the fields they read (metres):
+//   "box"      size                      "sphere"   radius
+//   "cylinder" radius, height, direction "capsule"  radius, height, direction
+//   "cone"     radius, height, direction "torus"    radius (to the tube centre), tubeRadius, direction
+//   "ramp"     size (rises toward +z)    "plane"    size.x by size.z
+//   "rim"      radius, height (width), spokes (0 = disc wheel), direction
+//   "terrain"  size (x by z, size.y = hill height), resolution (cells a side), seed
+// `direction` is the axis of round shapes: 0 x, 1 y, 2 z. `segments` is how many
+// sides a round shape has. The mesh is moved by `center` in the object's space.
+#pragma once
+
+#include "platform/core/core.h"
+#include "platform/render/mesh_data.h"
+
+#include <string>
+
+namespace platform {
+
+class MeshRenderer : public Behaviour {
+    VELOCORE_COMPONENT(MeshRenderer)
+public:
+    std::string mesh = "box";
+    Vector3 size{1.0f, 1.0f, 1.0f};   // metres
+    Vector3 center{0.0f, 0.0f, 0.0f}; // metres, object space
+    float radius = 0.5f;              // metres
+    float height = 1.0f;              // metres
+    float tubeRadius = 0.1f;          // metres (torus)
+    int direction = 1;                // axis: 0 x, 1 y, 2 z
+    int segments = 24;
+    int spokes = 0;
+    int resolution = 64;              // terrain cells per side
+    int seed = 1;                     // terrain hills
+    Vector3 color{0.8f, 0.8f, 0.8f};  // linear RGB 0..1
+    std::string texture;              // "", "checker", "noise", "asphalt", "dirt", "grass"
+    float textureScale = 1.0f;        // texture repeats per metre
+    float roughness = 0.6f;           // 0 glossy .. 1 matte
+    float metallic = 0.0f;            // 0 paint/plastic .. 1 bare metal (tints highlights)
+    float emission = 0.0f;            // glow: colour added unlit, times this (lamps)
+    bool castShadows = true;
+
+    // Identifies the generated geometry: two renderers with the same key share one mesh.
+    std::string meshKey() const;
+    // The geometry in object space (center and direction applied). An unknown shape gives
+    // an empty mesh.
+    MeshData buildMesh() const;
+    static bool knownShape(const std::string& shape);
+};
+
+} // namespace platform

@@ -1,0 +1,43 @@
+// Quality levels; see quality_settings.h.
+#include "platform/render/quality_settings.h"
+
+#include "platform/app/settings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kSettingKey = "QualityLevel";
+
+const QualityLevel kLevels[QualitySettings::levelCount] = {
+    {"low", 0, 0, 350.0f, 0.0f},
+    {"medium", 1024, 2, 600.0f, 45.0f},
+    {"high", 2048, 4, 1200.0f, 70.0f},
+};
+
+} // namespace
+
+int QualitySettings::GetQualityLevel() {
+    const std::string stored = Settings::GetString(kSettingKey);
+    if (stored.size() == 1 && stored[0] >= '0' && stored[0] < '0' + levelCount) return stored[0] - '0';
+    return defaultLevel;
+}
+
+void QualitySettings::SetQualityLevel(int index) {
+    index = std::clamp(index, 0, levelCount - 1);
+    Settings::SetString(kSettingKey, std::to_string(index));
+}
+
+const QualityLevel& QualitySettings::level(int index) { return kLevels[std::clamp(index, 0, levelCount - 1)]; }
+
+std::optional<int> QualitySettings::indexOf(std::string_view name) {
+    for (int i = 0; i < levelCount; ++i) {
+        if (name == kLevels[i].name) return i;
+    }
+    return std::nullopt;
+}
+
+} // namespace platform

@@ -1,0 +1,34 @@
+// QualitySettings: the graphics quality levels and the one in use. The index is
+// kept in the settings store ("QualityLevel"), so it survives restarts; the
+// renderer reads it every frame, so a change takes effect on the next frame.
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace platform {
+
+struct QualityLevel {
+    const char* name;
+    int shadowMapSize;   // texels a side; 0 = no shadows
+    int msaaSamples;     // 0 = no multisampling
+    float viewDistance;  // metres: far clip limit and where the fog closes
+    float shadowRadius;  // metres around the camera that the shadow map covers
+};
+
+class QualitySettings {
+public:
+    static constexpr int levelCount = 3;
+    static constexpr int defaultLevel = 1;
+
+    // The stored index, or the default when nothing (or something unreadable) is stored.
+    static int GetQualityLevel();
+    // Clamped into [0, levelCount); stored at once.
+    static void SetQualityLevel(int index);
+    static const QualityLevel& level(int index);
+    static const QualityLevel& current() { return level(GetQualityLevel()); }
+    // "low", "medium", "high" to an index.
+    static std::optional<int> indexOf(std::string_view name);
+};
+
+} // namespace platform

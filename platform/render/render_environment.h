@@ -1,0 +1,22 @@
+// RenderEnvironment: the sky, ambient light and fog of a scene. Pure data; the
+// renderer uses the first enabled one in the scene, or these defaults when the
+// scene has none.
+#pragma once
+
+#include "platform/core/core.h"
+
+namespace platform {
+
+class RenderEnvironment : public Behaviour {
+    VELOCORE_COMPONENT(RenderEnvironment)
+public:
+    Vector3 skyTopColor{0.24f, 0.45f, 0.78f};     // sky straight up, linear RGB 0..1
+    Vector3 skyHorizonColor{0.72f, 0.82f, 0.92f}; // sky at the horizon (and the fog colour)
+    Vector3 groundAmbientColor{0.33f, 0.30f, 0.26f}; // ambient light from below
+    Vector3 skyAmbientColor{0.45f, 0.55f, 0.70f};    // ambient light from above
+    float ambientIntensity = 0.9f;                // multiplier on both ambient colours
+    float fogStart = 60.0f;                       // metres from the camera where fog begins
+    float fogEnd = 450.0f;                        // metres where geometry is fully fogged
+};
+
+} // namespace platform

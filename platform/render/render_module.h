@@ -1,0 +1,45 @@
+// RenderModule: puts the renderer into the frame (step 11). Each frame it picks up
+// the quality level from QualitySettings, gathers the scene with SceneCollector and
+// draws it into the current GL context at the size the window last reported.
+// F3 turns the physics debug lines on and off. Installed only by the windowed run:
+// a headless run never makes a GL call.
+#pragma once
+
+#include "platform/core/engine.h"
+#include "platform/core/engine_module.h"
+#include "platform/render/texture_generator.h"
+
+#include <memory>
+
+namespace platform {
+
+class GlRenderer;
+
+class RenderModule : public EngineModule {
+public:
+    // Needs a current GL ES 3 context; throws std::runtime_error when the shaders do not build.
+    RenderModule();
+    ~RenderModule() override;
+
+    // Drawable size of the window, pixels.
+    void setTargetSize(int width, int height);
+    void render(Engine& engine, Scene& scene) override;
+    void sceneUnloading(Engine& engine, Scene& scene) override;
+
+    // The last 3D frame drawn, top row first; empty before the first.
+    TextureImage readLastFrame() const;
+    // The window's framebuffer as it stands (3D and what was drawn over it), before the swap.
+    TextureImage readWindow() const;
+    GlRenderer& renderer() { return *renderer_; }
+    long long framesDrawn() const { return framesDrawn_; }
+
+private:
+    std::unique_ptr<GlRenderer> renderer_;
+    int width_ = 1280, height_ = 720;
+    long long framesDrawn_ = 0;
+};
+
+// Adds the render module to the engine (after installGame); returns it.
+RenderModule& installRender(Engine& engine);
+
+} // namespace platform

@@ -1,0 +1,241 @@
+// What a scene draws this frame; see scene_collector.h.
+#include "platform/render/scene_collector.h"
+
+#include "platform/core/scene.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/mesh_collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/sphere_collider.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/physics/wheel_collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_generator.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/render_environment.h"
+
+#include <cstdio>
+
+namespace platform {
+
+namespace {
+
+std::string pointerKey(const char* kind, const void* p, std::size_t a, std::size_t b) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%s|%p|%zu|%zu", kind, p, a, b);
+    return buffer;
+}
+
+std::string numberKey(const char* kind, float a, float b = 0.0f, float c = 0.0f, int d = 0) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "%s|%g|%g|%g|%d", kind, a, b, c, d);
+    return buffer;
+}
+
+Matrix4 poseMatrix(const Vector3& p, const Quaternion& q) { return glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(q); }
+
+// Moves what hangs under a rigid body from the body's physics pose to its render pose.
+Matrix4 renderCorrection(const GameObject& object) {
+    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
+    if (!body) return Matrix4(1.0f);
+    Vector3 p;
+    Quaternion q;
+    body->renderPose(p, q);
+    const Transform& t = body->transform();
+    return poseMatrix(p, q) * glm::inverse(poseMatrix(t.position(), t.rotation()));
+}
+
+bool hasMeshRendererAtOrBelow(const GameObject& object) {
+    if (object.GetComponent<MeshRenderer>()) return true;
+    for (const Transform* child : object.transform().children()) {
+        if (hasMeshRendererAtOrBelow(child->gameObject())) return true;
+    }
+    return false;
+}
+
+Material standIn(const GameObject& object) {
+    Material m;
+    if (object.GetComponentInParent<Rigidbody>()) {
+        m.color = Vector3(0.85f, 0.55f, 0.3f);
+        m.roughness = 0.5f;
+    } else {
+        m.color = Vector3(0.62f, 0.63f, 0.62f);
+        m.texture = "checker";
+        m.textureScale = 0.25f; // one checker square every 2 m
+        m.roughness = 0.85f;
+    }
+    return m;
+}
+
+MeshData flatShaded(const std::vector<Vector3>& vertices, const std::vector<int>& triangles) {
+    MeshData m;
+    for (std::size_t i = 0; i + 2 < triangles.size(); i += 3) {
+        const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
+        const int n = static_cast<int>(vertices.size());
+        if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
+        const Vector3 pa = vertices[a], pb = vertices[b], pc = vertices[c];
+        Vector3 normal = glm::cross(pb - pa, pc - pa);
+        const float len = glm::length(normal);
+        normal = len > 0.0f ? normal / len : Vector3(0, 1, 0);
+        const auto base = static_cast<std::uint32_t>(m.vertices.size());
+        for (const Vector3& p : {pa, pb, pc}) m.vertices.push_back({p, normal, {p.x, p.z}, Vector4(1.0f)});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    }
+    return m;
+}
+
+void addColliders(const GameObject& object, const Matrix4& world, std::vector<DrawItem>& out) {
+    const bool dressed = hasMeshRendererAtOrBelow(object);
+    for (const auto& c : object.components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        if (!collider || !collider->enabled() || collider->isTrigger) continue;
+        if (const auto* wheel = dynamic_cast<const WheelCollider*>(collider)) {
+            const Transform* first = object.transform().childCount() > 0 ? object.transform().GetChild(0) : nullptr;
+            if (first && first->gameObject().GetComponent<MeshRenderer>()) continue;
+            Vector3 p;
+            Quaternion q;
+            wheel->GetWorldPose(p, q);
+            const Matrix4 pose = renderCorrection(object) * poseMatrix(p, q);
+            const float r = wheel->radius, w = 0.36f * wheel->radius;
+            DrawItem tyre;
+            tyre.meshKey = numberKey("tyre", r, w);
+            tyre.build = [r, w] {
+                MeshData m;
+                m.append(MeshGen::torus(r - w * 0.5f, w * 0.5f, 36, 14), MeshGen::orientAxis(0));
+                return m;
+            };
+            tyre.model = pose;
+            tyre.material.color = Vector3(0.07f, 0.07f, 0.075f);
+            tyre.material.roughness = 0.9f;
+            tyre.objectName = object.name();
+            out.push_back(tyre);
+            DrawItem rim;
+            rim.meshKey = numberKey("rim", r, w);
+            rim.build = [r, w] {
+                MeshData m;
+                m.append(MeshGen::rim(r - w * 0.85f, w * 0.55f, 12, 36), MeshGen::orientAxis(0));
+                return m;
+            };
+            rim.model = pose;
+            rim.material.color = Vector3(0.75f, 0.76f, 0.78f);
+            rim.material.roughness = 0.3f;
+            rim.material.metallic = 0.8f;
+            rim.objectName = object.name();
+            out.push_back(rim);
+            continue;
+        }
+        if (dressed) continue;
+        DrawItem item;
+        item.material = standIn(object);
+        item.objectName = object.name();
+        item.model = world;
+        if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
+            const Vector3 size = box->size;
+            item.meshKey = numberKey("box", size.x, size.y, size.z);
+            item.build = [size] { return MeshGen::box(size); };
+            item.model = world * glm::translate(Matrix4(1.0f), box->center);
+        } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
+            const float r = sphere->radius;
+            item.meshKey = numberKey("sphere", r);
+            item.build = [r] { return MeshGen::sphere(r, 24); };
+            item.model = world * glm::translate(Matrix4(1.0f), sphere->center);
+        } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
+            const float r = capsule->radius, h = capsule->height;
+            const int axis = capsule->direction;
+            item.meshKey = numberKey("capsule", r, h, 0.0f, axis);
+            item.build = [r, h, axis] {
+                MeshData m;
+                m.append(MeshGen::capsule(r, h, 24), MeshGen::orientAxis(axis));
+                return m;
+            };
+            item.model = world * glm::translate(Matrix4(1.0f), capsule->center);
+        } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(collider)) {
+            item.meshKey = pointerKey("meshcollider", mesh, mesh->vertices.size(), mesh->triangles.size());
+            item.build = [mesh] { return flatShaded(mesh->vertices, mesh->triangles); };
+        } else if (const auto* terrain = dynamic_cast<const TerrainCollider*>(collider)) {
+            if (terrain->resolution < 2) continue;
+            item.meshKey = pointerKey("terrain", terrain, static_cast<std::size_t>(terrain->resolution),
+                                      terrain->heights.size());
+            item.build = [terrain] {
+                const int n = terrain->resolution;
+                const Vector2 cell(terrain->size.x / static_cast<float>(n - 1), terrain->size.z / static_cast<float>(n - 1));
+                return MeshGen::heightField(n, n, cell, Vector2(0.0f),
+                                            [terrain](int x, int z) { return terrain->heightAt(x, z); });
+            };
+            // Ground keeps its grass and rock vertex colours, with a little grain on top.
+            item.material.color = Vector3(1.0f);
+            item.material.texture = "grass";
+            item.material.textureScale = 0.5f;
+        } else {
+            continue;
+        }
+        item.model = renderCorrection(object) * item.model;
+        out.push_back(std::move(item));
+    }
+}
+
+} // namespace
+
+FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
+    FrameScene frame;
+    float bestDepth = 0.0f;
+    bool haveLight = false, haveEnvironment = false;
+    for (const auto& owned : scene.objects()) {
+        const GameObject* object = owned.get();
+        if (!object || object->isDestroyPending() || !object->activeInHierarchy()) continue;
+        const Matrix4 world = object->transform().localToWorldMatrix();
+        for (const auto& c : object->components()) {
+            if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
+                if (!camera->enabled()) continue;
+                if (frame.view.valid && camera->depth < bestDepth) continue;
+                frame.view.valid = true;
+                bestDepth = camera->depth;
+                frame.view.position = object->transform().position();
+                frame.view.rotation = object->transform().rotation();
+                frame.view.fieldOfView = camera->fieldOfView;
+                frame.view.nearClip = camera->nearClipPlane;
+                frame.view.farClip = camera->farClipPlane;
+            } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+                if (!light->enabled() || haveLight) continue;
+                haveLight = true;
+                frame.sun.direction = object->transform().forward();
+                frame.sun.color = light->color * light->intensity;
+                frame.sun.shadows = light->shadows;
+            } else if (const auto* env = dynamic_cast<const RenderEnvironment*>(c.get())) {
+                if (!env->enabled() || haveEnvironment) continue;
+                haveEnvironment = true;
+                frame.environment.skyTop = env->skyTopColor;
+                frame.environment.skyHorizon = env->skyHorizonColor;
+                frame.environment.groundAmbient = env->groundAmbientColor * env->ambientIntensity;
+                frame.environment.skyAmbient = env->skyAmbientColor * env->ambientIntensity;
+                frame.environment.fogStart = env->fogStart;
+                frame.environment.fogEnd = env->fogEnd;
+            } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
+                if (!renderer->enabled() || !MeshRenderer::knownShape(renderer->mesh)) continue;
+                DrawItem item;
+                item.meshKey = renderer->meshKey();
+                // Built at once in this frame if the renderer has no mesh for the key yet.
+                item.build = [renderer] { return renderer->buildMesh(); };
+                item.model = renderCorrection(*object) * world;
+                item.material.color = renderer->color;
+                item.material.texture = renderer->texture;
+                item.material.textureScale = renderer->textureScale;
+                item.material.roughness = renderer->roughness;
+                item.material.metallic = renderer->metallic;
+                item.material.emission = renderer->emission;
+                item.castShadows = renderer->castShadows;
+                item.objectName = object->name();
+                frame.items.push_back(std::move(item));
+            }
+        }
+        addColliders(*object, world, frame.items);
+    }
+    if (withDebugLines && Physics::debugDraw()) {
+        for (const auto& line : Physics::debugLines()) frame.lines.push_back({line.from, line.to, line.color});
+    }
+    return frame;
+}
+
+} // namespace platform
