@@ -75,7 +75,10 @@ void pro_bike5::FixedUpdate() {
     controlHub& hub = *outsideControls;
     Rigidbody& rb = body();
 
-    // 1. Engine speed follows the rear wheel through the current gear.
+    // The order below matters: later parts overwrite torques and marker positions that
+    // earlier parts set.
+
+    // Engine speed follows the rear wheel through the current gear.
     const float rearRpm = rearWheelRpm();
     if (!GearRatio.empty()) {
         CurrentGear = std::clamp(CurrentGear, 0, static_cast<int>(GearRatio.size()) - 1);
@@ -85,40 +88,39 @@ void pro_bike5::FixedUpdate() {
     }
     if (EngineRPM > EngineRedline) EngineRPM = MaxEngineRPM;
 
-    // 2.
     ShiftGears();
 
-    // 3. Stability mode takes effect in the step after it is toggled.
+    // Stability mode takes effect in the step after it is toggled.
     ESP = hub.ESPMode;
 
-    // 4, 5.
+    // Wheels first: the front brake needs to know whether the front wheel is down.
     ApplyLocalPositionToVisuals(*coll_frontWheel);
     ApplyLocalPositionToVisuals(*coll_rearWheel);
     animateSuspension();
 
-    // 6. The full-throttle branch and a crash override these later in the step.
+    // Speed-dependent damping; the full-throttle branch and a crash override these later in the step.
     const float v = glm::length(rb.velocity());
     if (!crashed) {
         rb.drag = (v / 210.0f) * airRes;
         rb.angularDrag = v / 20.0f + 7.0f;
     }
 
-    // 7.
     bikeSpeed = Mathf::SpeedKmh(v);
 
-    // 8 to 10.
     drive(hub);
     frontBrake(hub);
     rearBrake(hub);
 
-    // 11. Reverse only toggles at a standstill; while rolling the request waits in the hub.
+    // Reverse only toggles at a standstill; while rolling the request waits in the hub.
     if (!crashed && hub.reverse && bikeSpeed <= 0.0f) {
         hub.reverse = false;
         isReverseOn = !isReverseOn;
     }
 
-    // 12, 13.
+    // Steering comes after the wheel visuals, so the visible front wheel shows last step's angle.
     steer(hub);
+
+    // The rider's shift runs after the drive, so the drive uses last step's tmpMassShift.
     if (hub.VerticalMassShift > 0.0f || hub.VerticalMassShift < 0.0f) {
         tmpMassShift = hub.VerticalMassShift / 12.5f;
         Vector3 m = CoM->localPosition();
@@ -133,7 +135,7 @@ void pro_bike5::FixedUpdate() {
         syncCenterOfMass();
     }
 
-    // 14. Coasting; braking with the front wheel in the air releases everything, crashed or not.
+    // Coasting; braking with the front wheel in the air releases everything, crashed or not.
     if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) || (hub.Vertical < 0.0f && isFrontWheelInAir)) {
         CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         coll_frontWheel->motorTorque = 0.0f;
@@ -143,7 +145,7 @@ void pro_bike5::FixedUpdate() {
         syncCenterOfMass();
     }
 
-    // 15. Recentred without a sync: the body follows at the next drive or coasting step.
+    // Recentred without a sync: the body follows at the next drive or coasting step.
     if (hub.VerticalMassShift == 0.0f) {
         Vector3 m = CoM->localPosition();
         m.z = 0.0f;
@@ -156,7 +158,7 @@ void pro_bike5::FixedUpdate() {
         CoM->setLocalPosition(m);
     }
 
-    // 16 to 18. Restart runs before crash detection, so a restarted bike is tested upright.
+    // Restart runs before crash detection, so a restarted bike is tested upright.
     restartAndCrash(hub);
 }
 

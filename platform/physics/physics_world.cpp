@@ -19,9 +19,11 @@
 #include "platform/physics/wheel_collider.h"
 
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 
 namespace platform::detail {
@@ -107,9 +109,17 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
     r->rb = &rb;
     r->id = nextId_++;
     rb.record_ = r.get();
+    // Colliders below it (down to the next body) change hands.
+    std::vector<const Transform*> open{&rb.transform()};
+    while (!open.empty()) {
+        const Transform* t = open.back();
+        open.pop_back();
+        for (const auto& comp : t->gameObject().components()) {
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->record_) markDirty(*c->record_);
+        }
+        for (const Transform* child : t->children()) open.push_back(child);
+    }
     bodies_[r->id] = std::move(r);
-    // Colliders below it may change hands.
-    for (auto& [id, c] : colliders_) c->dirty = true;
     for (auto& [id, j] : joints_) j->dirty = true;
     structureDirty_ = true;
 }
@@ -128,12 +138,16 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
             j->dirty = true;
         }
     }
-    for (auto& [id, c] : colliders_) {
-        if (c->body == r) {
-            detachCollider(*c);
-            c->dirty = true;
-        }
+    std::vector<ColliderRecord*> riding = r->children;
+    riding.insert(riding.end(), r->wheels.begin(), r->wheels.end());
+    for (ColliderRecord* c : riders_) {
+        if (c->body == r) riding.push_back(c);
     }
+    for (ColliderRecord* c : riding) {
+        detachCollider(*c);
+        markDirty(*c);
+    }
+    std::erase_if(riders_, [r](const ColliderRecord* c) { return c->body == r; });
     removeBodyFromWorld(*r);
     rb.record_ = nullptr;
     bodies_.erase(r->id);
@@ -147,6 +161,7 @@ void PhysicsWorld::addCollider(Collider& c) {
     r->collider = &c;
     r->id = nextId_++;
     c.record_ = r.get();
+    pending_.push_back(r.get());
     colliders_[r->id] = std::move(r);
     structureDirty_ = true;
 }
@@ -156,14 +171,15 @@ void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     if (!r) return;
     exitPairsOf(*r, notify);
     detachCollider(*r);
+    std::erase(pending_, r);
+    std::erase(fixed_, r);
+    std::erase(riders_, r);
     c.record_ = nullptr;
     colliders_.erase(r->id);
 }
 
 void PhysicsWorld::colliderChanged(Collider& c) {
-    if (!c.record_) return;
-    c.record_->dirty = true;
-    structureDirty_ = true;
+    if (c.record_) markDirty(*c.record_);
 }
 
 void PhysicsWorld::addJoint(Component& joint, JointRecord*& slot) {
@@ -523,6 +539,8 @@ void PhysicsWorld::buildJoint(JointRecord& j) {
     else if (auto* hj = dynamic_cast<HingeJoint*>(&c)) connected = hj->connectedBody, anchor = hj->anchor;
     else if (auto* sj = dynamic_cast<SpringJoint*>(&c)) connected = sj->connectedBody, anchor = sj->anchor;
     BodyRecord* b = nullptr;
+    // A joint whose connected body is gone holds nothing (it does not fall back to the world).
+    if (connected.slot() != 0 && !connected.get()) return;
     if (Rigidbody* other = connected.get()) {
         b = other->record_;
         if (!b) return; // the connected body is not simulated (yet)
@@ -602,16 +620,30 @@ void PhysicsWorld::dropJoint(JointRecord& j) {
     j.isSpring = false;
 }
 
+void PhysicsWorld::markDirty(ColliderRecord& c) {
+    if (!c.dirty) {
+        c.dirty = true;
+        pending_.push_back(&c);
+    }
+    structureDirty_ = true;
+}
+
 void PhysicsWorld::resolve() {
     if (!structureDirty_) return;
     structureDirty_ = false;
-    for (auto& [id, c] : colliders_) {
-        if (!c->dirty) {
-            // A collider whose owner changed is placed again.
-            BodyRecord* owner = ownerOf(*c->collider);
-            if (owner == c->body || (c->role == ColliderRole::Static && !owner)) continue;
+    if (!pending_.empty()) {
+        std::sort(pending_.begin(), pending_.end(),
+                  [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });
+        pending_.erase(std::unique(pending_.begin(), pending_.end()), pending_.end());
+        for (ColliderRecord* c : pending_) placeCollider(*c);
+        pending_.clear();
+        // The per-step lists, in registration order.
+        fixed_.clear();
+        riders_.clear();
+        for (auto& [id, c] : colliders_) {
+            if (c->role == ColliderRole::Static || (c->role == ColliderRole::Trigger && !c->body)) fixed_.push_back(c.get());
+            else if (c->role == ColliderRole::Trigger) riders_.push_back(c.get());
         }
-        placeCollider(*c);
     }
     for (auto& [id, b] : bodies_) {
         if (b->dirty || !b->body) rebuildBody(*b);
@@ -637,8 +669,7 @@ void PhysicsWorld::sync() {
             r.previousRotation = r.currentRotation = q;
         }
     }
-    for (auto& [id, c] : colliders_) {
-        if (c->role != ColliderRole::Static && !(c->role == ColliderRole::Trigger && !c->body)) continue;
+    for (ColliderRecord* c : fixed_) {
         const Transform& t = c->collider->transform();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
@@ -732,8 +763,7 @@ void PhysicsWorld::beginStep(float) {
         }
         updateSprungMasses(r);
     }
-    for (auto& [id, c] : colliders_) {
-        if (c->role != ColliderRole::Trigger || !c->body) continue;
+    for (ColliderRecord* c : riders_) {
         const Transform& bt = c->body->rb->transform();
         const Transform& t = c->collider->transform();
         const Quaternion inv = glm::inverse(bt.rotation());
@@ -744,6 +774,8 @@ void PhysicsWorld::beginStep(float) {
 }
 
 void PhysicsWorld::followRider(ColliderRecord& c) {
+    // Its own body is never a pair worth testing.
+    if (c.object->checkCollideWith(c.body->body.get())) c.object->setIgnoreCollisionCheck(c.body->body.get(), true);
     const btTransform& bodyPose = c.body->body->getWorldTransform();
     c.object->setWorldTransform(bodyPose * makeTransform(c.relPosition, c.relRotation));
     world_->updateSingleAabb(c.object.get());
@@ -765,13 +797,14 @@ void PhysicsWorld::subStep(float h, int index, int count) {
             const Quaternion fromRot = objectRotation(r);
             const Vector3 to = glm::mix(r.stepStartPosition, target, t1);
             const Quaternion toRot = glm::slerp(r.stepStartRotation, targetRot, t1);
+            // Bullet works the velocity out from these two poses (what contacts push with).
+            body.setInterpolationWorldTransform(makeTransform(from + fromRot * r.comFrame, fromRot));
             body.setWorldTransform(makeTransform(to + toRot * r.comFrame, toRot));
-            body.setInterpolationWorldTransform(body.getWorldTransform());
-            body.setLinearVelocity(toBt((to - from) / h));
-            const Quaternion dq = toRot * glm::inverse(fromRot);
-            const float angle = glm::angle(dq);
-            body.setAngularVelocity(angle > 1e-7f ? toBt(glm::axis(dq) * (angle > glm::pi<float>() ? angle - 2 * glm::pi<float>() : angle) / h)
-                                                  : btVector3(0, 0, 0));
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(), h,
+                                               linear, angular);
+            body.setLinearVelocity(linear);
+            body.setAngularVelocity(angular);
             world_->updateSingleAabb(&body);
             continue;
         }
@@ -794,10 +827,17 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         if (spin.length2() > limit * limit) spin *= limit / spin.length();
         body.setAngularVelocity(spin);
     }
-    for (auto& [id, c] : colliders_) {
-        if (c->role == ColliderRole::Trigger && c->body && c->body->body) followRider(*c);
+    for (ColliderRecord* c : riders_) {
+        if (c->body && c->body->body) followRider(*c);
     }
     world_->stepSimulation(h, 0, h);
+    // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too.
+    for (auto& [id, b] : bodies_) {
+        if (!b->body || b->rb->isKinematic) continue;
+        const btVector3 spin = b->body->getAngularVelocity();
+        const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
+        if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
+    }
     collectTriggerOverlaps();
     if (drawing) {
         for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
@@ -857,12 +897,20 @@ void PhysicsWorld::endStep() {
         r.currentRotation = r.writtenRotation;
         r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
         r.hasMoveTarget = r.hasRotateTarget = false;
-        // Wheels are drawn where the body ended up.
+        // Wheels are drawn where the body ended up, with the suspension where the ground is now
+        // (the last sub-step's compression is one Bullet step old).
         for (ColliderRecord* w : r.wheels) {
             auto* wheel = static_cast<WheelCollider*>(w->collider);
             wheel->worldCenter_ = fromBt(r.body->getWorldTransform() * toBt(w->relPosition));
             wheel->worldRotation_ = glm::normalize(q * w->relRotation);
             wheel->posed_ = true;
+            const float travel = std::max(wheel->suspensionDistance, 0.0f);
+            const float reach = travel + std::max(wheel->radius, 1e-3f);
+            RaycastHit ground;
+            const Vector3 up = wheel->worldRotation_ * kUp;
+            wheel->compression_ = raycast(wheel->worldCenter_, -up, reach, ground, DefaultRaycastLayers, r.body.get(), false)
+                                      ? std::clamp(reach - ground.distance, 0.0f, travel)
+                                      : 0.0f;
         }
     }
 }
@@ -894,11 +942,15 @@ ColliderRecord* PhysicsWorld::colliderAt(const btCollisionObject* object, int ch
 }
 
 namespace {
+// Closest accepted hit along the ray. Boxes that are objects of their own (static ground
+// pieces, triggers) are tested exactly here: Bullet's general convex ray test loses
+// precision on large boxes, which would throw a wheel off a long straight.
 struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     std::function<ColliderRecord*(const btCollisionObject*, int)> lookup;
     int mask = ~0;
     const btCollisionObject* ignore = nullptr;
     bool hitTriggers = true;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
     ColliderRecord* collider = nullptr;
     btVector3 normal{0, 1, 0};
 
@@ -906,20 +958,55 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == ignore) return false;
         if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const_cast<LayerRayCallback*>(this)->exactBox(*object);
+            return false;
+        }
         return true;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
-        ColliderRecord* c = lookup(result.m_collisionObject, child);
-        if (!c) return m_closestHitFraction;
-        if (!(mask & (1 << (c->collider->gameObject().layer() & 31)))) return m_closestHitFraction;
-        if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
-        m_closestHitFraction = result.m_hitFraction;
-        m_collisionObject = result.m_collisionObject;
-        collider = c;
-        normal = normalInWorldSpace ? result.m_hitNormalLocal
-                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal;
+        consider(result.m_collisionObject, child, result.m_hitFraction,
+                 normalInWorldSpace ? result.m_hitNormalLocal
+                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal);
         return m_closestHitFraction;
+    }
+    void consider(const btCollisionObject* object, int child, btScalar fraction, const btVector3& n) {
+        ColliderRecord* c = lookup(object, child);
+        if (!c) return;
+        if (!(mask & (1 << (c->collider->gameObject().layer() & 31)))) return;
+        if (fraction >= m_closestHitFraction) return;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        collider = c;
+        normal = n;
+    }
+    // Slab test in the box's own frame, in double precision. A ray starting inside misses,
+    // as with Bullet's own test.
+    void exactBox(const btCollisionObject& object) {
+        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+        const btTransform inv = object.getWorldTransform().inverse();
+        const btVector3 o = inv * from, e = inv * to;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        double enter = -1e300, exit = 1e300;
+        int enterAxis = -1;
+        double enterSign = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double start = o[axis], delta = double(e[axis]) - double(o[axis]), h = half[axis];
+            if (std::abs(delta) < 1e-12) {
+                if (start < -h || start > h) return;
+                continue;
+            }
+            double t0 = (-h - start) / delta, t1 = (h - start) / delta;
+            double sign = -1.0;
+            if (t0 > t1) std::swap(t0, t1), sign = 1.0;
+            if (t0 > enter) enter = t0, enterAxis = axis, enterSign = sign;
+            exit = std::min(exit, t1);
+        }
+        if (enterAxis < 0 || enter > exit || enter < 0.0 || enter > 1.0) return;
+        btVector3 local(0, 0, 0);
+        local[enterAxis] = btScalar(enterSign);
+        consider(&object, -1, btScalar(enter), object.getWorldTransform().getBasis() * local);
     }
 };
 } // namespace
@@ -940,11 +1027,14 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
         if (!std::isfinite(reach)) reach = 1e6f;
     }
     LayerRayCallback cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.lookup = [this](const btCollisionObject* o, int child) { return colliderAt(o, child); };
     cb.mask = layerMask;
     cb.ignore = ignore;
     cb.hitTriggers = hitTriggers;
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    cb.from = from;
+    cb.to = to;
     world_->rayTest(from, to, cb);
     if (!cb.collider) return false;
     hit.distance = cb.m_closestHitFraction * reach;
@@ -970,7 +1060,8 @@ void PhysicsWorld::collectTriggerOverlaps() {
             if (p.getDistance() > 0.0f) continue;
             ColliderRecord* t = colliderAt(trigger0 ? m->getBody0() : m->getBody1(), -1);
             ColliderRecord* o = trigger0 ? colliderAt(m->getBody1(), p.m_index1) : colliderAt(m->getBody0(), p.m_index0);
-            if (t && o) overlapsNow_[{t->id, o->id}] = {t, o};
+            // A trigger riding a body does not report that body's own colliders.
+            if (t && o && !(t->body && o->body == t->body)) overlapsNow_[{t->id, o->id}] = {t, o};
         }
     }
 }

@@ -152,6 +152,7 @@ public:
     long long stepCount() const { return steps_; }
 
 private:
+    void markDirty(ColliderRecord& c);
     void rebuildBody(BodyRecord& r);
     void placeCollider(ColliderRecord& c);
     void detachCollider(ColliderRecord& c);
@@ -186,6 +187,9 @@ private:
     std::map<std::uint64_t, std::unique_ptr<BodyRecord>> bodies_;
     std::map<std::uint64_t, std::unique_ptr<ColliderRecord>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints_;
+    std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
+    std::vector<ColliderRecord*> fixed_;   // static colliders and static triggers (followed if moved)
+    std::vector<ColliderRecord*> riders_;  // triggers riding a body
 
     // Trigger overlaps by (trigger id, other id): seen during this step / during the last.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>> overlapsNow_;

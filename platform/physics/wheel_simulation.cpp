@@ -11,8 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
-#include <cstdio>
-#include <cstdlib>
 
 namespace platform::detail {
 namespace {
@@ -173,18 +171,20 @@ void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool
     wheel.previousCompression_ = x;
     wheel.compression_ = x;
     applyImpulse(nBt * (force * h));
-    // Bottomed out: stop any further compression and take back the sink.
+    // Bottomed out: stop any further compression and take back the sink. The stop looks one
+    // sub-step ahead, so a wheel coming in fast is stopped at full compression instead of one
+    // sub-step's travel beyond it.
     float bottomImpulse = 0.0f;
-    if (rawCompression >= travel) {
+    {
+        const float gap = travel - rawCompression;
         const float vn = (body.getVelocityInLocalPoint(relApply) + gravityStep - groundVelocity).dot(nBt);
-        const float wanted = std::min(kBottomCorrection * (rawCompression - travel) / h, kBottomCorrectionSpeed);
+        const float wanted = gap >= 0.0f ? -gap / h : std::min(kBottomCorrection * -gap / h, kBottomCorrectionSpeed);
         if (vn < wanted) {
             bottomImpulse = (wanted - vn) / inverseMassAlong(body, relApply, nBt);
             applyImpulse(nBt * bottomImpulse);
         }
     }
     const float load = force + bottomImpulse / h;
-    if (getenv("WDBG")) printf("raw=%.4f x=%.4f rate=%.3f F=%.1f bot=%.2f vy=%.3f c=%.3f %.3f %.3f\n", rawCompression, x, compressionRate, force, bottomImpulse, body.getLinearVelocity().y(), centre.x, centre.y, centre.z);
 
     // 5. Slips, in the contact plane.
     Vector3 fc = forward - n * glm::dot(forward, n);

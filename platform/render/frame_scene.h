@@ -50,8 +50,8 @@ struct SunLight {
 struct Environment {
     Vector3 skyTop{0.24f, 0.45f, 0.78f};
     Vector3 skyHorizon{0.72f, 0.82f, 0.92f};
-    Vector3 groundAmbient{0.33f, 0.30f, 0.26f};
-    Vector3 skyAmbient{0.45f, 0.55f, 0.70f};
+    Vector3 groundAmbient{0.30f, 0.27f, 0.22f};
+    Vector3 skyAmbient{0.42f, 0.50f, 0.62f};
     float fogStart = 60.0f;
     float fogEnd = 450.0f;
 };

@@ -116,6 +116,8 @@ void GlRenderer::setQuality(const QualityLevel& level) {
     quality_ = level;
 }
 
+void GlRenderer::finish() { glFinish(); }
+
 void GlRenderer::forgetMeshes() {
     for (auto& [key, m] : meshes_) {
         glDeleteBuffers(1, &m.vbo);

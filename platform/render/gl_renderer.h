@@ -34,6 +34,8 @@ public:
     // What the window's framebuffer holds now (the 3D frame and whatever was drawn over
     // it), before the buffers are swapped.
     TextureImage readWindow(int width, int height) const;
+    // Waits until the GPU has finished every frame so far (benchmarks time whole frames).
+    void finish();
     // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
     void forgetMeshes();
 

@@ -10,7 +10,7 @@ namespace platform {
 class Light : public Behaviour {
     VELOCORE_COMPONENT(Light)
 public:
-    Vector3 color{1.0f, 0.96f, 0.88f}; // linear RGB, 0..1
+    Vector3 color{1.0f, 0.96f, 0.88f}; // RGB 0..1
     float intensity = 1.0f;             // multiplier on color
     bool shadows = true;                // casts the shadow map (when the quality level has one)
 };

@@ -238,7 +238,7 @@ MeshData rim(float radius, float width, int spokes, int segments) {
 }
 
 MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vector2& origin,
-                     const std::function<float(int, int)>& heightAt) {
+                     const std::function<float(int, int)>& heightAt, const Vector2& noiseOffset) {
     MeshData m;
     if (countX < 2 || countZ < 2) return m;
     std::vector<float> h(static_cast<std::size_t>(countX) * static_cast<std::size_t>(countZ));
@@ -256,7 +256,7 @@ MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vect
         z = std::clamp(z, 0, countZ - 1);
         return h[static_cast<std::size_t>(z) * countX + x];
     };
-    const Vector4 grass(0.36f, 0.52f, 0.22f, 1.0f), dryGrass(0.55f, 0.55f, 0.30f, 1.0f);
+    const Vector4 grass(0.31f, 0.45f, 0.19f, 1.0f), dryGrass(0.50f, 0.49f, 0.27f, 1.0f);
     const Vector4 dirt(0.52f, 0.42f, 0.30f, 1.0f), rock(0.50f, 0.49f, 0.47f, 1.0f);
     const float span = std::max(hi - lo, 1e-3f);
     for (int z = 0; z < countZ; ++z) {
@@ -271,7 +271,8 @@ MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vect
             v.uv = Vector2(px, pz);
             const float slope = 1.0f - v.normal.y;       // 0 flat .. 1 vertical
             const float rise = (at(x, z) - lo) / span;   // 0 lowest .. 1 highest
-            const float speckle = fractalNoise(px * 0.08f, pz * 0.08f, 7, 3);
+            // Broad patches (tens of metres) so coarse grids do not turn them into stripes.
+            const float speckle = fractalNoise((px + noiseOffset.x) * 0.015f, (pz + noiseOffset.y) * 0.015f, 7, 3);
             Vector4 c = glm::mix(grass, dryGrass, glm::clamp(speckle * 1.6f - 0.5f, 0.0f, 1.0f));
             c = glm::mix(c, dirt, glm::clamp(slope * 6.0f - 0.4f, 0.0f, 1.0f));
             c = glm::mix(c, rock, glm::clamp(slope * 4.0f - 1.2f + (rise - 0.7f) * 2.0f, 0.0f, 1.0f));

@@ -30,9 +30,10 @@ MeshData rim(float radius, float width, int spokes, int segments);
 
 // Grid of (countX x countZ) samples `cellSize` apart starting at `origin` (x, z), heights
 // from `heightAt(ix, iz)` in metres. Vertex colours go from grass on flat low ground to
-// dirt and rock on slopes and heights.
+// dirt and rock on slopes and heights; their mottling follows `noiseOffset` + the grid
+// position, so tiles placed side by side (offset = their world x, z) show no seam.
 MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vector2& origin,
-                     const std::function<float(int, int)>& heightAt);
+                     const std::function<float(int, int)>& heightAt, const Vector2& noiseOffset = Vector2(0.0f));
 
 // Turns a shape built along +y onto axis 0 (x), 1 (y, unchanged) or 2 (z).
 Matrix4 orientAxis(int axis);

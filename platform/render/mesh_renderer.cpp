@@ -33,7 +33,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
 
 bool MeshRenderer::knownShape(const std::string& shape) {
     static const char* shapes[] = {"box", "sphere", "cylinder", "capsule", "cone", "torus",
-                                   "ramp", "plane", "rim", "terrain"};
+                                   "ramp", "plane", "rim", "terrain", "collider"};
     return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
@@ -72,7 +72,7 @@ MeshData MeshRenderer::buildMesh() const {
         MeshData placed;
         placed.append(shape, glm::translate(Matrix4(1.0f), center));
         return placed;
-    } else return shape;
+    } else return shape; // "collider" is drawn from the collider itself by the scene collector
     MeshData placed;
     placed.append(shape, place);
     return placed;

@@ -8,6 +8,8 @@
 //   "ramp"     size (rises toward +z)    "plane"    size.x by size.z
 //   "rim"      radius, height (width), spokes (0 = disc wheel), direction
 //   "terrain"  size (x by z, size.y = hill height), resolution (cells a side), seed
+//   "collider" the shape of the object's own collider (box, sphere, capsule, mesh or
+//              terrain), so ground and track pieces are drawn exactly where they collide
 // `direction` is the axis of round shapes: 0 x, 1 y, 2 z. `segments` is how many
 // sides a round shape has. The mesh is moved by `center` in the object's space.
 #pragma once
@@ -33,8 +35,8 @@ public:
     int spokes = 0;
     int resolution = 64;              // terrain cells per side
     int seed = 1;                     // terrain hills
-    Vector3 color{0.8f, 0.8f, 0.8f};  // linear RGB 0..1
-    std::string texture;              // "", "checker", "noise", "asphalt", "dirt", "grass"
+    Vector3 color{0.8f, 0.8f, 0.8f};  // RGB 0..1
+    std::string texture;              // "", "checker", "noise", "asphalt", "dirt", "grass", "road"
     float textureScale = 1.0f;        // texture repeats per metre
     float roughness = 0.6f;           // 0 glossy .. 1 matte
     float metallic = 0.0f;            // 0 paint/plastic .. 1 bare metal (tints highlights)

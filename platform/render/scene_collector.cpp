@@ -17,6 +17,7 @@
 #include "platform/render/render_environment.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace platform {
 
@@ -86,6 +87,91 @@ MeshData flatShaded(const std::vector<Vector3>& vertices, const std::vector<int>
     return m;
 }
 
+// The collider's own shape as a draw item (geometry and placement, no material); nothing
+// for shapes that cannot be drawn.
+std::optional<DrawItem> colliderShape(const Collider& collider, const GameObject& object, const Matrix4& world) {
+    DrawItem item;
+    item.objectName = object.name();
+    item.model = world;
+    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
+        const Vector3 size = box->size;
+        item.meshKey = numberKey("box", size.x, size.y, size.z);
+        item.build = [size] { return MeshGen::box(size); };
+        item.model = world * glm::translate(Matrix4(1.0f), box->center);
+    } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
+        const float r = sphere->radius;
+        item.meshKey = numberKey("sphere", r);
+        item.build = [r] { return MeshGen::sphere(r, 24); };
+        item.model = world * glm::translate(Matrix4(1.0f), sphere->center);
+    } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&collider)) {
+        const float r = capsule->radius, h = capsule->height;
+        const int axis = capsule->direction;
+        item.meshKey = numberKey("capsule", r, h, 0.0f, axis);
+        item.build = [r, h, axis] {
+            MeshData m;
+            m.append(MeshGen::capsule(r, h, 24), MeshGen::orientAxis(axis));
+            return m;
+        };
+        item.model = world * glm::translate(Matrix4(1.0f), capsule->center);
+    } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
+        item.meshKey = pointerKey("meshcollider", mesh, mesh->vertices.size(), mesh->triangles.size());
+        item.build = [mesh] { return flatShaded(mesh->vertices, mesh->triangles); };
+    } else if (const auto* terrain = dynamic_cast<const TerrainCollider*>(&collider)) {
+        if (terrain->resolution < 2) return std::nullopt;
+        item.meshKey = pointerKey("terrain", terrain, static_cast<std::size_t>(terrain->resolution),
+                                  terrain->heights.size());
+        const Vector3 corner = object.transform().position();
+        item.build = [terrain, corner] {
+            const int n = terrain->resolution;
+            const Vector2 cell(terrain->size.x / static_cast<float>(n - 1), terrain->size.z / static_cast<float>(n - 1));
+            return MeshGen::heightField(
+                n, n, cell, Vector2(0.0f),
+                // Through sampleHeight, so the drawn ground is the ground the wheels find.
+                [terrain, cell](int x, int z) {
+                    return terrain->sampleHeight(static_cast<float>(x) * cell.x, static_cast<float>(z) * cell.y);
+                },
+                Vector2(corner.x, corner.z));
+        };
+    } else {
+        return std::nullopt;
+    }
+    item.model = renderCorrection(object) * item.model;
+    return item;
+}
+
+void addWheel(const WheelCollider& wheel, const GameObject& object, std::vector<DrawItem>& out) {
+    Vector3 p;
+    Quaternion q;
+    wheel.GetWorldPose(p, q);
+    const Matrix4 pose = renderCorrection(object) * poseMatrix(p, q);
+    const float r = wheel.radius, w = 0.36f * wheel.radius;
+    DrawItem tyre;
+    tyre.meshKey = numberKey("tyre", r, w);
+    tyre.build = [r, w] {
+        MeshData m;
+        m.append(MeshGen::torus(r - w * 0.5f, w * 0.5f, 36, 14), MeshGen::orientAxis(0));
+        return m;
+    };
+    tyre.model = pose;
+    tyre.material.color = Vector3(0.07f, 0.07f, 0.075f);
+    tyre.material.roughness = 0.9f;
+    tyre.objectName = object.name();
+    out.push_back(tyre);
+    DrawItem rim;
+    rim.meshKey = numberKey("rim", r, w);
+    rim.build = [r, w] {
+        MeshData m;
+        m.append(MeshGen::rim(r - w * 0.85f, w * 0.55f, 12, 36), MeshGen::orientAxis(0));
+        return m;
+    };
+    rim.model = pose;
+    rim.material.color = Vector3(0.75f, 0.76f, 0.78f);
+    rim.material.roughness = 0.3f;
+    rim.material.metallic = 0.8f;
+    rim.objectName = object.name();
+    out.push_back(rim);
+}
+
 void addColliders(const GameObject& object, const Matrix4& world, std::vector<DrawItem>& out) {
     const bool dressed = hasMeshRendererAtOrBelow(object);
     for (const auto& c : object.components()) {
@@ -93,87 +179,32 @@ void addColliders(const GameObject& object, const Matrix4& world, std::vector<Dr
         if (!collider || !collider->enabled() || collider->isTrigger) continue;
         if (const auto* wheel = dynamic_cast<const WheelCollider*>(collider)) {
             const Transform* first = object.transform().childCount() > 0 ? object.transform().GetChild(0) : nullptr;
-            if (first && first->gameObject().GetComponent<MeshRenderer>()) continue;
-            Vector3 p;
-            Quaternion q;
-            wheel->GetWorldPose(p, q);
-            const Matrix4 pose = renderCorrection(object) * poseMatrix(p, q);
-            const float r = wheel->radius, w = 0.36f * wheel->radius;
-            DrawItem tyre;
-            tyre.meshKey = numberKey("tyre", r, w);
-            tyre.build = [r, w] {
-                MeshData m;
-                m.append(MeshGen::torus(r - w * 0.5f, w * 0.5f, 36, 14), MeshGen::orientAxis(0));
-                return m;
-            };
-            tyre.model = pose;
-            tyre.material.color = Vector3(0.07f, 0.07f, 0.075f);
-            tyre.material.roughness = 0.9f;
-            tyre.objectName = object.name();
-            out.push_back(tyre);
-            DrawItem rim;
-            rim.meshKey = numberKey("rim", r, w);
-            rim.build = [r, w] {
-                MeshData m;
-                m.append(MeshGen::rim(r - w * 0.85f, w * 0.55f, 12, 36), MeshGen::orientAxis(0));
-                return m;
-            };
-            rim.model = pose;
-            rim.material.color = Vector3(0.75f, 0.76f, 0.78f);
-            rim.material.roughness = 0.3f;
-            rim.material.metallic = 0.8f;
-            rim.objectName = object.name();
-            out.push_back(rim);
+            if (!first || !first->gameObject().GetComponent<MeshRenderer>()) addWheel(*wheel, object, out);
             continue;
         }
         if (dressed) continue;
-        DrawItem item;
-        item.material = standIn(object);
-        item.objectName = object.name();
-        item.model = world;
-        if (const auto* box = dynamic_cast<const BoxCollider*>(collider)) {
-            const Vector3 size = box->size;
-            item.meshKey = numberKey("box", size.x, size.y, size.z);
-            item.build = [size] { return MeshGen::box(size); };
-            item.model = world * glm::translate(Matrix4(1.0f), box->center);
-        } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(collider)) {
-            const float r = sphere->radius;
-            item.meshKey = numberKey("sphere", r);
-            item.build = [r] { return MeshGen::sphere(r, 24); };
-            item.model = world * glm::translate(Matrix4(1.0f), sphere->center);
-        } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(collider)) {
-            const float r = capsule->radius, h = capsule->height;
-            const int axis = capsule->direction;
-            item.meshKey = numberKey("capsule", r, h, 0.0f, axis);
-            item.build = [r, h, axis] {
-                MeshData m;
-                m.append(MeshGen::capsule(r, h, 24), MeshGen::orientAxis(axis));
-                return m;
-            };
-            item.model = world * glm::translate(Matrix4(1.0f), capsule->center);
-        } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(collider)) {
-            item.meshKey = pointerKey("meshcollider", mesh, mesh->vertices.size(), mesh->triangles.size());
-            item.build = [mesh] { return flatShaded(mesh->vertices, mesh->triangles); };
-        } else if (const auto* terrain = dynamic_cast<const TerrainCollider*>(collider)) {
-            if (terrain->resolution < 2) continue;
-            item.meshKey = pointerKey("terrain", terrain, static_cast<std::size_t>(terrain->resolution),
-                                      terrain->heights.size());
-            item.build = [terrain] {
-                const int n = terrain->resolution;
-                const Vector2 cell(terrain->size.x / static_cast<float>(n - 1), terrain->size.z / static_cast<float>(n - 1));
-                return MeshGen::heightField(n, n, cell, Vector2(0.0f),
-                                            [terrain](int x, int z) { return terrain->heightAt(x, z); });
-            };
+        std::optional<DrawItem> item = colliderShape(*collider, object, world);
+        if (!item) continue;
+        item->material = standIn(object);
+        if (dynamic_cast<const TerrainCollider*>(collider)) {
             // Ground keeps its grass and rock vertex colours, with a little grain on top.
-            item.material.color = Vector3(1.0f);
-            item.material.texture = "grass";
-            item.material.textureScale = 0.5f;
-        } else {
-            continue;
+            item->material.color = Vector3(1.0f);
+            item->material.texture = "grass";
+            item->material.textureScale = 0.5f;
         }
-        item.model = renderCorrection(object) * item.model;
-        out.push_back(std::move(item));
+        out.push_back(std::move(*item));
     }
+}
+
+// A MeshRenderer with mesh "collider" dresses the object's first collider (wheels aside)
+// in the renderer's material.
+std::optional<DrawItem> dressedCollider(const GameObject& object, const Matrix4& world) {
+    for (const auto& c : object.components()) {
+        const auto* collider = dynamic_cast<const Collider*>(c.get());
+        if (!collider || dynamic_cast<const WheelCollider*>(collider)) continue;
+        return colliderShape(*collider, object, world);
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -215,10 +246,16 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
             } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
                 if (!renderer->enabled() || !MeshRenderer::knownShape(renderer->mesh)) continue;
                 DrawItem item;
-                item.meshKey = renderer->meshKey();
-                // Built at once in this frame if the renderer has no mesh for the key yet.
-                item.build = [renderer] { return renderer->buildMesh(); };
-                item.model = renderCorrection(*object) * world;
+                if (renderer->mesh == "collider") {
+                    std::optional<DrawItem> shape = dressedCollider(*object, world);
+                    if (!shape) continue;
+                    item = std::move(*shape);
+                } else {
+                    item.meshKey = renderer->meshKey();
+                    // Built at once in this frame if the renderer has no mesh for the key yet.
+                    item.build = [renderer] { return renderer->buildMesh(); };
+                    item.model = renderCorrection(*object) * world;
+                }
                 item.material.color = renderer->color;
                 item.material.texture = renderer->texture;
                 item.material.textureScale = renderer->textureScale;

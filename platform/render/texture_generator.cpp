@@ -40,7 +40,8 @@ std::uint8_t byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f
 } // namespace
 
 bool TextureGenerator::known(std::string_view name) {
-    return name == "checker" || name == "noise" || name == "asphalt" || name == "dirt" || name == "grass";
+    return name == "checker" || name == "noise" || name == "asphalt" || name == "dirt" || name == "grass" ||
+           name == "road";
 }
 
 TextureImage TextureGenerator::generate(std::string_view name, int size) {
@@ -58,11 +59,21 @@ TextureImage TextureGenerator::generate(std::string_view name, int size) {
                 r = g = b = odd ? 0.62f : 1.0f;
             } else if (name == "noise") {
                 r = g = b = 0.7f + 0.45f * (tiledNoise(u, v, 8, 3, 5) - 0.5f) * 2.0f;
-            } else if (name == "asphalt") {
+            } else if (name == "road" || name == "asphalt") {
                 const float grain = MeshGen::fractalNoise(static_cast<float>(x) * 0.9f, static_cast<float>(y) * 0.9f, 11, 1);
                 const float patch = tiledNoise(u, v, 4, 5, 3);
                 r = g = b = 0.78f + 0.25f * (grain - 0.5f) + 0.22f * (patch - 0.5f);
                 b += 0.02f;
+                if (name == "road") {
+                    // Painted, not tinted: dark asphalt and white paint in the texture itself, so
+                    // the material colour stays near white. One tile is the whole width of a
+                    // two-lane road: solid edge lines and a dashed centre line (the dash on the
+                    // first half of the tile's length).
+                    r = g = b = r * 0.42f;
+                    const bool edge = (u > 0.035f && u < 0.055f) || (u > 0.945f && u < 0.965f);
+                    const bool centre = u > 0.49f && u < 0.51f && v < 0.5f;
+                    if (edge || centre) r = g = b = 0.8f + 0.15f * (grain - 0.5f);
+                }
             } else if (name == "dirt") {
                 const float n = tiledNoise(u, v, 6, 17, 5);
                 const float pebble = MeshGen::fractalNoise(static_cast<float>(x) * 0.5f, static_cast<float>(y) * 0.5f, 23, 1);

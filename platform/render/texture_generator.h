@@ -19,7 +19,9 @@ struct TextureImage {
 
 class TextureGenerator {
 public:
-    // "checker", "noise", "asphalt", "dirt" or "grass"; any other name gives an empty image.
+    // "checker", "noise", "asphalt", "dirt", "grass" or "road" (asphalt with white edge lines
+    // and a dashed centre line: one tile spans the road's width; set textureScale to
+    // 1 / width); any other name gives an empty image.
     static TextureImage generate(std::string_view name, int size = 256);
     static bool known(std::string_view name);
 };

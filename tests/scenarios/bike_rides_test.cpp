@@ -4,6 +4,7 @@
 // Later rides start from moments found in the straight ride of the same bike: a run is
 // repeatable to the bit, so the same input up to that moment gives the same bike.
 #include "bike/bikeTelemetry.h"
+#include "bike/pro_bike5.h"
 #include "platform/app/game_setup.h"
 #include "platform/app/settings.h"
 #include "platform/core/core.h"
@@ -43,14 +44,16 @@ private:
     std::vector<Sample>& out;
 };
 
-std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds) {
+std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
+                         const std::string& scene = "proving_ground") {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
+    pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
     std::vector<Sample> samples;
     Engine engine;
     engine.addModule(std::make_unique<SampleRecorder>(samples));
     installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
-    engine.scenes().LoadScene("proving_ground");
+    engine.scenes().LoadScene(scene);
     const int frames = static_cast<int>(std::lround(seconds * 60.0));
     for (int f = 0; f < frames; ++f) engine.runFrame(1.0f / 60.0f);
     Settings::useMemory();
@@ -109,7 +112,8 @@ const std::vector<Sample>& straightRide(const std::string& bike) {
     return it->second;
 }
 
-// The frame-clock time of a sample, for script lines: steps end on frame boundaries here.
+// Script lines are timed in frame-clock seconds; at time scale 1 that is the game time a sample
+// carries, so an event at a sample's time lands within one frame of that step.
 double frameTimeOf(const Sample& s) { return s.time; }
 
 class BikeRide : public ::testing::TestWithParam<BikeTargets> {};
@@ -183,12 +187,14 @@ TEST_P(BikeRide, FullLockAtThirtyTurnsAQuarterWithinFiveSecondsUpright) {
     const auto s = ride(b.name, at(0, "key down UpArrow") + at(t, "key up UpArrow") + at(t, "key down RightArrow"), t + 5.0);
     size_t from = 0;
     while (from < s.size() && s[from].time < t) ++from;
+    float lean = 0.0f;
     for (size_t k = from; k < s.size(); ++k) {
         ASSERT_FALSE(s[k].bike.crashed) << "crashed turning at " << s[k].time << " s";
+        lean = std::max(lean, std::fabs(Mathf::DeltaAngle(0.0f, s[k].bike.localEulerAngles.z)));
     }
     const float angle = turned(s, from, s.size() - 1);
-    std::printf("[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h\n", b.name,
-                s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed);
+    std::printf("[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg\n", b.name,
+                s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean);
     EXPECT_GE(angle, 90.0f) << "turned to the right";
 }
 
@@ -219,5 +225,102 @@ TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
     EXPECT_LT(on, 5.0f);
 }
 
+TEST_P(BikeRide, SteeringNudgeAtSpeedRollsItAndItRightsItselfWithTheThrottleHeld) {
+    const BikeTargets& b = GetParam();
+    const auto s = ride(b.name, at(0, "key down UpArrow") + at(10, "axis Horizontal 0.5") + at(10.3, "axis Horizontal 0"),
+                        16.0);
+    float disturbed = 0.0f;
+    float settled = 0.0f;
+    for (const Sample& x : s) {
+        ASSERT_FALSE(x.bike.crashed) << "crashed at " << x.time << " s";
+        const float roll = std::fabs(Mathf::DeltaAngle(0.0f, x.bike.localEulerAngles.z));
+        if (x.time > 10.0 && x.time < 12.0) disturbed = std::max(disturbed, roll);
+        if (x.time > 14.0) settled = std::max(settled, roll);
+    }
+    std::printf("[ %s ] nudge: rolls %.1f deg, %.2f deg 4 s later\n", b.name, disturbed, settled);
+    EXPECT_GT(disturbed, 3.0f) << "the nudge should have tipped it";
+    EXPECT_LT(settled, 1.0f);
+}
+
 INSTANTIATE_TEST_SUITE_P(Bikes, BikeRide, ::testing::ValuesIn(bikes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A crash for real: full lock onto the 10 degree side slope, then the restart key puts the
+// bike back on its wheels where it lies and it rides on; restart with right Shift goes back
+// to the start point.
+TEST(BikeRestart, CrashOnTheSideSlopeThenRestartRidesOnAndFullRestartGoesToTheStart) {
+    const std::string script = at(0, "key down UpArrow") + at(3, "key down RightArrow") + at(6, "key up RightArrow") +
+                               at(6, "key up UpArrow") + at(8, "key down R") + at(8.1, "key up R") +
+                               at(8.5, "key down UpArrow") + at(12, "key down RightShift") + at(12, "key down R") +
+                               at(12.05, "key up R") + at(12.05, "key up RightShift");
+    const auto s = ride("SportBike", script, 12.3);
+    auto sampleAt = [&](double t) -> const Sample& {
+        size_t k = 0;
+        while (k + 1 < s.size() && s[k].time < t) ++k;
+        return s[k];
+    };
+    bool crashedBefore = false;
+    for (const Sample& x : s) {
+        if (x.time < 8.0 && x.bike.crashed) crashedBefore = true;
+    }
+    ASSERT_TRUE(crashedBefore) << "the ride was meant to crash on the slope";
+
+    const Sample& restarted = sampleAt(8.12);
+    EXPECT_FALSE(restarted.bike.crashed);
+    EXPECT_GT(restarted.bike.position.x, 50.0f) << "restarted where it lay, on the slope";
+    EXPECT_NEAR(Mathf::DeltaAngle(0.0f, restarted.bike.localEulerAngles.z), 0.0f, 1.0f);
+    EXPECT_NEAR(Mathf::DeltaAngle(0.0f, restarted.bike.localEulerAngles.x), 0.0f, 1.0f);
+    for (const Sample& x : s) {
+        if (x.time > 8.12 && x.time < 12.0) {
+            ASSERT_FALSE(x.bike.crashed) << "at " << x.time << " s";
+        }
+    }
+    EXPECT_GT(sampleAt(11.9).bike.bikeSpeed, 30.0f) << "rides on after the restart";
+
+    const Sample& home = sampleAt(12.06);
+    EXPECT_NEAR(home.bike.position.x, 0.0f, 0.01f);
+    EXPECT_NEAR(home.bike.position.z, -11.0f, 0.01f);
+    EXPECT_NEAR(home.bike.localEulerAngles.y, 0.0f, 0.01f);
+}
+
+// The first level: every bike spawns at the start point facing +z and rides its straight and
+// over the bump at 260 m without a crash.
+TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheFirstBump) {
+    for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
+        const auto s = ride(bike, at(0, "key down UpArrow"), 25.0, "kestra_JS");
+        ASSERT_FALSE(s.empty());
+        ASSERT_TRUE(s.front().hasBike) << bike;
+        EXPECT_NEAR(s.front().bike.position.x, 0.0f, 1e-3f) << bike;
+        EXPECT_NEAR(s.front().bike.position.z, -11.0f, 0.05f) << bike;
+        bool bumped = false;
+        float flatHeight = 0.0f; // the root's height riding the flat
+        for (const Sample& x : s) {
+            ASSERT_FALSE(x.bike.crashed) << bike << " crashed at " << x.time << " s, z " << x.bike.position.z;
+            if (x.bike.position.z < 200.0f) flatHeight = x.bike.position.y;
+            // The bump is 0.6 m high at z 266.
+            if (x.bike.position.z > 262.0f && x.bike.position.z < 270.0f && x.bike.position.y > flatHeight + 0.4f) {
+                bumped = true;
+            }
+            if (x.bike.position.z > 280.0f) break;
+        }
+        EXPECT_TRUE(bumped) << bike << " never rode over the bump";
+        EXPECT_GT(s.back().bike.position.z, 280.0f) << bike;
+    }
+}
+
+// Reverse from the keyboard: C at a standstill, then UpArrow backs the bike up at a crawl
+// (the reverse torque fades to nothing near EngineTorque x Vertical / 500 km/h).
+TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowly) {
+    // 2.13 s: a frame whose successor runs a fixed step (one frame in six at 60 fps runs none,
+    // and a one-frame request falls into it).
+    const auto s = ride("SportBike", at(2.13, "key down C") + at(2.3, "key up C") + at(2.5, "key down UpArrow"), 8.0);
+    const Sample& before = s[static_cast<size_t>(2.0 / 0.02)];
+    EXPECT_FALSE(before.bike.isReverseOn);
+    EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
+    const Sample& end = s.back();
+    EXPECT_TRUE(end.bike.isReverseOn);
+    EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
+    EXPECT_GT(end.bike.bikeSpeed, 0.0f);
+    EXPECT_LT(end.bike.bikeSpeed, 3.0f);
+    EXPECT_FALSE(end.bike.crashed);
+}

@@ -52,11 +52,21 @@ TEST_F(WheelColliderTest, SprungMassFollowsTheCentreOfMass) {
     EXPECT_FLOAT_EQ(b.rear->sprungMass(), 0.0f);
 }
 
-TEST_F(WheelColliderTest, DroppedFromOneMetreTheWheelsNeverSinkIntoTheGround) {
+struct DropCase {
+    const char* name;
+    JointSpring spring;
+    bool bottomsOut;
+};
+
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelDropTest : public PhysicsTest, public ::testing::WithParamInterface<DropCase> {};
+
+TEST_P(WheelDropTest, DroppedFromOneMetreTheWheelsNeverSinkIntoTheGround) {
     ground();
     Bike b = bike(0.45f + 1.0f);
-    float lowest = 1e9f;
-    bool landed = false;
+    for (WheelCollider* w : {b.front, b.rear}) w->suspensionSpring = GetParam().spring;
+    float lowest = 1e9f, deepest = 0.0f;
     for (int i = 0; i < 150; ++i) {
         steps(1);
         for (WheelCollider* w : {b.front, b.rear}) {
@@ -64,23 +74,63 @@ TEST_F(WheelColliderTest, DroppedFromOneMetreTheWheelsNeverSinkIntoTheGround) {
             Quaternion q;
             w->GetWorldPose(p, q);
             lowest = std::min(lowest, p.y);
-            landed = landed || w->isGrounded();
+            deepest = std::max(deepest, w->compression());
         }
     }
-    EXPECT_TRUE(landed);
     EXPECT_GE(lowest, 0.3f - 0.01f);
+    const float travel = b.front->suspensionDistance;
+    if (GetParam().bottomsOut) EXPECT_NEAR(deepest, travel, 1e-3f) << "this spring must use its whole travel";
+    else EXPECT_LT(deepest, travel - 0.01f);
 }
 
-TEST_F(WheelColliderTest, ParkedOnTwentyDegreesWithBrakesHoldsAndRollsWhenReleased) {
+INSTANTIATE_TEST_SUITE_P(Springs, WheelDropTest,
+                         ::testing::Values(DropCase{"Default", {35000.0f, 4500.0f, 0.5f}, false},
+                                           // Too soft for the landing: the bump stop has to hold it.
+                                           DropCase{"Soft", {4000.0f, 300.0f, 0.5f}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct SlopeCase {
+    const char* name;
+    float yawDegrees; // 0: nose uphill, 90: across the slope
+};
+
+void PrintTo(const SlopeCase& c, std::ostream* os) { *os << c.name; }
+
+class WheelSlopeTest : public PhysicsTest, public ::testing::WithParamInterface<SlopeCase> {};
+
+TEST_P(WheelSlopeTest, ParkedOnTwentyDegreesWithBrakesTheContactsHold) {
+    ground(-20.0f);
+    const Quaternion pose = Rotation::Euler(-20.0f, 0.0f, 0.0f) * Rotation::Euler(0.0f, GetParam().yawDegrees, 0.0f);
+    Bike b = bike(0.45f, pose);
+    for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = 2000.0f;
+    seconds(2.0f);
+    // The contacts are what must not creep (the body may still rock on its suspension).
+    WheelHit front, rear;
+    ASSERT_TRUE(b.front->GetGroundHit(front));
+    ASSERT_TRUE(b.rear->GetGroundHit(rear));
+    float worst = 0.0f;
+    for (int i = 0; i < 30; ++i) {
+        seconds(1.0f);
+        WheelHit f, r;
+        ASSERT_TRUE(b.front->GetGroundHit(f));
+        ASSERT_TRUE(b.rear->GetGroundHit(r));
+        worst = std::max({worst, glm::length(f.point - front.point), glm::length(r.point - rear.point)});
+    }
+    EXPECT_LT(worst, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, WheelSlopeTest,
+                         ::testing::Values(SlopeCase{"NoseUphill", 0.0f},
+                                           // Gravity pulls sideways: only the standstill hold keeps it.
+                                           SlopeCase{"AcrossTheSlope", 90.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WheelColliderTest, ParkedOnASlopeRollsOnceTheBrakesAreReleased) {
     ground(-20.0f);
     const Quaternion tilt = Rotation::Euler(-20.0f, 0.0f, 0.0f);
     Bike b = bike(0.45f, tilt);
     for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = 2000.0f;
-    seconds(2.0f);
-    const Vector3 parked = b.root->transform().position();
-    seconds(30.0f);
-    EXPECT_LT(glm::length(b.root->transform().position() - parked), 0.01f);
-
+    seconds(3.0f);
     for (WheelCollider* w : {b.front, b.rear}) w->brakeTorque = 0.0f;
     const Vector3 released = b.root->transform().position();
     seconds(3.0f);
@@ -114,7 +164,8 @@ TEST_F(WheelColliderTest, FreeRollSlowsSmoothlyWithoutStoppingOrSpeedingUp) {
     EXPECT_TRUE(positiveSlips == 0 || negativeSlips == 0)
         << positiveSlips << " positive and " << negativeSlips << " negative forward slips";
     EXPECT_LT(previous, start) << "rolling costs some speed";
-    EXPECT_GT(previous, 0.8f * start) << "but a free wheel does not stop dead in 10 s";
+    // The spin damping alone costs about a fifth of the speed in 10 s.
+    EXPECT_GT(previous, 0.7f * start) << "but a free wheel does not stop dead";
 }
 
 TEST_F(WheelColliderTest, LockedWheelsStopWithinTenPercentOfTheSlidingDistance) {
@@ -171,8 +222,9 @@ TEST_F(WheelColliderTest, InTheAirTheWheelHangsAndBrakeStopsItsSpin) {
     b.rear->GetWorldPose(p, q);
     EXPECT_NEAR(p.y, 10.0f - b.rear->suspensionDistance, 1e-4f) << "fully extended";
     b.rear->motorTorque = 0.0f;
-    b.rear->brakeTorque = 100.0f;
-    steps(5);
+    // 0.2 s of 200 N·m takes 44 rad/s off a 0.9 kg·m² wheel spinning at about 27 rad/s.
+    b.rear->brakeTorque = 200.0f;
+    steps(10);
     EXPECT_FLOAT_EQ(b.rear->rpm(), 0.0f);
 }
 

@@ -1,0 +1,117 @@
+// Cost of one 20 ms physics step (four 5 ms sub-steps) with a 200 kg two-wheeled
+// body on a height field: alone, with an 11-body jointed ragdoll beside it, and
+// with 3,000 static boxes scattered around. Measures only.
+#include "platform/core/core.h"
+#include "platform/physics/box_collider.h"
+#include "platform/physics/capsule_collider.h"
+#include "platform/physics/character_joint.h"
+#include "platform/physics/physics_module.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/terrain_collider.h"
+#include "platform/physics/wheel_collider.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+struct World {
+    std::unique_ptr<Engine> engine;
+    Scene* scene = nullptr;
+};
+
+World makeWorld(bool ragdoll, int staticBoxes) {
+    World w;
+    w.engine = std::make_unique<Engine>();
+    installPhysics(*w.engine);
+    w.scene = &w.engine->scenes().createEmptyScene("bench");
+    Scene& s = *w.scene;
+
+    // 400 m square of gentle hills, 129 samples a side.
+    GameObject& t = s.CreateObject("Terrain");
+    t.transform().setPosition(Vector3(-200.0f, 0.0f, -200.0f));
+    auto& field = t.AddComponent<TerrainCollider>();
+    field.size = Vector3(400.0f, 4.0f, 400.0f);
+    field.resolution = 129;
+    for (int z = 0; z < 129; ++z)
+        for (int x = 0; x < 129; ++x)
+            field.heights.push_back(0.5f + 0.25f * std::sin(x * 0.2f) * std::cos(z * 0.15f));
+    const float groundY = field.sampleHeight(200.0f, 200.0f);
+
+    GameObject& bike = s.CreateObject("Bike");
+    bike.transform().setPosition(Vector3(0.0f, groundY + 0.5f, 0.0f));
+    bike.AddComponent<BoxCollider>().size = Vector3(0.3f, 0.3f, 1.2f);
+    auto& rb = bike.AddComponent<Rigidbody>();
+    rb.mass = 200.0f;
+    rb.setCenterOfMass(Vector3(0.0f, -0.6f, 0.0f));
+    for (float z : {0.7f, -0.7f}) {
+        GameObject& wheel = s.CreateObject(z > 0 ? "Front" : "Rear", &bike.transform());
+        wheel.transform().setLocalPosition(Vector3(0.0f, 0.0f, z));
+        wheel.AddComponent<WheelCollider>().radius = 0.3f;
+    }
+
+    if (ragdoll) {
+        // Pelvis, spine, head, two arms of two links, two legs of two links: 11 bodies.
+        struct Part {
+            Vector3 at;
+            int parent;
+        };
+        const Part parts[] = {{{3, 1.0f, 0}, -1},  {{3, 1.5f, 0}, 0},   {{3, 2.0f, 0}, 1},   {{2.6f, 1.6f, 0}, 1},
+                              {{2.2f, 1.6f, 0}, 3}, {{3.4f, 1.6f, 0}, 1}, {{3.8f, 1.6f, 0}, 5}, {{2.8f, 0.6f, 0}, 0},
+                              {{2.8f, 0.2f, 0}, 7}, {{3.2f, 0.6f, 0}, 0}, {{3.2f, 0.2f, 0}, 9}};
+        Rigidbody* bodies[11];
+        for (int i = 0; i < 11; ++i) {
+            GameObject& o = s.CreateObject("Limb");
+            o.transform().setPosition(parts[i].at + Vector3(0.0f, groundY + 0.3f, 0.0f));
+            auto& c = o.AddComponent<CapsuleCollider>();
+            c.radius = 0.08f;
+            c.height = 0.35f;
+            bodies[i] = &o.AddComponent<Rigidbody>();
+            bodies[i]->mass = 5.0f;
+            if (parts[i].parent >= 0) {
+                auto& j = o.AddComponent<CharacterJoint>();
+                j.connectedBody = bodies[parts[i].parent];
+                j.anchor = (parts[parts[i].parent].at - parts[i].at) * 0.5f;
+            }
+        }
+    }
+
+    // Boxes scattered over the field, resting on it.
+    std::uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1u << 24);
+    };
+    for (int i = 0; i < staticBoxes; ++i) {
+        GameObject& o = s.CreateObject("Box");
+        const float x = next() * 380.0f + 10.0f, z = next() * 380.0f + 10.0f;
+        o.transform().setPosition(Vector3(x - 200.0f, field.sampleHeight(x, z) + 0.5f, z - 200.0f));
+        o.transform().setRotation(Rotation::Euler(0.0f, next() * 360.0f, 0.0f));
+        o.AddComponent<BoxCollider>().size = Vector3(1.0f + next(), 1.0f, 1.0f + next());
+    }
+    // Settle first, so the measured steps are the steady state.
+    for (int i = 0; i < 100; ++i) w.engine->runFrame(0.02f);
+    return w;
+}
+
+void runSteps(benchmark::State& state, bool ragdoll, int boxes) {
+    World w = makeWorld(ragdoll, boxes);
+    // The physics module's fixed step alone, without the rest of the frame.
+    EngineModule& physics = *w.engine->modules().front();
+    for (auto _ : state) physics.fixedStep(*w.engine, *w.scene, 0.02f);
+    state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_BikeOnHeightField(benchmark::State& state) { runSteps(state, false, 0); }
+void BM_BikeAndRagdoll(benchmark::State& state) { runSteps(state, true, 0); }
+void BM_BikeAnd3000StaticBoxes(benchmark::State& state) { runSteps(state, false, 3000); }
+
+} // namespace
+
+BENCHMARK(BM_BikeOnHeightField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BikeAndRagdoll)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BikeAnd3000StaticBoxes)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,42 @@
+// Terrain: the height field the physics uses is the one sampleHeight reports,
+// placed with its min corner at the object.
+#include "physics_fixture.h"
+
+#include "platform/physics/terrain_collider.h"
+
+using namespace platform;
+using namespace physics_test;
+
+TEST_F(PhysicsTest, TerrainRaysLandOnSampleHeight) {
+    GameObject& o = object("Terrain", Vector3(-20.0f, -3.0f, 10.0f));
+    auto& t = o.AddComponent<TerrainCollider>();
+    t.size = Vector3(40.0f, 6.0f, 30.0f);
+    t.resolution = 5;
+    // A bumpy field, not symmetric, so a mirrored or transposed layout shows.
+    for (int z = 0; z < 5; ++z)
+        for (int x = 0; x < 5; ++x) t.heights.push_back(float((x * 7 + z * 3) % 5) / 4.0f);
+    int checked = 0;
+    for (float lx = 0.5f; lx < 40.0f; lx += 3.7f) {
+        for (float lz = 0.3f; lz < 30.0f; lz += 2.9f) {
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(Vector3(-20.0f + lx, 20.0f, 10.0f + lz), Vector3(0, -1, 0), 100.0f, hit));
+            EXPECT_NEAR(hit.point.y, -3.0f + t.sampleHeight(lx, lz), 1e-3f) << lx << ", " << lz;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 50);
+    EXPECT_FLOAT_EQ(t.sampleHeight(40.0f, 0.0f), t.heightAt(4, 0) * 6.0f) << "corner sample";
+    EXPECT_FLOAT_EQ(t.sampleHeight(-5.0f, 0.0f), t.heightAt(0, 0) * 6.0f) << "outside: the edge carries on";
+}
+
+TEST_F(PhysicsTest, BikeRestsOnATerrain) {
+    GameObject& o = object("Terrain", Vector3(-50.0f, 0.0f, -50.0f));
+    auto& t = o.AddComponent<TerrainCollider>();
+    t.size = Vector3(100.0f, 1.0f, 100.0f);
+    t.resolution = 2;
+    t.heights = {0, 0, 0, 0};
+    Bike b = bike(0.5f);
+    seconds(3.0f);
+    EXPECT_TRUE(b.front->isGrounded());
+    EXPECT_NEAR(b.front->compression(), 0.15f, 0.002f);
+}

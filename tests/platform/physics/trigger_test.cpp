@@ -1,0 +1,132 @@
+// Triggers: enter, stay every step and exit, on both sides; static triggers
+// against moving and kinematic bodies; a collider destroyed inside.
+#include "physics_fixture.h"
+
+#include "platform/physics/sphere_collider.h"
+
+using namespace platform;
+using namespace physics_test;
+
+namespace {
+
+// Writes "<event> <other object's tag>" for every trigger call it gets.
+class TriggerLog : public Behaviour {
+    VELOCORE_COMPONENT(TriggerLog)
+public:
+    std::vector<std::string> events;
+    int stays = 0;
+    void OnTriggerEnter(Collider& other) override { events.push_back("enter " + other.gameObject().tag()); }
+    void OnTriggerStay(Collider&) override { ++stays; }
+    void OnTriggerExit(Collider& other) override { events.push_back("exit " + other.gameObject().tag()); }
+};
+
+VELOCORE_REGISTER(TriggerLog)
+void TriggerLog::reflect(TypeBuilder<TriggerLog>&) {}
+
+class TriggerTest : public PhysicsTest {
+protected:
+    // A 4 m static trigger zone centred 2 m up, tagged "Zone".
+    TriggerLog& zone(Vector3 centre = Vector3(0.0f, 2.0f, 0.0f)) {
+        GameObject& z = object("Zone", centre);
+        z.setTag("Zone");
+        z.setLayer(IgnoreRaycastLayer);
+        auto& box = z.AddComponent<BoxCollider>();
+        box.size = Vector3(4.0f);
+        box.isTrigger = true;
+        return z.AddComponent<TriggerLog>();
+    }
+    GameObject& ball(Vector3 at, const char* tag = "Player") {
+        GameObject& b = object("Ball", at);
+        b.setTag(tag);
+        b.AddComponent<SphereCollider>().radius = 0.25f;
+        return b;
+    }
+};
+
+} // namespace
+
+TEST_F(TriggerTest, BodyFallingThroughEntersStaysEachStepAndExits) {
+    TriggerLog& log = zone();
+    GameObject& b = ball(Vector3(0.0f, 6.0f, 0.0f));
+    auto& rb = b.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    TriggerLog& ballLog = b.AddComponent<TriggerLog>();
+    rb.setVelocity(Vector3(0.0f, -5.0f, 0.0f));
+    seconds(0.2f);
+    EXPECT_TRUE(log.events.empty()) << "still above the zone";
+    seconds(0.4f);
+    ASSERT_EQ(log.events, std::vector<std::string>{"enter Player"});
+    const int staysSoFar = log.stays;
+    steps(3);
+    EXPECT_EQ(log.stays, staysSoFar + 3) << "one Stay per step";
+    seconds(1.5f);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player"}));
+    EXPECT_EQ(ballLog.events, (std::vector<std::string>{"enter Zone", "exit Zone"})) << "the body hears of the zone too";
+    EXPECT_EQ(ballLog.stays, log.stays);
+}
+
+TEST_F(TriggerTest, KinematicBodyMovedThroughAStaticTrigger) {
+    TriggerLog& log = zone();
+    GameObject& b = ball(Vector3(-5.0f, 2.0f, 0.0f), "Cart");
+    auto& rb = b.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    for (int i = 0; i < 50; ++i) {
+        rb.MovePosition(Vector3(-5.0f + 0.2f * float(i + 1), 2.0f, 0.0f));
+        steps(1);
+    }
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Cart", "exit Cart"}));
+}
+
+TEST_F(TriggerTest, ChildColliderOfABodyReachesTheBodysObject) {
+    TriggerLog& log = zone();
+    GameObject& root = object("Bike", Vector3(0.0f, 2.0f, -6.0f));
+    root.setTag("Player");
+    auto& rb = root.AddComponent<Rigidbody>();
+    rb.useGravity = false;
+    TriggerLog& rootLog = root.AddComponent<TriggerLog>();
+    GameObject& part = object("Seat", Vector3(0.0f, 0.0f, 0.0f), &root.transform());
+    part.setTag("Seat");
+    part.AddComponent<SphereCollider>().radius = 0.3f;
+    rb.setVelocity(Vector3(0.0f, 0.0f, 5.0f));
+    seconds(1.2f);
+    EXPECT_EQ(log.events, std::vector<std::string>{"enter Seat"}) << "the zone hears of the collider itself";
+    EXPECT_EQ(rootLog.events, std::vector<std::string>{"enter Zone"}) << "the body's object hears of the zone";
+}
+
+TEST_F(TriggerTest, ColliderDestroyedInsideGivesItsExit) {
+    TriggerLog& log = zone();
+    GameObject& b = ball(Vector3(0.0f, 2.0f, 0.0f));
+    b.AddComponent<Rigidbody>().useGravity = false;
+    steps(2);
+    ASSERT_EQ(log.events, std::vector<std::string>{"enter Player"});
+    scene->Destroy(b);
+    steps(1); // destroyed at the end of this frame
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player"}));
+    const int stays = log.stays;
+    steps(2);
+    EXPECT_EQ(log.stays, stays) << "nothing left inside";
+    EXPECT_EQ(log.events.size(), 2u);
+}
+
+TEST_F(TriggerTest, DisablingTheTriggerGivesExitsAndReenablingEntersAgain) {
+    TriggerLog& log = zone();
+    GameObject& b = ball(Vector3(0.0f, 2.0f, 0.0f));
+    b.AddComponent<Rigidbody>().useGravity = false;
+    steps(1);
+    GameObject& z = log.gameObject();
+    z.GetComponent<BoxCollider>()->setEnabled(false);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player"}));
+    steps(1);
+    z.GetComponent<BoxCollider>()->setEnabled(true);
+    steps(1);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player", "enter Player"}));
+}
+
+TEST_F(TriggerTest, TriggersHaveNoContacts) {
+    ground();
+    zone(Vector3(0.0f, 0.5f, 0.0f));
+    GameObject& b = ball(Vector3(0.0f, 3.0f, 0.0f));
+    b.AddComponent<Rigidbody>();
+    seconds(2.0f);
+    EXPECT_NEAR(b.transform().position().y, 0.25f, 0.02f) << "fell through the zone onto the ground";
+}

@@ -1,0 +1,116 @@
+// Procedural meshes: faces wind the way their normals point (the renderer culls by
+// winding), closed shapes face outward, and each shape has the size it was asked for.
+#include "platform/render/mesh_generator.h"
+#include "platform/render/mesh_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+struct ShapeCase {
+    std::string name;
+    std::function<MeshData()> build;
+    Vector3 extent; // expected size of the bounds
+    bool convex;    // every face points away from the middle of the shape
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+
+} // namespace
+
+TEST_P(ShapeTest, FacesWindWithTheirNormalsAndShapeHasItsSize) {
+    const ShapeCase& c = GetParam();
+    const MeshData m = c.build();
+    ASSERT_FALSE(m.empty());
+    Vector3 lo, hi;
+    m.bounds(lo, hi);
+    EXPECT_NEAR(hi.x - lo.x, c.extent.x, 1e-3f);
+    EXPECT_NEAR(hi.y - lo.y, c.extent.y, 1e-3f);
+    EXPECT_NEAR(hi.z - lo.z, c.extent.z, 1e-3f);
+    // The mean of the vertices lies inside a convex shape.
+    Vector3 centre(0.0f);
+    for (const MeshVertex& v : m.vertices) centre += v.position / static_cast<float>(m.vertices.size());
+    int checked = 0;
+    for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        const MeshVertex& a = m.vertices[m.indices[i]];
+        const MeshVertex& b = m.vertices[m.indices[i + 1]];
+        const MeshVertex& d = m.vertices[m.indices[i + 2]];
+        const Vector3 face = glm::cross(b.position - a.position, d.position - a.position);
+        if (glm::length(face) < 1e-7f) continue; // seams of revolved shapes leave slivers
+        ++checked;
+        const Vector3 shading = a.normal + b.normal + d.normal;
+        ASSERT_GT(glm::dot(face, shading), 0.0f) << "triangle " << i / 3 << " winds against its normals";
+        if (c.convex) {
+            const Vector3 middle = (a.position + b.position + d.position) / 3.0f;
+            ASSERT_GT(glm::dot(face, middle - centre), 0.0f) << "triangle " << i / 3 << " faces inward";
+        }
+    }
+    EXPECT_GT(checked, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ShapeTest,
+    ::testing::Values(
+        ShapeCase{"box", [] { return MeshGen::box({2, 1, 4}); }, {2, 1, 4}, true},
+        ShapeCase{"sphere", [] { return MeshGen::sphere(0.5f, 24); }, {1, 1, 1}, true},
+        ShapeCase{"cylinder", [] { return MeshGen::cylinder(0.5f, 3, 16); }, {1, 3, 1}, true},
+        ShapeCase{"cone", [] { return MeshGen::cone(1, 2, 16); }, {2, 2, 2}, true},
+        ShapeCase{"capsule_height_includes_caps", [] { return MeshGen::capsule(0.5f, 3, 16); }, {1, 3, 1}, true},
+        ShapeCase{"ramp", [] { return MeshGen::ramp({4, 1, 5}); }, {4, 1, 5}, true},
+        ShapeCase{"plane", [] { return MeshGen::plane({3, 2}); }, {3, 0, 2}, false},
+        // Tyre: tube centre 0.5 out, tube radius 0.1, so 1.2 across and 0.2 thick.
+        ShapeCase{"torus", [] { return MeshGen::torus(0.5f, 0.1f, 32, 12); }, {1.2f, 0.2f, 1.2f}, false},
+        ShapeCase{"spoked_rim", [] { return MeshGen::rim(0.3f, 0.05f, 12, 32); }, {0.6f, 0.08f, 0.6f}, false},
+        // A cylinder laid along x keeps its winding through the turn.
+        ShapeCase{"cylinder_along_x",
+                  [] {
+                      MeshData m;
+                      m.append(MeshGen::cylinder(0.5f, 3, 16), MeshGen::orientAxis(0));
+                      return m;
+                  },
+                  {3, 1, 1}, true},
+        // A mirrored copy is turned back the right way out.
+        ShapeCase{"mirrored_box",
+                  [] {
+                      MeshData m;
+                      m.append(MeshGen::box({1, 2, 3}), glm::scale(Matrix4(1.0f), Vector3(-1, 1, 1)));
+                      return m;
+                  },
+                  {1, 2, 3}, true}),
+    [](const ::testing::TestParamInfo<ShapeCase>& info) { return info.param.name; });
+
+TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
+    MeshRenderer r;
+    for (const char* shape : {"box", "sphere", "cylinder", "capsule", "cone", "torus", "ramp", "plane", "rim", "terrain"}) {
+        r.mesh = shape;
+        EXPECT_TRUE(MeshRenderer::knownShape(shape));
+        EXPECT_FALSE(r.buildMesh().empty()) << shape;
+    }
+    r.mesh = "teapot";
+    EXPECT_FALSE(MeshRenderer::knownShape("teapot"));
+    EXPECT_TRUE(r.buildMesh().empty());
+}
+
+TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
+    MeshRenderer a, b;
+    a.mesh = b.mesh = "box";
+    EXPECT_EQ(a.meshKey(), b.meshKey());
+    b.size = Vector3(1, 1, 2);
+    EXPECT_NE(a.meshKey(), b.meshKey());
+    b.size = a.size;
+    b.color = Vector3(1, 0, 0); // material, not geometry: the mesh is shared
+    EXPECT_EQ(a.meshKey(), b.meshKey());
+    b.center = Vector3(0, 2, 0);
+    EXPECT_NE(a.meshKey(), b.meshKey());
+    Vector3 lo, hi;
+    b.buildMesh().bounds(lo, hi);
+    EXPECT_NEAR(lo.y, 1.5f, 1e-5f);
+    EXPECT_NEAR(hi.y, 2.5f, 1e-5f);
+}

@@ -1,0 +1,178 @@
+// Real frames, drawn offscreen (no display server needed): the sky is above the
+// ground, a quality change shows at the next frame, and on the first level the
+// spawned bike is what the chase camera has in the middle of the picture.
+#include "platform/app/game_setup.h"
+#include "platform/app/settings.h"
+#include "platform/app/window.h"
+#include "platform/core/core.h"
+#include "platform/core/scene_loader.h"
+#include "platform/input/scripted_input.h"
+#include "platform/render/png_file.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_module.h"
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+struct Rgb {
+    float r = 0, g = 0, b = 0;
+};
+
+// Mean colour (0..1) of the pixels in [x0, x1) x [y0, y1), rows counted from the top.
+Rgb mean(const TextureImage& image, int x0, int y0, int x1, int y1) {
+    Rgb sum;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * image.width + x) * 4];
+            sum.r += p[0] / 255.0f;
+            sum.g += p[1] / 255.0f;
+            sum.b += p[2] / 255.0f;
+            ++n;
+        }
+    }
+    return {sum.r / n, sum.g / n, sum.b / n};
+}
+
+// Pixels in the rectangle where the two images differ by more than `threshold` (0..255) in a channel.
+int differing(const TextureImage& a, const TextureImage& b, int x0, int y0, int x1, int y1, int threshold) {
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * a.width + x) * 4;
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > threshold) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+// With VELOCORE_TEST_SHOTS=DIR the pictures the tests judge are kept there to look at.
+void keep(const char* name, const TextureImage& image) {
+    const char* dir = std::getenv("VELOCORE_TEST_SHOTS");
+    if (dir && *dir) PngFile::write(std::filesystem::path(dir) / (std::string(name) + ".png"), image);
+}
+
+class OffscreenRender : public ::testing::Test {
+protected:
+    OffscreenRender() {
+        Settings::useMemory();
+        WindowConfig config;
+        config.width = kWidth;
+        config.height = kHeight;
+        config.vsync = false;
+        window = std::make_unique<Window>(config);
+        engine = std::make_unique<Engine>();
+        installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+        render = &installRender(*engine);
+        int w = 0, h = 0;
+        window->drawableSize(w, h);
+        render->setTargetSize(w, h);
+    }
+    ~OffscreenRender() override {
+        engine.reset(); // GL resources go before the context
+        Settings::useMemory();
+    }
+
+    void loadRenderTestScene() {
+        const auto dir = engine->scenes().contentDir();
+        engine->scenes().setActiveScene(
+            SceneLoader::loadFile(dir / "scenes" / "render_test.json", "render_test", -1, dir));
+    }
+    TextureImage frames(int n) {
+        for (int i = 0; i < n; ++i) engine->runFrame(1.0f / 60.0f);
+        TextureImage image = render->readLastFrame();
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        return image;
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Engine> engine;
+    RenderModule* render = nullptr;
+};
+
+} // namespace
+
+TEST_F(OffscreenRender, SkyAtTheTopGroundAtTheBottom) {
+    loadRenderTestScene();
+    const TextureImage image = frames(3);
+    keep("render_test", image);
+    const Rgb sky = mean(image, 0, 0, kWidth, 20);
+    const Rgb ground = mean(image, 0, kHeight - 20, kWidth, kHeight);
+    EXPECT_GT(sky.b, sky.r + 0.1f) << "the top rows are blue sky";
+    EXPECT_GT(sky.b, 0.5f);
+    EXPECT_LT(ground.b - ground.r, (sky.b - sky.r) * 0.5f) << "the bottom rows are road and grass, not sky";
+    EXPECT_GT(std::abs(sky.b - ground.b) + std::abs(sky.r - ground.r) + std::abs(sky.g - ground.g), 0.3f);
+}
+
+TEST_F(OffscreenRender, QualityChangesAtTheNextFrameWithoutARestart) {
+    loadRenderTestScene();
+    QualitySettings::SetQualityLevel(0);
+    const TextureImage low = frames(2);
+    QualitySettings::SetQualityLevel(2);
+    const TextureImage high = frames(1);
+    keep("render_test_low", low);
+    keep("render_test_high", high);
+    EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
+    EXPECT_EQ(Settings::GetString("QualityLevel"), "2");
+    // High adds shadows and smooth edges: a visibly different picture.
+    EXPECT_GT(differing(low, high, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 100);
+    QualitySettings::SetQualityLevel(0);
+    const TextureImage lowAgain = frames(1);
+    EXPECT_LT(differing(low, lowAgain, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 50)
+        << "back on low the picture is the shadowless one again";
+}
+
+TEST_F(OffscreenRender, TheSpawnedBikeIsInTheMiddleOfTheFirstLevel) {
+    engine->scenes().LoadScene("kestra_JS");
+    const TextureImage withBike = frames(30);
+    GameObject* bike = GameObject::Find("rigid_bike(Clone)");
+    ASSERT_NE(bike, nullptr) << "GameManager spawns the bike";
+    bike->SetActive(false);
+    const TextureImage without = frames(1);
+    keep("kestra_bike", withBike);
+    keep("kestra_no_bike", without);
+    // Where the picture changes is the bike (and its shadow): plenty of pixels, centred
+    // across the picture and in its middle band from top to bottom.
+    double sumX = 0.0, sumY = 0.0;
+    int count = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (differing(withBike, without, x, y, x + 1, y + 1, 40) == 0) continue;
+            sumX += x;
+            sumY += y;
+            ++count;
+        }
+    }
+    ASSERT_GT(count, kWidth * kHeight / 50);
+    EXPECT_NEAR(sumX / count, kWidth * 0.5, kWidth * 0.15);
+    EXPECT_NEAR(sumY / count, kHeight * 0.55, kHeight * 0.25);
+
+    // The screenshot file holds the same picture.
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "velocore_render_test_shot.png";
+    ASSERT_TRUE(PngFile::write(file, withBike));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(w, kWidth);
+    EXPECT_EQ(h, kHeight);
+    EXPECT_TRUE(std::equal(pixels, pixels + withBike.rgba.size(), withBike.rgba.begin()));
+    stbi_image_free(pixels);
+    std::filesystem::remove(file);
+}
