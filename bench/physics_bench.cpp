@@ -93,8 +93,9 @@ World makeWorld(bool ragdoll, int staticBoxes) {
         o.transform().setRotation(Rotation::Euler(0.0f, next() * 360.0f, 0.0f));
         o.AddComponent<BoxCollider>().size = Vector3(1.0f + next(), 1.0f, 1.0f + next());
     }
-    // Settle first, so the measured steps are the steady state.
-    for (int i = 0; i < 100; ++i) w.engine->runFrame(0.02f);
+    // Settle first (the ragdoll takes a few seconds to collapse), so the measured steps are
+    // the steady state.
+    for (int i = 0; i < 400; ++i) w.engine->runFrame(0.02f);
     return w;
 }
 

@@ -5,12 +5,14 @@
 // are whole frames. Measures only.
 #include "platform/app/game_setup.h"
 #include "platform/app/settings.h"
-#include "platform/app/window.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
+#if VELOCORE_WITH_WINDOW
+#include "platform/app/window.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_module.h"
+#endif
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +23,7 @@ using namespace platform;
 
 namespace {
 
+#if VELOCORE_WITH_WINDOW
 constexpr int kWidth = 1280, kHeight = 720;
 double emptyFrameSeconds = 0.0; // measured by the first benchmark, compared against by the others
 
@@ -86,16 +89,23 @@ void KestraFrame(benchmark::State& state) {
     if (emptyFrameSeconds > 0.0) state.counters["x_empty_frame"] = perFrame / emptyFrameSeconds;
 }
 
+#endif // VELOCORE_WITH_WINDOW
+
 void KestraPhysicsStep(benchmark::State& state) {
-    Game g = makeGame(true, false);
-    for (int i = 0; i < 30; ++i) g.engine->runFrame(0.02f);
+    Settings::useMemory();
+    auto engine = std::make_unique<Engine>();
+    installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    engine->scenes().LoadScene("kestra_JS");
+    for (int i = 0; i < 30; ++i) engine->runFrame(0.02f);
     // A 20 ms frame is exactly one fixed step: FixedUpdate of every component, the physics
     // (4 sub-steps, both wheel colliders), triggers, plus the frame's own light work.
-    for (auto _ : state) g.engine->runFrame(0.02f);
+    for (auto _ : state) engine->runFrame(0.02f);
 }
 
 } // namespace
 
+#if VELOCORE_WITH_WINDOW
 BENCHMARK(EmptyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(KestraFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
 BENCHMARK(KestraPhysicsStep)->Unit(benchmark::kMicrosecond);

@@ -1,7 +1,18 @@
 // Collider: the base of every shape that takes part in the physics. A collider
 // belongs to the nearest Rigidbody up its hierarchy (joining its compound
-// shape) or, with none, is static. A trigger has no contacts; it reports
-// objects entering, staying in and leaving it (OnTriggerEnter/Stay/Exit).
+// shape) or, with none, is static. Its shape is read when it joins the world
+// (at the next step or ray cast after it is enabled); call shapeChanged() after
+// changing the shape fields or moving it under another body later.
+//
+// A trigger has no contacts; it reports colliders entering, staying in (once
+// every physics step) and leaving it. Each event goes to every enabled
+// component of the trigger's object, with the other collider as argument, and
+// to the other collider's object (and, when that collider is a child of a
+// body, to the body's object too) with the trigger as argument. A collider
+// that is disabled or destroyed inside a trigger leaves it at that moment.
+// Two triggers do not report each other, nor does a trigger riding a body
+// report that body's own colliders; static colliders do not wake static
+// triggers (nothing moves there).
 #pragma once
 
 #include "platform/core/component.h"

@@ -21,6 +21,10 @@ public:
 
 } // namespace
 
-void installPhysics(Engine& engine) { engine.addModule(std::make_unique<PhysicsModule>()); }
+void installPhysics(Engine& engine) {
+    // Twice would step every world twice per fixed step.
+    if (engine.module<PhysicsModule>()) return;
+    engine.addModule(std::make_unique<PhysicsModule>());
+}
 
 } // namespace platform

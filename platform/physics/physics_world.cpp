@@ -18,6 +18,7 @@
 #include "platform/physics/terrain_collider.h"
 #include "platform/physics/wheel_collider.h"
 
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -64,6 +65,15 @@ float shapeVolume(const btCollisionShape& shape) {
     }
 }
 
+// Two surfaces touching get the mean of their friction and of their bounciness (Bullet
+// would multiply them, which makes every default surface far slipperier than its 0.6).
+btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
+    return 0.5f * (a->getFriction() + b->getFriction());
+}
+btScalar meanRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+    return 0.5f * (a->getRestitution() + b->getRestitution());
+}
+
 } // namespace
 
 PhysicsWorld* worldOf(const Component& c) {
@@ -81,6 +91,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     world_->setGravity(btVector3(0, -kGravity, 0));
     // Static boxes only get a new bounding box when they move (we tell Bullet then).
     world_->setForceUpdateAllAabbs(false);
+    gCalculateCombinedFrictionCallback = meanFriction;
+    gCalculateCombinedRestitutionCallback = meanRestitution;
 }
 
 PhysicsWorld::~PhysicsWorld() {
@@ -468,7 +480,9 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
     }
     r.body = std::make_unique<btRigidBody>(info);
     r.body->setUserPointer(&r);
-    r.appliedMass = -1.0f; // force applySettings to set everything
+    // A new Bullet body: applySettings sets everything.
+    r.appliedMass = -1.0f;
+    r.appliedFreeze = !rb.freezeRotation;
     applySettings(r);
     if (!rb.isKinematic) {
         r.body->setLinearVelocity(toBt(velocity));
@@ -507,17 +521,14 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
             // Static-or-kinematic bodies sit in a different broadphase group.
             world_->removeRigidBody(&b);
             world_->addRigidBody(&b);
-            r.appliedGravity = !rb.useGravity; // set again below
         }
         r.appliedKinematic = rb.isKinematic;
         r.appliedMass = mass;
     }
     b.setActivationState(DISABLE_DEACTIVATION);
-    if (rb.useGravity != r.appliedGravity || true) {
-        b.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -kGravity, 0) : btVector3(0, 0, 0));
-        r.appliedGravity = rb.useGravity;
-    }
-    if (rb.freezeRotation != r.appliedFreeze || r.appliedMass < 0.0f) {
+    // Cheap, and Bullet resets it whenever the body re-enters the world.
+    b.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -kGravity, 0) : btVector3(0, 0, 0));
+    if (rb.freezeRotation != r.appliedFreeze) {
         b.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
         if (rb.freezeRotation) b.setAngularVelocity(btVector3(0, 0, 0));
         r.appliedFreeze = rb.freezeRotation;
@@ -814,7 +825,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         btVector3 dw = (body.getInvInertiaTensorWorld() * toBt(r.torque) + toBt(r.angularAcceleration)) * h;
         body.setLinearVelocity(body.getLinearVelocity() + dv);
         body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
-        for (ColliderRecord* w : r.wheels) simulateWheel(r, *w, h, drawing);
+        simulateWheels(r, h, drawing);
         for (auto& [jid, j] : joints_) {
             if (j->isSpring && j->bodyA == &r) applySpringJoint(*j, h);
         }
@@ -1104,20 +1115,28 @@ void sendPair(Collider& trigger, Collider& other, TriggerEvent e) {
 } // namespace
 
 void PhysicsWorld::deliverTriggerEvents() {
+    // overlaps_ holds the pairs whose Enter has been sent; a collider leaving in the middle
+    // of the delivery gets exits for exactly those.
     auto previous = std::move(overlaps_);
-    overlaps_ = overlapsNow_;
+    overlaps_.clear();
+    for (const auto& kv : overlapsNow_) {
+        if (previous.count(kv.first)) overlaps_.insert(kv);
+    }
     // Exits first, then enters and stays, each in a repeatable order.
     for (auto& [key, pair] : previous) {
-        if (overlaps_.count(key)) continue;
+        if (overlapsNow_.count(key)) continue;
+        // A callback may have removed either side (its exits were sent then).
         if (!colliders_.count(key.first) || !colliders_.count(key.second)) continue;
         sendPair(*pair.first->collider, *pair.second->collider, TriggerEvent::Exit);
     }
-    for (auto& [key, pair] : overlapsNow_) {
-        // A callback may have removed either side.
-        if (!colliders_.count(key.first) || !colliders_.count(key.second)) continue;
-        if (colliders_.at(key.first).get() != pair.first || colliders_.at(key.second).get() != pair.second) continue;
-        sendPair(*pair.first->collider, *pair.second->collider,
-                 previous.count(key) ? TriggerEvent::Stay : TriggerEvent::Enter);
+    // Callbacks may disable or destroy colliders, which edits the overlap maps: go over a copy.
+    const std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>>>
+        current(overlapsNow_.begin(), overlapsNow_.end());
+    for (auto& [key, pair] : current) {
+        if (!overlapsNow_.count(key) || !colliders_.count(key.first) || !colliders_.count(key.second)) continue;
+        const bool stay = previous.count(key) > 0;
+        if (!stay) overlaps_[key] = pair;
+        sendPair(*pair.first->collider, *pair.second->collider, stay ? TriggerEvent::Stay : TriggerEvent::Enter);
     }
 }
 

@@ -83,7 +83,6 @@ struct BodyRecord {
     // Settings last given to Bullet.
     float appliedMass = -1.0f;
     bool appliedKinematic = false;
-    bool appliedGravity = true;
     bool appliedFreeze = false;
     // Transform pose last written by the physics (a different value is a script's write).
     Vector3 writtenPosition{0.0f};
@@ -163,7 +162,9 @@ private:
     void dropJoint(JointRecord& j);
     void beginStep(float seconds);
     void subStep(float h, int index, int count);
-    void simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool record);
+    void simulateWheels(BodyRecord& r, float h, bool record);
+    bool suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, struct WheelStep& out);
+    void driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const struct WheelStep& in);
     void updateSprungMasses(BodyRecord& r);
     void applySpringJoint(JointRecord& j, float h);
     void endStep();

@@ -3,7 +3,10 @@
 // velocities in m/s and rad/s (world), damping per second.
 //
 // Field writes take effect at the next physics step. A script write to the
-// object's Transform moves the body there at the next step (velocity kept).
+// object's Transform (the restart) is noticed at the next step: the body is
+// placed there, velocity kept, and interpolation starts afresh from there.
+// Bodies never sleep. Without colliders the body has the inertia of a solid
+// 0.5 m ball of its mass and its centre of mass at the object's origin.
 #pragma once
 
 #include "platform/core/component.h"

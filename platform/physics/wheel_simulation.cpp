@@ -13,6 +13,23 @@
 #include <numbers>
 
 namespace platform::detail {
+
+// What the suspension half of a wheel's sub-step leaves for the tyre half.
+struct WheelStep {
+    RaycastHit ground;
+    Vector3 centre{0.0f}, up{0.0f};
+    Quaternion steered{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 forward{0.0f};
+    float radius = 0.0f, travel = 0.0f, inertia = 0.0f, brakeTorque = 0.0f;
+    float omega = 0.0f; // spin after this sub-step's motor torque
+    float force = 0.0f; // suspension force, N
+    float load = 0.0f;  // tyre load, N
+    Vector3 normal{0.0f};
+    btVector3 relApply{0, 0, 0}, relContact{0, 0, 0};
+    btRigidBody* groundBody = nullptr;
+    btVector3 gravityStep{0, 0, 0};
+};
+
 namespace {
 
 constexpr float kGravity = 9.81f;
@@ -84,7 +101,10 @@ void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
     }
 }
 
-void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool record) {
+// Steps 1-4: ground and suspension. Every wheel of a body pushes before any tyre works out its
+// slip, so one wheel's suspension push (which pitches the body) does not read as a slip at the
+// other wheel's contact.
+bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, WheelStep& out) {
     auto& wheel = *static_cast<WheelCollider*>(w.collider);
     btRigidBody& body = *r.body;
     const Rigidbody& rb = *r.rb;
@@ -128,7 +148,7 @@ void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool
         omega = std::abs(omega) <= brakeStep ? 0.0f : omega - sign(omega) * brakeStep;
         wheel.angularVelocity_ = omega / (1.0f + wheel.wheelDampingRate * h / inertia);
         wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
-        return;
+        return false;
     }
 
     const float rawCompression = travel + radius - ground.distance;
@@ -185,6 +205,37 @@ void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool
         }
     }
     const float load = force + bottomImpulse / h;
+
+    out = WheelStep{ground, centre, up, steered, forward, radius, travel, inertia, brakeTorque, omega, force, load,
+                    n, relApply, relContact, groundBody, gravityStep};
+    return true;
+}
+
+// Steps 5-10: slips, grip, spin, standstill and the tyre impulse.
+void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in) {
+    auto& wheel = *static_cast<WheelCollider*>(w.collider);
+    btRigidBody& body = *r.body;
+    const RaycastHit& ground = in.ground;
+    const Vector3 centre = in.centre, up = in.up, forward = in.forward, n = in.normal;
+    const Quaternion steered = in.steered;
+    const float radius = in.radius, inertia = in.inertia, brakeTorque = in.brakeTorque, force = in.force,
+                load = in.load;
+    (void)centre;
+    (void)up;
+    float omega = in.omega;
+    const btVector3 nBt = toBt(n), relApply = in.relApply, relContact = in.relContact, gravityStep = in.gravityStep;
+    btRigidBody* groundBody = in.groundBody;
+    btVector3 groundVelocity(0, 0, 0);
+    if (ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body) {
+        const btRigidBody& gb = *ground.rigidbody->record_->body;
+        groundVelocity = gb.getVelocityInLocalPoint(toBt(ground.point) - gb.getCenterOfMassPosition());
+    }
+    auto applyImpulse = [&](const btVector3& impulse) {
+        body.applyImpulse(impulse, relApply);
+        if (groundBody) {
+            groundBody->applyImpulse(-impulse, toBt(ground.point) - groundBody->getCenterOfMassPosition());
+        }
+    };
 
     // 5. Slips, in the contact plane.
     Vector3 fc = forward - n * glm::dot(forward, n);
@@ -276,6 +327,15 @@ void PhysicsWorld::simulateWheel(BodyRecord& r, ColliderRecord& w, float h, bool
         debugLines_.push_back({p, p + n * (force * scale), Vector3(0, 1, 0)});
         debugLines_.push_back({p, p + (fc * impulseLong + sc * impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
         debugLines_.push_back({p - sc * 0.05f, p + sc * 0.05f, Vector3(1, 0, 0)});
+    }
+}
+
+void PhysicsWorld::simulateWheels(BodyRecord& r, float h, bool record) {
+    std::vector<WheelStep> steps(r.wheels.size());
+    std::vector<char> grounded(r.wheels.size(), 0);
+    for (size_t i = 0; i < r.wheels.size(); ++i) grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
+    for (size_t i = 0; i < r.wheels.size(); ++i) {
+        if (grounded[i]) driveWheel(r, *r.wheels[i], h, record, steps[i]);
     }
 }
 

@@ -31,6 +31,12 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("castShadows", &MeshRenderer::castShadows);
 }
 
+void MeshRenderer::Awake() {
+    if (!knownShape(mesh)) {
+        Log::warning("MeshRenderer on '" + gameObject().name() + "': no shape named '" + mesh + "'; nothing is drawn");
+    }
+}
+
 bool MeshRenderer::knownShape(const std::string& shape) {
     static const char* shapes[] = {"box", "sphere", "cylinder", "capsule", "cone", "torus",
                                    "ramp", "plane", "rim", "terrain", "collider"};

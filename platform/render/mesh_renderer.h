@@ -43,6 +43,9 @@ public:
     float emission = 0.0f;            // glow: colour added unlit, times this (lamps)
     bool castShadows = true;
 
+    // An unknown shape is reported once here and then drawn as nothing.
+    void Awake() override;
+
     // Identifies the generated geometry: two renderers with the same key share one mesh.
     std::string meshKey() const;
     // The geometry in object space (center and direction applied). An unknown shape gives

@@ -17,6 +17,7 @@
 #include "platform/render/render_environment.h"
 
 #include <cstdio>
+#include <utility>
 #include <optional>
 
 namespace platform {
@@ -76,8 +77,15 @@ MeshData flatShaded(const std::vector<Vector3>& vertices, const std::vector<int>
         const int a = triangles[i], b = triangles[i + 1], c = triangles[i + 2];
         const int n = static_cast<int>(vertices.size());
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) continue;
-        const Vector3 pa = vertices[a], pb = vertices[b], pc = vertices[c];
+        const Vector3 pa = vertices[a];
+        Vector3 pb = vertices[b], pc = vertices[c];
         Vector3 normal = glm::cross(pb - pa, pc - pa);
+        // The physics takes triangles from either side, so track pieces come wound either way.
+        // They are ground to ride on: turn every triangle to face up (walls keep theirs).
+        if (normal.y < 0.0f) {
+            std::swap(pb, pc);
+            normal = -normal;
+        }
         const float len = glm::length(normal);
         normal = len > 0.0f ? normal / len : Vector3(0, 1, 0);
         const auto base = static_cast<std::uint32_t>(m.vertices.size());

@@ -62,7 +62,7 @@ TextureImage TextureGenerator::generate(std::string_view name, int size) {
             } else if (name == "road" || name == "asphalt") {
                 const float grain = MeshGen::fractalNoise(static_cast<float>(x) * 0.9f, static_cast<float>(y) * 0.9f, 11, 1);
                 const float patch = tiledNoise(u, v, 4, 5, 3);
-                r = g = b = 0.78f + 0.25f * (grain - 0.5f) + 0.22f * (patch - 0.5f);
+                r = g = b = 0.78f + 0.2f * (grain - 0.5f) + 0.12f * (patch - 0.5f);
                 b += 0.02f;
                 if (name == "road") {
                     // Painted, not tinted: dark asphalt and white paint in the texture itself, so

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct BikeTargets {
     float zeroTo100Min, zeroTo100Max; // s
     bool wheelies;                // the full-throttle key lifts the front with stability mode off
 };
+
+void PrintTo(const BikeTargets& b, std::ostream* os) { *os << b.name; }
 
 const BikeTargets bikes[] = {
     {"SportBike", 190, 220, 3, 6, true},

@@ -1,6 +1,7 @@
 // Joints for the ragdoll: hinge, character (cone-twist) and spring joints.
 #include "physics_fixture.h"
 
+#include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_joint.h"
 #include "platform/physics/hinge_joint.h"
 #include "platform/physics/sphere_collider.h"
@@ -105,4 +106,47 @@ TEST_F(JointTest, SpringJointIsSlackInsideItsRange) {
     rb.setVelocity(Vector3(0.1f, 0.0f, 0.0f));
     seconds(1.0f);
     EXPECT_NEAR(rb.velocity().x, 0.1f, 1e-5f);
+}
+
+TEST_F(JointTest, RagdollDroppedOnTheGroundComesToRestInOnePiece) {
+    ground();
+    // Pelvis, spine, head, two arms and two legs of two links each: 11 capsules.
+    struct Part {
+        Vector3 at;
+        int parent;
+    };
+    const Part parts[] = {{{0, 1.3f, 0}, -1},    {{0, 1.8f, 0}, 0},     {{0, 2.3f, 0}, 1},     {{-0.4f, 1.9f, 0}, 1},
+                          {{-0.8f, 1.9f, 0}, 3}, {{0.4f, 1.9f, 0}, 1},  {{0.8f, 1.9f, 0}, 5},  {{-0.2f, 0.9f, 0}, 0},
+                          {{-0.2f, 0.5f, 0}, 7}, {{0.2f, 0.9f, 0}, 0},  {{0.2f, 0.5f, 0}, 9}};
+    Rigidbody* bodies[11];
+    struct Link {
+        Rigidbody* child;
+        Rigidbody* parent;
+        Vector3 childLocal, parentLocal;
+    };
+    std::vector<Link> links;
+    for (int i = 0; i < 11; ++i) {
+        GameObject& o = object("Limb", parts[i].at);
+        auto& c = o.AddComponent<CapsuleCollider>();
+        c.radius = 0.08f;
+        c.height = 0.35f;
+        bodies[i] = &o.AddComponent<Rigidbody>();
+        bodies[i]->mass = 5.0f;
+        if (parts[i].parent < 0) continue;
+        auto& j = o.AddComponent<CharacterJoint>();
+        j.connectedBody = bodies[parts[i].parent];
+        j.anchor = (parts[parts[i].parent].at - parts[i].at) * 0.5f;
+        links.push_back({bodies[i], bodies[parts[i].parent], j.anchor,
+                         j.anchor + parts[i].at - parts[parts[i].parent].at});
+    }
+    seconds(6.0f);
+    for (Rigidbody* b : bodies) {
+        EXPECT_LT(glm::length(b->velocity()), 0.05f);
+        EXPECT_GT(b->transform().position().y, 0.0f) << "on the ground, not through it";
+    }
+    for (const Link& l : links) {
+        const Vector3 a = l.child->transform().TransformPoint(l.childLocal);
+        const Vector3 b = l.parent->transform().TransformPoint(l.parentLocal);
+        EXPECT_LT(glm::length(a - b), 0.02f) << "joint pulled apart";
+    }
 }

@@ -237,3 +237,57 @@ TEST_F(RigidbodyTest, CopiesOfATemplateAreBodiesOfTheirOwn) {
     EXPECT_EQ(b.GetComponent<Rigidbody>()->mass, 3.0f);
     EXPECT_EQ(tpl.transform().position(), Vector3(0.0f)) << "the template itself is not simulated";
 }
+
+namespace {
+// Every 10th step, drops a new ball and destroys the one before, from inside FixedUpdate.
+class Spawner : public Behaviour {
+    VELOCORE_COMPONENT(Spawner)
+public:
+    Ref<GameObject> current;
+    int step = 0, spawned = 0;
+    void FixedUpdate() override {
+        if (step++ % 10 != 0) return;
+        Scene& s = *gameObject().scene();
+        if (GameObject* old = current.get()) s.Destroy(*old);
+        GameObject& ball = s.CreateObject("Ball");
+        ball.transform().setPosition(Vector3(float(spawned) * 3.0f, 2.0f, 0.0f));
+        ball.AddComponent<SphereCollider>();
+        ball.AddComponent<Rigidbody>();
+        current = &ball;
+        ++spawned;
+    }
+};
+VELOCORE_REGISTER(Spawner)
+void Spawner::reflect(TypeBuilder<Spawner>&) {}
+} // namespace
+
+TEST_F(RigidbodyTest, BodiesMadeAndDestroyedDuringTheStepsJoinAndLeave) {
+    ground();
+    Spawner& spawner = object("Spawner").AddComponent<Spawner>();
+    steps(45);
+    ASSERT_EQ(spawner.spawned, 5);
+    GameObject& last = *spawner.current;
+    EXPECT_LT(last.transform().position().y, 2.0f) << "the newest ball falls";
+    RaycastHit hit;
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(Physics::Raycast(Vector3(float(i) * 3.0f, 5.0f, 0.0f), Vector3(0, -1, 0), 10.0f, hit));
+        EXPECT_EQ(hit.collider->gameObject().name(), "Ground") << "ball " << i << " is gone from the world";
+    }
+    ASSERT_TRUE(Physics::Raycast(Vector3(12.0f, 5.0f, 0.0f), Vector3(0, -1, 0), 10.0f, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &last);
+}
+
+TEST_F(RigidbodyTest, SlidingBoxStopsAsTheMeanFrictionOfBothSurfacesSays) {
+    ground(); // friction 0.6
+    GameObject& o = object("Crate", Vector3(0.0f, 0.5f, 0.0f));
+    auto& box = o.AddComponent<BoxCollider>();
+    box.material.dynamicFriction = 0.2f; // with the ground's 0.6: 0.4
+    auto& rb = o.AddComponent<Rigidbody>();
+    rb.freezeRotation = true;
+    steps(10);
+    rb.setVelocity(Vector3(0.0f, 0.0f, 5.0f));
+    const float start = o.transform().position().z;
+    seconds(3.0f);
+    const float expected = 25.0f / (2.0f * 0.4f * 9.81f);
+    EXPECT_NEAR(o.transform().position().z - start, expected, 0.1f * expected);
+}

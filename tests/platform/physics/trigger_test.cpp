@@ -130,3 +130,35 @@ TEST_F(TriggerTest, TriggersHaveNoContacts) {
     seconds(2.0f);
     EXPECT_NEAR(b.transform().position().y, 0.25f, 0.02f) << "fell through the zone onto the ground";
 }
+
+namespace {
+// Removes whatever enters its trigger at once, as a pickup does.
+class Collector : public Behaviour {
+    VELOCORE_COMPONENT(Collector)
+public:
+    int collected = 0;
+    void OnTriggerEnter(Collider& other) override {
+        ++collected;
+        gameObject().scene()->DestroyImmediate(other.gameObject());
+    }
+};
+VELOCORE_REGISTER(Collector)
+void Collector::reflect(TypeBuilder<Collector>&) {}
+} // namespace
+
+TEST_F(TriggerTest, CallbackDestroyingWhatEnteredIsSafe) {
+    TriggerLog& log = zone();
+    Collector& collector = log.gameObject().AddComponent<Collector>();
+    for (int i = 0; i < 3; ++i) {
+        GameObject& b = ball(Vector3(-1.0f + float(i), 2.0f, 0.0f));
+        b.AddComponent<Rigidbody>().useGravity = false;
+        b.AddComponent<TriggerLog>();
+    }
+    steps(3);
+    EXPECT_EQ(collector.collected, 3);
+    // Each ball entered and left once; the log hears the enter only when it runs before the
+    // collector (it does: it was added first), and the exit from the destruction.
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player", "enter Player", "exit Player",
+                                                    "enter Player", "exit Player"}));
+    EXPECT_EQ(scene->Find("Ball"), nullptr);
+}

@@ -264,3 +264,20 @@ TEST(WheelColliderDeterminism, SameInputTwiceGivesBitIdenticalTrajectories) {
     };
     EXPECT_EQ(trajectory(), trajectory());
 }
+
+TEST_F(WheelColliderTest, WheelsPushADynamicGroundBodyDown) {
+    // A 50 kg floating plank with no gravity of its own: only the bike's weight moves it.
+    GameObject& plank = object("Plank", Vector3(0.0f, -0.05f, 0.0f));
+    plank.AddComponent<BoxCollider>().size = Vector3(2.0f, 0.1f, 4.0f);
+    auto& plankBody = plank.AddComponent<Rigidbody>();
+    plankBody.mass = 50.0f;
+    plankBody.useGravity = false;
+    Bike b = bike();
+    b.body->useGravity = true;
+    seconds(0.5f);
+    WheelHit hit;
+    ASSERT_TRUE(b.front->GetGroundHit(hit));
+    EXPECT_EQ(hit.collider, plank.GetComponent<BoxCollider>());
+    EXPECT_LT(plankBody.velocity().y, -1.0f) << "the suspension's reaction pushes the plank away";
+    EXPECT_LT(plank.transform().position().y, -0.3f);
+}

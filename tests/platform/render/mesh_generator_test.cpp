@@ -1,11 +1,14 @@
 // Procedural meshes: faces wind the way their normals point (the renderer culls by
 // winding), closed shapes face outward, and each shape has the size it was asked for.
 #include "platform/render/mesh_generator.h"
+#include "platform/core/core.h"
+#include "platform/core/scene_loader.h"
 #include "platform/render/mesh_renderer.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 using namespace platform;
@@ -96,6 +99,17 @@ TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
     r.mesh = "teapot";
     EXPECT_FALSE(MeshRenderer::knownShape("teapot"));
     EXPECT_TRUE(r.buildMesh().empty());
+
+    // A scene that asks for one hears about it once, by object name.
+    LogCapture log;
+    Engine engine;
+    engine.scenes().setActiveScene(SceneLoader::loadText(
+        R"({"objects": [{"name": "Teapot", "components": [{"type": "MeshRenderer", "mesh": "teapot"}]},
+                        {"name": "Crate", "components": [{"type": "MeshRenderer", "mesh": "box"}]}]})",
+        "shapes_test", "shapes", -1, engine.scenes().contentDir()));
+    engine.runFrame(1.0f / 60.0f);
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
+    EXPECT_TRUE(log.contains("Teapot"));
 }
 
 TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {

@@ -1,6 +1,9 @@
 // Real frames, drawn offscreen (no display server needed): the sky is above the
 // ground, a quality change shows at the next frame, and on the first level the
 // spawned bike is what the chase camera has in the middle of the picture.
+// Built only with the window (offscreen frames need SDL and GL ES).
+#if VELOCORE_WITH_WINDOW
+
 #include "platform/app/game_setup.h"
 #include "platform/app/settings.h"
 #include "platform/app/window.h"
@@ -176,3 +179,5 @@ TEST_F(OffscreenRender, TheSpawnedBikeIsInTheMiddleOfTheFirstLevel) {
     stbi_image_free(pixels);
     std::filesystem::remove(file);
 }
+
+#endif // VELOCORE_WITH_WINDOW

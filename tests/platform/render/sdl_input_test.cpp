@@ -1,6 +1,9 @@
 // The window's input back end through the input facade: a game controller drives the
 // game's keys and axes (sticks only out of their dead zone, keyboard still working),
 // and losing focus lets go of everything.
+// Built only with the window (the SDL back end need SDL and GL ES).
+#if VELOCORE_WITH_WINDOW
+
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 
@@ -126,3 +129,5 @@ TEST_F(ControllerThroughInput, AKeyTappedBetweenTwoFramesIsSeenForOneFrame) {
     frame();
     EXPECT_TRUE(input.getKeyUp(KeyCode::C));
 }
+
+#endif // VELOCORE_WITH_WINDOW
