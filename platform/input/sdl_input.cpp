@@ -147,10 +147,15 @@ void SdlInput::handleEvent(const SDL_Event& event) {
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
-        // Finger positions come as 0..1 of the window; the first finger is the pointer.
+        // Finger positions come as 0..1 of the window. The first finger down is the pointer
+        // until it lifts; other fingers meanwhile are not seen.
+        const auto finger = static_cast<long long>(event.tfinger.fingerId);
+        if (event.type == SDL_FINGERDOWN && !primaryFinger_) primaryFinger_ = finger;
+        if (primaryFinger_ != finger) break;
+        if (event.type == SDL_FINGERUP) primaryFinger_.reset();
         RawPointer p;
         p.down = event.type != SDL_FINGERUP;
-        p.id = static_cast<int>(event.tfinger.fingerId);
+        p.id = static_cast<int>(finger);
         p.position = {event.tfinger.x * static_cast<float>(drawableWidth_),
                       static_cast<float>(drawableHeight_) * (1.0f - event.tfinger.y)};
         pendingPointer_ = p;
@@ -218,6 +223,7 @@ void SdlInput::releaseEverything(RawInputState& state) {
     applied_.reset();
     pendingKeys_.clear();
     pendingPointer_.reset();
+    primaryFinger_.reset();
 }
 
 void SdlInput::poll(double, RawInputState& state) {

@@ -84,6 +84,7 @@ private:
     std::vector<std::pair<KeyCode, bool>> pendingKeys_; // key, down; in event order
     std::bitset<keyCodeCount> keyboardHeld_, controllerHeld_, applied_;
     std::optional<RawPointer> pendingPointer_;
+    std::optional<long long> primaryFinger_;
     bool releaseAll_ = false;
     bool focused_ = true;
     int drawableWidth_ = 1280, drawableHeight_ = 720;

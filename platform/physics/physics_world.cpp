@@ -332,8 +332,7 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     const Transform& t = c.transform();
     r.lastPosition = t.position();
     r.lastRotation = t.rotation();
-    if (auto* wheel = dynamic_cast<WheelCollider*>(&c)) {
-        (void)wheel;
+    if (dynamic_cast<WheelCollider*>(&c)) {
         if (!owner) return; // a wheel without a body does nothing
         r.role = ColliderRole::Wheel;
         r.body = owner;
@@ -674,10 +673,17 @@ void PhysicsWorld::sync() {
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p != r.writtenPosition || q != r.writtenRotation) {
-            // A script moved the object: the body goes with it.
+            // A script moved the object: the body goes with it. Its wheels start over too: the
+            // suspension rate and the standstill hold point belong to the old place.
             teleport(r, p, q);
             r.previousPosition = r.currentPosition = p;
             r.previousRotation = r.currentRotation = q;
+            for (ColliderRecord* w : r.wheels) {
+                auto* wheel = static_cast<WheelCollider*>(w->collider);
+                wheel->grounded_ = false;
+                wheel->anchored_ = false;
+                wheel->standstillSeconds_ = 0.0f;
+            }
         }
     }
     for (ColliderRecord* c : fixed_) {

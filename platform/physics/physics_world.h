@@ -31,6 +31,7 @@ class Component;
 namespace detail {
 
 struct BodyRecord;
+struct WheelStep;
 
 inline btVector3 toBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vector3 fromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
@@ -163,8 +164,8 @@ private:
     void beginStep(float seconds);
     void subStep(float h, int index, int count);
     void simulateWheels(BodyRecord& r, float h, bool record);
-    bool suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, struct WheelStep& out);
-    void driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const struct WheelStep& in);
+    bool suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, WheelStep& out);
+    void driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in);
     void updateSprungMasses(BodyRecord& r);
     void applySpringJoint(JointRecord& j, float h);
     void endStep();

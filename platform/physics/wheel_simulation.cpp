@@ -17,7 +17,6 @@ namespace platform::detail {
 // What the suspension half of a wheel's sub-step leaves for the tyre half.
 struct WheelStep {
     RaycastHit ground;
-    Vector3 centre{0.0f}, up{0.0f};
     Quaternion steered{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 forward{0.0f};
     float radius = 0.0f, travel = 0.0f, inertia = 0.0f, brakeTorque = 0.0f;
@@ -101,7 +100,7 @@ void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
     }
 }
 
-// Steps 1-4: ground and suspension. Every wheel of a body pushes before any tyre works out its
+// Ground and suspension. Every wheel of a body pushes before any tyre works out its
 // slip, so one wheel's suspension push (which pitches the body) does not read as a slip at the
 // other wheel's contact.
 bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, WheelStep& out) {
@@ -109,7 +108,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     btRigidBody& body = *r.body;
     const Rigidbody& rb = *r.rb;
 
-    // 1. Frame.
+    // Frame.
     const btTransform& pose = body.getWorldTransform();
     const Quaternion bodyRotation = fromBt(pose.getRotation());
     const Vector3 centre = fromBt(pose * toBt(w.relPosition));
@@ -126,7 +125,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     const float inertia = std::max(0.5f * wheel.mass * radius * radius, 1e-4f);
     const float brakeTorque = std::max(wheel.brakeTorque, 0.0f);
 
-    // 2. Ground.
+    // Ground.
     RaycastHit ground;
     const float rayLength = travel + radius;
     const bool grounded = raycast(centre, -up, rayLength, ground, DefaultRaycastLayers, &body, false);
@@ -179,7 +178,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     // velocity the body will actually move with.
     const btVector3 gravityStep = rb.useGravity ? btVector3(0, -kGravity * h, 0) : btVector3(0, 0, 0);
 
-    // 4. Suspension.
+    // Suspension.
     const JointSpring& spring = wheel.suspensionSpring;
     // Just touched down: the wheel has no previous compression of its own, so the rate is the
     // body's approach speed along the suspension (not the jump from full extension).
@@ -206,22 +205,20 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     }
     const float load = force + bottomImpulse / h;
 
-    out = WheelStep{ground, centre, up, steered, forward, radius, travel, inertia, brakeTorque, omega, force, load,
+    out = WheelStep{ground, steered, forward, radius, travel, inertia, brakeTorque, omega, force, load,
                     n, relApply, relContact, groundBody, gravityStep};
     return true;
 }
 
-// Steps 5-10: slips, grip, spin, standstill and the tyre impulse.
+// Slips, grip, spin, standstill and the tyre impulse.
 void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in) {
     auto& wheel = *static_cast<WheelCollider*>(w.collider);
     btRigidBody& body = *r.body;
     const RaycastHit& ground = in.ground;
-    const Vector3 centre = in.centre, up = in.up, forward = in.forward, n = in.normal;
+    const Vector3 forward = in.forward, n = in.normal;
     const Quaternion steered = in.steered;
     const float radius = in.radius, inertia = in.inertia, brakeTorque = in.brakeTorque, force = in.force,
                 load = in.load;
-    (void)centre;
-    (void)up;
     float omega = in.omega;
     const btVector3 nBt = toBt(n), relApply = in.relApply, relContact = in.relContact, gravityStep = in.gravityStep;
     btRigidBody* groundBody = in.groundBody;
@@ -237,7 +234,7 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         }
     };
 
-    // 5. Slips, in the contact plane.
+    // Slips, in the contact plane.
     Vector3 fc = forward - n * glm::dot(forward, n);
     if (glm::length(fc) < 1e-5f) fc = glm::cross(steered * kRight, n);
     fc = glm::normalize(fc);
@@ -251,7 +248,7 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
     const float forwardSlip = (rimSpeed - vLong) / std::max({std::abs(vLong), std::abs(rimSpeed), minSpeed});
     const float sidewaysSlip = std::atan(vLat / (std::abs(vLong) + 1.0f));
 
-    // 6. Grip, opposing the slip, inside the friction ellipse.
+    // Grip, opposing the slip, inside the friction ellipse.
     float forceLong = sign(forwardSlip) * wheel.forwardFriction.evaluate(forwardSlip) * load;
     float forceLat = -sign(sidewaysSlip) * wheel.sidewaysFriction.evaluate(sidewaysSlip) * load;
     const float combined = std::hypot(forceLong, forceLat);
@@ -261,13 +258,13 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         forceLat *= limit / combined;
     }
 
-    // 7. No overshoot: at most the impulse that brings each slip velocity to zero.
+    // No overshoot: at most the impulse that brings each slip velocity to zero.
     const float wLong = inverseMassAlong(body, relApply, fBt);
     const float wLat = inverseMassAlong(body, relApply, sBt);
     float impulseLong = clampMagnitude(forceLong * h, std::abs(vLong - rimSpeed) / (wLong + radius * radius / inertia));
     float impulseLat = clampMagnitude(forceLat * h, std::abs(vLat) / wLat);
 
-    // 8. Wheel spin: the tyre's reaction, then the brake (locking when it would reverse the spin).
+    // Wheel spin: the tyre's reaction, then the brake (locking when it would reverse the spin).
     const float brakeStep = h / inertia * brakeTorque;
     float spun = omega - radius * impulseLong / inertia;
     if (std::abs(spun) <= brakeStep) {
@@ -278,7 +275,7 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         spun -= sign(spun) * brakeStep;
     }
 
-    // 9. Standstill: hold the contact where it came to rest.
+    // Standstill: hold the contact where it came to rest.
     const btVector3 vNow = body.getVelocityInLocalPoint(relContact) - groundVelocity;
     const float contactSpeed = (vNow - nBt * vNow.dot(nBt)).length();
     if (contactSpeed < kStandstillSpeed && wheel.motorTorque == 0.0f) {
@@ -306,7 +303,7 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         wheel.anchored_ = false;
     }
 
-    // 10. Apply.
+    // Apply.
     applyImpulse(fBt * impulseLong + sBt * impulseLat);
     wheel.angularVelocity_ = spun / (1.0f + wheel.wheelDampingRate * h / inertia);
     wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
@@ -331,8 +328,11 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
 }
 
 void PhysicsWorld::simulateWheels(BodyRecord& r, float h, bool record) {
-    std::vector<WheelStep> steps(r.wheels.size());
-    std::vector<char> grounded(r.wheels.size(), 0);
+    // Kept between calls: no allocation per sub-step.
+    static thread_local std::vector<WheelStep> steps;
+    static thread_local std::vector<char> grounded;
+    steps.resize(r.wheels.size());
+    grounded.assign(r.wheels.size(), 0);
     for (size_t i = 0; i < r.wheels.size(); ++i) grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
     for (size_t i = 0; i < r.wheels.size(); ++i) {
         if (grounded[i]) driveWheel(r, *r.wheels[i], h, record, steps[i]);

@@ -42,8 +42,8 @@ protected:
         return o;
     }
 
-    // A static box whose top face is at y = 0, tilted `slopeDegrees` about x (downhill towards -z
-    // for positive angles... see slopeDownhill()).
+    // A static box whose top face passes through the origin, tilted `slopeDegrees` about x
+    // (negative angles raise the +z side: a body facing +z then faces uphill).
     BoxCollider& ground(float slopeDegrees = 0.0f, Vector3 size = Vector3(60.0f, 2.0f, 400.0f)) {
         GameObject& g = object("Ground");
         const Quaternion tilt = Rotation::Euler(slopeDegrees, 0.0f, 0.0f);

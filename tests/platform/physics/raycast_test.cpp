@@ -47,7 +47,9 @@ TEST_F(RaycastTest, DefaultMaskSkipsIgnoreRaycastAndAMaskSelectsLayers) {
         RaycastHit hit;
         const bool found = Physics::Raycast(from, down, 100.0f, hit, c.mask);
         ASSERT_EQ(found, c.expected != nullptr) << "mask " << c.mask;
-        if (found) EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << "mask " << c.mask;
+        if (found) {
+            EXPECT_EQ(hit.collider->gameObject().name(), c.expected) << "mask " << c.mask;
+        }
     }
 }
 

@@ -162,3 +162,22 @@ TEST_F(TriggerTest, CallbackDestroyingWhatEnteredIsSafe) {
                                                     "enter Player", "exit Player"}));
     EXPECT_EQ(scene->Find("Ball"), nullptr);
 }
+
+TEST_F(TriggerTest, TriggerCarriedByAKinematicBodyFindsStaticColliders) {
+    GameObject& post = object("Post", Vector3(0.0f, 1.0f, 0.0f));
+    post.setTag("Post");
+    post.AddComponent<BoxCollider>();
+    GameObject& cart = object("Cart", Vector3(-6.0f, 1.0f, 0.0f));
+    auto& rb = cart.AddComponent<Rigidbody>();
+    rb.isKinematic = true;
+    GameObject& sensor = object("Sensor", Vector3(0.0f), &cart.transform());
+    auto& zoneBox = sensor.AddComponent<BoxCollider>();
+    zoneBox.isTrigger = true;
+    TriggerLog& log = sensor.AddComponent<TriggerLog>();
+    for (int i = 0; i < 60; ++i) {
+        rb.MovePosition(Vector3(-6.0f + 0.2f * float(i + 1), 1.0f, 0.0f));
+        steps(1);
+    }
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Post", "exit Post"}));
+    EXPECT_GT(log.stays, 0);
+}

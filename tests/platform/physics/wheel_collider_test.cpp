@@ -281,3 +281,31 @@ TEST_F(WheelColliderTest, WheelsPushADynamicGroundBodyDown) {
     EXPECT_LT(plankBody.velocity().y, -1.0f) << "the suspension's reaction pushes the plank away";
     EXPECT_LT(plank.transform().position().y, -0.3f);
 }
+
+TEST_F(WheelColliderTest, FreeWheelsOnTheFlatStayPutWithTheMassOffCentre) {
+    ground();
+    Bike b = bike(0.5f);
+    // Forward and high: the wheels carry unequal loads and each push pitches the body.
+    b.body->setCenterOfMass(Vector3(0.0f, 0.1f, 0.3f));
+    seconds(2.0f);
+    const Vector3 settled = b.root->transform().position();
+    seconds(10.0f);
+    EXPECT_LT(glm::length(b.root->transform().position() - settled), 0.001f);
+    EXPECT_LT(std::abs(b.front->rpm()) + std::abs(b.rear->rpm()), 0.05f) << "the wheels do not turn by themselves";
+}
+
+TEST_F(WheelColliderTest, PuttingTheBodyDownLowerDoesNotKickItUp) {
+    ground();
+    Bike b = bike();
+    seconds(2.0f);
+    // The restart puts it back 10 cm lower than it rests, wheels deep in their travel.
+    b.root->transform().setPosition(b.root->transform().position() - Vector3(0.0f, 0.1f, 0.0f));
+    b.body->setVelocity(Vector3(0.0f));
+    float highest = 0.0f;
+    for (int i = 0; i < 100; ++i) {
+        steps(1);
+        highest = std::max(highest, b.root->transform().position().y);
+    }
+    EXPECT_LT(highest, 0.45f + 0.02f) << "it rises back to its sag, not beyond";
+    EXPECT_NEAR(b.front->compression(), 0.15f, 0.002f);
+}

@@ -1,0 +1,46 @@
+// The levels and bikes as shipped: every mesh renderer asks for a shape and a texture
+// that exist (a typo would leave a part invisible without a word at run time).
+#include "platform/core/core.h"
+#include "platform/core/scene_loader.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/texture_generator.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace platform;
+
+namespace {
+
+void forEachObject(const GameObject& root, const std::function<void(const GameObject&)>& f) {
+    f(root);
+    for (const Transform* child : root.transform().children()) forEachObject(child->gameObject(), f);
+}
+
+} // namespace
+
+TEST(ShippedVisuals, EveryMeshRendererNamesAShapeAndATextureThatExist) {
+    Engine engine;
+    const auto dir = engine.scenes().contentDir();
+    int renderers = 0;
+    for (const std::string& name : engine.scenes().buildList()) {
+        auto scene = SceneLoader::loadFile(dir / "scenes" / (name + ".json"), name, 0, dir);
+        std::vector<const GameObject*> roots;
+        for (const GameObject* r : scene->rootObjects()) roots.push_back(r);
+        for (const char* bike : {"bike_motocross", "bike_sport", "bike_chopper"}) {
+            if (const GameObject* t = scene->findTemplate(bike)) roots.push_back(t);
+        }
+        for (const GameObject* root : roots) {
+            forEachObject(*root, [&](const GameObject& o) {
+                for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) {
+                    ++renderers;
+                    EXPECT_TRUE(MeshRenderer::knownShape(r->mesh)) << name << ": " << o.name() << " mesh " << r->mesh;
+                    EXPECT_TRUE(r->texture.empty() || TextureGenerator::known(r->texture))
+                        << name << ": " << o.name() << " texture " << r->texture;
+                }
+            });
+        }
+    }
+    EXPECT_GT(renderers, 0);
+}
