@@ -17,8 +17,8 @@
 #include "platform/render/render_environment.h"
 
 #include <cstdio>
-#include <utility>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
