@@ -11,6 +11,7 @@
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_joint.h"
 #include "platform/physics/hinge_joint.h"
+#include "platform/physics/joint.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/sphere_collider.h"
@@ -106,9 +107,7 @@ PhysicsWorld::~PhysicsWorld() {
         b->rb->record_ = nullptr;
     }
     for (auto& [id, j] : joints_) {
-        if (auto* cj = dynamic_cast<CharacterJoint*>(j->joint)) cj->record_ = nullptr;
-        if (auto* hj = dynamic_cast<HingeJoint*>(j->joint)) hj->record_ = nullptr;
-        if (auto* sj = dynamic_cast<SpringJoint*>(j->joint)) sj->record_ = nullptr;
+        j->joint->record_ = nullptr;
     }
 }
 
@@ -194,7 +193,7 @@ void PhysicsWorld::colliderChanged(Collider& c) {
     if (c.record_) markDirty(*c.record_);
 }
 
-void PhysicsWorld::addJoint(Component& joint, JointRecord*& slot) {
+void PhysicsWorld::addJoint(Joint& joint, JointRecord*& slot) {
     if (slot) return;
     auto r = std::make_unique<JointRecord>();
     r->world = this;
@@ -537,17 +536,14 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
 void PhysicsWorld::buildJoint(JointRecord& j) {
     dropJoint(j);
     j.dirty = false;
-    Component& c = *j.joint;
+    Joint& c = *j.joint;
     if (!c.gameObject().activeInHierarchy()) return;
     auto* self = c.gameObject().GetComponent<Rigidbody>();
     BodyRecord* a = self ? self->record_ : nullptr;
     if (!a) return; // a joint needs a body on its own object
     if (a->dirty) rebuildBody(*a);
-    Ref<Rigidbody> connected;
-    Vector3 anchor(0.0f);
-    if (auto* cj = dynamic_cast<CharacterJoint*>(&c)) connected = cj->connectedBody, anchor = cj->anchor;
-    else if (auto* hj = dynamic_cast<HingeJoint*>(&c)) connected = hj->connectedBody, anchor = hj->anchor;
-    else if (auto* sj = dynamic_cast<SpringJoint*>(&c)) connected = sj->connectedBody, anchor = sj->anchor;
+    const Ref<Rigidbody>& connected = c.connectedBody;
+    const Vector3 anchor = c.anchor;
     BodyRecord* b = nullptr;
     // A joint whose connected body is gone holds nothing (it does not fall back to the world).
     if (connected.slot() != 0 && !connected.get()) return;

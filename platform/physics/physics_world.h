@@ -27,6 +27,7 @@ class Collider;
 class Rigidbody;
 class WheelCollider;
 class Component;
+class Joint;
 
 namespace detail {
 
@@ -103,7 +104,7 @@ struct BodyRecord {
 
 struct JointRecord {
     PhysicsWorld* world = nullptr;
-    Component* joint = nullptr;
+    Joint* joint = nullptr;
     std::uint64_t id = 0;
     bool dirty = true;
     std::unique_ptr<btTypedConstraint> constraint;
@@ -126,7 +127,7 @@ public:
     // `notify`: send trigger exits (not while the collider is being destroyed).
     void removeCollider(Collider& c, bool notify = true);
     void colliderChanged(Collider& c);
-    void addJoint(Component& joint, JointRecord*& slot);
+    void addJoint(Joint& joint, JointRecord*& slot);
     void removeJoint(JointRecord*& slot);
 
     // One fixed step of `seconds`, in `subSteps` equal sub-steps; poses written back and
