@@ -150,3 +150,33 @@ TEST_F(JointTest, RagdollDroppedOnTheGroundComesToRestInOnePiece) {
         EXPECT_LT(glm::length(a - b), 0.02f) << "joint pulled apart";
     }
 }
+
+TEST_F(JointTest, ACopiedTemplateJointHoldsTheCopysOwnBodies) {
+    // A two-link chain hung from a kinematic anchor, as a ragdoll template is copied.
+    GameObject& tpl = scene->createTemplate("chain", "Chain");
+    tpl.AddComponent<BoxCollider>().size = Vector3(0.2f, 0.2f, 0.2f);
+    tpl.AddComponent<Rigidbody>().isKinematic = true;
+    GameObject& linkT = scene->createTemplateChild(tpl, "Link");
+    linkT.transform().setLocalPosition(Vector3(0.0f, -1.0f, 0.0f));
+    linkT.AddComponent<BoxCollider>().size = Vector3(0.2f, 1.0f, 0.2f);
+    linkT.AddComponent<Rigidbody>().mass = 2.0f;
+    auto& jointT = linkT.AddComponent<CharacterJoint>();
+    jointT.connectedBody = tpl.GetComponent<Rigidbody>();
+    jointT.anchor = Vector3(0.0f, 0.5f, 0.0f);
+
+    GameObject& first = scene->Instantiate(tpl, Vector3(0.0f, 5.0f, 0.0f), identityRotation());
+    GameObject& second = scene->Instantiate(tpl, Vector3(4.0f, 5.0f, 0.0f), identityRotation());
+    for (GameObject* copy : {&first, &second}) {
+        Transform* link = copy->transform().Find("Link");
+        ASSERT_NE(link, nullptr);
+        auto* joint = link->gameObject().GetComponent<CharacterJoint>();
+        EXPECT_EQ(joint->connectedBody.get(), copy->GetComponent<Rigidbody>()) << "re-pointed into the copy";
+    }
+    seconds(1.0f);
+    for (GameObject* copy : {&first, &second}) {
+        const Transform& link = *copy->transform().Find("Link");
+        const Vector3 top = link.TransformPoint(Vector3(0.0f, 0.5f, 0.0f));
+        EXPECT_NEAR(glm::length(top - (copy->transform().position() + Vector3(0.0f, -0.5f, 0.0f))), 0.0f, 0.02f)
+            << copy->name() << " hangs from its own anchor";
+    }
+}
