@@ -93,18 +93,18 @@ ControllerInput SdlInput::mapController(const ControllerState& state) {
 
 std::string SdlInput::keyMapText() {
     return "keys:\n"
-           "  Up/W  throttle        Down/S  brake, reverse when stopped\n"
-           "  Left/A Right/D  steer\n"
-           "  2  full throttle      X  rear brake         C  reverse on/off\n"
+           "  Up/W  throttle        Down/S  front brake   Left/A Right/D  steer\n"
+           "  2  full throttle (wheelie)      X  rear brake\n"
+           "  C  reverse on/off (standing still; then Up backs up)\n"
            "  F / V  weight forward / back    Q / E  lean left / right\n"
-           "  Z  stability mode     R  restart bike       Right Shift  full restart\n"
-           "  Escape  pause         F3  physics debug lines\n"
-           "  F11 or Alt+Return  fullscreen on/off\n"
+           "  Z  stability mode     R  restart bike where it lies\n"
+           "  R + Right Shift  restart at the start point\n"
+           "  F3  physics debug lines         F11 or Alt+Return  fullscreen on/off\n"
            "controller:\n"
            "  left stick  throttle/brake and steer; triggers  throttle / brake\n"
            "  A  full throttle      B  rear brake         X  reverse            Y  stability mode\n"
            "  LB / RB  lean left / right      d-pad up / down  weight forward / back\n"
-           "  Back  restart bike    Start  pause          right stick click  full restart\n";
+           "  Back  restart bike    Back + right stick click  restart at the start point\n";
 }
 
 void SdlInput::setSurface(int drawableWidth, int drawableHeight, float pixelsPerPoint) {
