@@ -1,7 +1,9 @@
 // The levels and bikes as shipped: every mesh renderer asks for a shape and a texture
-// that exist (a typo would leave a part invisible without a word at run time).
+// that exist (a typo would leave a part invisible without a word at run time), and each
+// bike's wheels are dressed, so the renderer's stand-in tyre is not drawn over them.
 #include "platform/core/core.h"
 #include "platform/core/scene_loader.h"
+#include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture_generator.h"
 
@@ -43,4 +45,23 @@ TEST(ShippedVisuals, EveryMeshRendererNamesAShapeAndATextureThatExist) {
         }
     }
     EXPECT_GT(renderers, 0);
+}
+
+TEST(ShippedVisuals, EachBikeWheelIsDressedOnItsFirstChild) {
+    Engine engine;
+    const auto dir = engine.scenes().contentDir();
+    auto scene = SceneLoader::loadFile(dir / "scenes" / "kestra_JS.json", "kestra_JS", 0, dir);
+    for (const char* bike : {"bike_motocross", "bike_sport", "bike_chopper"}) {
+        const GameObject* root = scene->findTemplate(bike);
+        ASSERT_NE(root, nullptr) << bike;
+        int wheels = 0;
+        forEachObject(*root, [&](const GameObject& o) {
+            if (!o.GetComponent<WheelCollider>()) return;
+            ++wheels;
+            ASSERT_GT(o.transform().childCount(), 0) << bike << ": " << o.name();
+            EXPECT_NE(o.transform().GetChild(0)->gameObject().GetComponent<MeshRenderer>(), nullptr)
+                << bike << ": " << o.name();
+        });
+        EXPECT_EQ(wheels, 2) << bike;
+    }
 }
