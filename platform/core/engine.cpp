@@ -85,6 +85,7 @@ void Engine::runFrame(float realDeltaSeconds) {
     startPending(*scene);
 
     // 4. Fixed steps.
+    for (auto& m : modules_) m->beforeFixedSteps(*this, *scene);
     accumulator_ += time_.deltaTime;
     while (accumulator_ + kStepSlack >= time_.fixedDeltaTime && time_.fixedDeltaTime > 0.0f) {
         accumulator_ -= time_.fixedDeltaTime;
@@ -99,6 +100,7 @@ void Engine::runFrame(float realDeltaSeconds) {
     if (accumulator_ < 0.0) accumulator_ = 0.0;
     time_.fixedStepFraction = time_.fixedDeltaTime > 0.0f
         ? static_cast<float>(std::min(1.0, accumulator_ / time_.fixedDeltaTime)) : 0.0f;
+    for (auto& m : modules_) m->afterFixedSteps(*this, *scene);
 
     // 5. UI pointer events.
     for (auto& m : modules_) m->pointerEvents(*this, *scene);

@@ -16,6 +16,10 @@ public:
     virtual void sceneUnloading(Engine&, Scene&) {}
     // Frame step 2.
     virtual void pollInput(Engine&) {}
+    // Frame step 4, every frame: before the first fixed step (even when none runs) and
+    // after the last one, with time().fixedStepFraction already set for the frame.
+    virtual void beforeFixedSteps(Engine&, Scene&) {}
+    virtual void afterFixedSteps(Engine&, Scene&) {}
     // Inside each fixed step, after every FixedUpdate: advance the simulation by `step`
     // seconds and deliver its events.
     virtual void fixedStep(Engine&, Scene&, float /*stepSeconds*/) {}

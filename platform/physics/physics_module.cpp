@@ -1,6 +1,7 @@
 // PhysicsModule: steps the scene's physics world inside each fixed step.
 #include "platform/physics/physics_module.h"
 
+#include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
 
 #include <memory>
@@ -14,8 +15,14 @@ constexpr int kSubSteps = 4;
 
 class PhysicsModule : public EngineModule {
 public:
+    void beforeFixedSteps(Engine&, Scene& scene) override {
+        scene.extension<detail::PhysicsWorld>().restorePhysicsPoses();
+    }
     void fixedStep(Engine&, Scene& scene, float stepSeconds) override {
         scene.extension<detail::PhysicsWorld>().step(stepSeconds, kSubSteps);
+    }
+    void afterFixedSteps(Engine& engine, Scene& scene) override {
+        scene.extension<detail::PhysicsWorld>().showInterpolatedPoses(engine.time().fixedStepFraction);
     }
 };
 

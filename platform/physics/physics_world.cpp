@@ -750,6 +750,35 @@ void PhysicsWorld::setInertia(BodyRecord& r, const Vector3& inertia) {
 
 // ---- stepping ----
 
+void PhysicsWorld::showInterpolatedPoses(float fraction) {
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.body || r.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
+        Transform& t = r.rb->transform();
+        // A script's move since the last step shows as it is.
+        if (t.position() != r.writtenPosition || t.rotation() != r.writtenRotation) continue;
+        t.setPositionAndRotation(glm::mix(r.previousPosition, r.currentPosition, f),
+                                 glm::slerp(r.previousRotation, r.currentRotation, f));
+        r.showingBlend = true;
+        r.shownPosition = t.position();
+        r.shownRotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::restorePhysicsPoses() {
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.showingBlend) continue;
+        r.showingBlend = false;
+        Transform& t = r.rb->transform();
+        if (t.position() != r.shownPosition || t.rotation() != r.shownRotation) continue; // a script moved it
+        t.setPositionAndRotation(r.writtenPosition, r.writtenRotation);
+        r.writtenPosition = t.position();
+        r.writtenRotation = t.rotation();
+    }
+}
+
 void PhysicsWorld::beginStep(float) {
     sync();
     for (auto& [id, b] : bodies_) {

@@ -92,6 +92,10 @@ struct BodyRecord {
     // Poses at the end of the last two steps, for interpolated drawing.
     Vector3 previousPosition{0.0f}, currentPosition{0.0f};
     Quaternion previousRotation{1.0f, 0.0f, 0.0f, 0.0f}, currentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The blended pose an interpolated body's transform shows between fixed steps.
+    bool showingBlend = false;
+    Vector3 shownPosition{0.0f};
+    Quaternion shownRotation{1.0f, 0.0f, 0.0f, 0.0f};
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.
@@ -133,6 +137,13 @@ public:
     // One fixed step of `seconds`, in `subSteps` equal sub-steps; poses written back and
     // trigger events delivered.
     void step(float seconds, int subSteps = 4);
+    // Interpolated bodies: between fixed steps their transforms show the pose blended
+    // `fraction` of the way from the last step's pose to this one, so everything that
+    // reads them in the frame (the chase camera, the renderer) sees what is drawn.
+    // Before the next fixed step the physics pose comes back, unless a script has moved
+    // the object meanwhile (then the body follows the script's pose).
+    void showInterpolatedPoses(float fraction);
+    void restorePhysicsPoses();
     // Brings Bullet up to date with the components (new objects, moved transforms).
     void sync();
     // Works out new and changed colliders, bodies and joints.

@@ -200,16 +200,9 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
 }
 
 void Rigidbody::renderPose(Vector3& position, Quaternion& rotation) const {
-    const Transform& t = transform();
-    position = t.position();
-    rotation = t.rotation();
-    if (interpolation != RigidbodyInterpolation::Interpolate || !record_ || !record_->body) return;
-    // A script's move since the last step shows as it is.
-    if (position != record_->writtenPosition || rotation != record_->writtenRotation) return;
-    const Engine* engine = Engine::current();
-    const float f = engine ? std::clamp(engine->time().fixedStepFraction, 0.0f, 1.0f) : 1.0f;
-    position = glm::mix(record_->previousPosition, record_->currentPosition, f);
-    rotation = glm::slerp(record_->previousRotation, record_->currentRotation, f);
+    // Between fixed steps an interpolated body's transform already shows the blended pose.
+    position = transform().position();
+    rotation = transform().rotation();
 }
 
 } // namespace platform

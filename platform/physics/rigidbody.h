@@ -69,8 +69,9 @@ public:
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
 
-    // The pose to draw this frame: blended between the last two physics poses when
-    // interpolating, else the transform's.
+    // The pose to draw this frame. Between fixed steps an interpolated body's transform
+    // shows the pose blended between its last two physics poses (the frame's fraction of
+    // the way), so this is the transform's pose; inside FixedUpdate it reads the physics pose.
     void renderPose(Vector3& position, Quaternion& rotation) const;
 
     void OnEnable() override;

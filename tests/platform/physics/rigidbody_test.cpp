@@ -193,21 +193,59 @@ TEST_F(RigidbodyTest, KinematicBodyPushesADynamicOne) {
     EXPECT_GT(ball.transform().position().z, 1.5f);
 }
 
-TEST_F(RigidbodyTest, InterpolatedBodyIsDrawnBetweenItsLastTwoPoses) {
+namespace {
+// Writes down where its object stands whenever a fixed step begins.
+class StepProbe : public Behaviour {
+    VELOCORE_COMPONENT(StepProbe)
+public:
+    std::vector<float> z;
+    void FixedUpdate() override { z.push_back(transform().position().z); }
+};
+VELOCORE_REGISTER(StepProbe)
+void StepProbe::reflect(TypeBuilder<StepProbe>&) {}
+} // namespace
+
+TEST_F(RigidbodyTest, InterpolatedBodyShowsTheBlendBetweenStepsAndThePhysicsPoseInsideThem) {
+    Rigidbody& rb = floatingBox();
+    rb.interpolation = RigidbodyInterpolation::Interpolate;
+    auto& probe = rb.gameObject().AddComponent<StepProbe>();
+    rb.setVelocity(Vector3(0.0f, 0.0f, 6.0f));
+    const float travel = 6.0f * kStep; // per step
+    engine.runFrame(kStep);
+    engine.runFrame(kStep);
+    // Right after a step the frame shows the pose of the step before.
+    EXPECT_NEAR(rb.transform().position().z, travel, 1e-4f);
+    // Half a step later: half way to the newest pose.
+    engine.runFrame(kStep * 0.5f);
+    EXPECT_NEAR(rb.transform().position().z, 1.5f * travel, 1e-4f);
+    Vector3 p;
+    Quaternion q;
+    rb.renderPose(p, q);
+    EXPECT_EQ(p, rb.transform().position()) << "drawn where the frame's readers see it";
+
+    // The steps themselves see (and go on from) the physics pose, never the blend.
+    engine.runFrame(kStep * 0.5f);
+    engine.runFrame(kStep);
+    ASSERT_EQ(probe.z.size(), 4u);
+    for (size_t i = 0; i < probe.z.size(); ++i) EXPECT_NEAR(probe.z[i], i * travel, 1e-4f) << "step " << i;
+
+    // Without interpolation the transform shows the last step's pose.
+    rb.interpolation = RigidbodyInterpolation::None;
+    engine.runFrame(kStep * 0.5f);
+    engine.runFrame(kStep * 0.5f);
+    EXPECT_NEAR(rb.transform().position().z, 5.0f * travel, 1e-4f);
+}
+
+TEST_F(RigidbodyTest, AScriptMoveBetweenStepsOfAnInterpolatedBodyIsKept) {
     Rigidbody& rb = floatingBox();
     rb.interpolation = RigidbodyInterpolation::Interpolate;
     rb.setVelocity(Vector3(0.0f, 0.0f, 6.0f));
     engine.runFrame(kStep);
-    engine.runFrame(kStep);
-    // Half a step after the last one: half way from the previous pose.
     engine.runFrame(kStep * 0.5f);
-    Vector3 p;
-    Quaternion q;
-    rb.renderPose(p, q);
-    EXPECT_NEAR(p.z, rb.transform().position().z - 0.5f * 6.0f * kStep, 1e-4f);
-    rb.interpolation = RigidbodyInterpolation::None;
-    rb.renderPose(p, q);
-    EXPECT_EQ(p, rb.transform().position());
+    rb.transform().setPosition(Vector3(10.0f, 5.0f, 0.0f)); // the restart, from Update
+    engine.runFrame(kStep * 0.5f);
+    EXPECT_NEAR(rb.transform().position().x, 10.0f, 1e-4f);
+    EXPECT_NEAR(rb.velocity().z, 6.0f, 1e-3f) << "the body keeps its velocity where it was put";
 }
 
 TEST_F(RigidbodyTest, FreezeRotationKeepsTheBodyUpright) {
