@@ -22,7 +22,7 @@ public:
     // Ground height (metres, local) at a local point, on the same triangles the physics
     // uses; outside the field the edge is extended.
     float sampleHeight(float localX, float localZ) const;
-    // Sample (x, z) scaled to metres; missing samples read 0.
+    // The raw sample (x, z) in 0..1 (times size.y for metres); missing samples read 0.
     float heightAt(int x, int z) const;
 };
 
