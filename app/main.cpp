@@ -5,12 +5,12 @@
 #include "app/windowed_run.h"
 #include "platform/app/game_setup.h"
 #include "platform/app/settings.h"
+#include "platform/app/settings_store.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 
 #include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -87,14 +87,6 @@ bool parse(int argc, char** argv, RunOptions& o) {
     return true;
 }
 
-std::filesystem::path userDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::filesystem::path(xdg) / "velocore";
-    if (const char* home = std::getenv("HOME"); home && *home) {
-        return std::filesystem::path(home) / ".local" / "share" / "velocore";
-    }
-    return std::filesystem::current_path() / "velocore-data";
-}
-
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
     platform::installGame(engine, std::move(script));
@@ -130,7 +122,7 @@ int main(int argc, char** argv) {
 
     if (!options.logFile.empty()) platform::Log::setFile(options.logFile);
     try {
-        platform::Settings::openIn(options.settingsDir.empty() ? userDataDir()
+        platform::Settings::openIn(options.settingsDir.empty() ? platform::SettingsStore::defaultDirectory()
                                                                  : std::filesystem::path(options.settingsDir));
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot use the settings folder: " << e.what() << '\n';
