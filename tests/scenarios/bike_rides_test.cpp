@@ -286,9 +286,9 @@ TEST(BikeRestart, CrashOnTheSideSlopeThenRestartRidesOnAndFullRestartGoesToTheSt
     EXPECT_NEAR(home.bike.localEulerAngles.y, 0.0f, 0.01f);
 }
 
-// The first level: every bike spawns at the start point facing +z and rides its straight and
-// over the bump at 260 m without a crash.
-TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheFirstBump) {
+// The first level: every bike spawns at the start point facing +z and rides its straight,
+// over the bump at 260 m and off the table-top at 330 m without a crash.
+TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTableTop) {
     for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
         const auto s = ride(bike, at(0, "key down UpArrow"), 25.0, "kestra_JS");
         ASSERT_FALSE(s.empty());
@@ -296,6 +296,7 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheFirstBump) {
         EXPECT_NEAR(s.front().bike.position.x, 0.0f, 1e-3f) << bike;
         EXPECT_NEAR(s.front().bike.position.z, -11.0f, 0.05f) << bike;
         bool bumped = false;
+        bool jumped = false;
         float flatHeight = 0.0f; // the root's height riding the flat
         for (const Sample& x : s) {
             ASSERT_FALSE(x.bike.crashed) << bike << " crashed at " << x.time << " s, z " << x.bike.position.z;
@@ -304,10 +305,12 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheFirstBump) {
             if (x.bike.position.z > 262.0f && x.bike.position.z < 270.0f && x.bike.position.y > flatHeight + 0.4f) {
                 bumped = true;
             }
-            if (x.bike.position.z > 280.0f) break;
+            if (x.bike.position.z > 330.0f && x.bike.frontInAir) jumped = true;
+            if (x.bike.position.z > 420.0f) break;
         }
         EXPECT_TRUE(bumped) << bike << " never rode over the bump";
-        EXPECT_GT(s.back().bike.position.z, 280.0f) << bike;
+        EXPECT_TRUE(jumped) << bike << " never left the ground at the table-top";
+        EXPECT_GT(s.back().bike.position.z, 420.0f) << bike << " landed and rode on";
     }
 }
 
