@@ -38,17 +38,6 @@ std::string numberKey(const char* kind, float a, float b = 0.0f, float c = 0.0f,
 
 Matrix4 poseMatrix(const Vector3& p, const Quaternion& q) { return glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(q); }
 
-// Moves what hangs under a rigid body from the body's physics pose to its render pose.
-Matrix4 renderCorrection(const GameObject& object) {
-    const Rigidbody* body = object.GetComponentInParent<Rigidbody>();
-    if (!body) return Matrix4(1.0f);
-    Vector3 p;
-    Quaternion q;
-    body->renderPose(p, q);
-    const Transform& t = body->transform();
-    return poseMatrix(p, q) * glm::inverse(poseMatrix(t.position(), t.rotation()));
-}
-
 bool hasMeshRendererAtOrBelow(const GameObject& object) {
     if (object.GetComponent<MeshRenderer>()) return true;
     for (const Transform* child : object.transform().children()) {
@@ -143,7 +132,6 @@ std::optional<DrawItem> colliderShape(const Collider& collider, const GameObject
     } else {
         return std::nullopt;
     }
-    item.model = renderCorrection(object) * item.model;
     return item;
 }
 
@@ -151,7 +139,7 @@ void addWheel(const WheelCollider& wheel, const GameObject& object, std::vector<
     Vector3 p;
     Quaternion q;
     wheel.GetWorldPose(p, q);
-    const Matrix4 pose = renderCorrection(object) * poseMatrix(p, q);
+    const Matrix4 pose = poseMatrix(p, q);
     const float r = wheel.radius, w = 0.36f * wheel.radius;
     DrawItem tyre;
     tyre.meshKey = numberKey("tyre", r, w);
@@ -262,7 +250,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                     item.meshKey = renderer->meshKey();
                     // Built at once in this frame if the renderer has no mesh for the key yet.
                     item.build = [renderer] { return renderer->buildMesh(); };
-                    item.model = renderCorrection(*object) * world;
+                    item.model = world;
                 }
                 item.material.color = renderer->color;
                 item.material.texture = renderer->texture;
