@@ -199,10 +199,4 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
     }
 }
 
-void Rigidbody::renderPose(Vector3& position, Quaternion& rotation) const {
-    // Between fixed steps an interpolated body's transform already shows the blended pose.
-    position = transform().position();
-    rotation = transform().rotation();
-}
-
 } // namespace platform

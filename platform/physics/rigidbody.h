@@ -44,6 +44,9 @@ public:
     bool useGravity = true;
     bool isKinematic = false;        // moved only by MovePosition/MoveRotation or its Transform
     bool freezeRotation = false;     // physics never turns it
+    // Interpolate: between fixed steps the Transform shows the pose blended between the
+    // last two physics poses (what the renderer and LateUpdate see); inside FixedUpdate
+    // it reads the physics pose.
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
     Vector3 velocity() const;
@@ -68,11 +71,6 @@ public:
     // Kinematic bodies travel there over the next physics step; others are placed there.
     void MovePosition(Vector3 position);
     void MoveRotation(Quaternion rotation);
-
-    // The pose to draw this frame. Between fixed steps an interpolated body's transform
-    // shows the pose blended between its last two physics poses (the frame's fraction of
-    // the way), so this is the transform's pose; inside FixedUpdate it reads the physics pose.
-    void renderPose(Vector3& position, Quaternion& rotation) const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -218,10 +218,6 @@ TEST_F(RigidbodyTest, InterpolatedBodyShowsTheBlendBetweenStepsAndThePhysicsPose
     // Half a step later: half way to the newest pose.
     engine.runFrame(kStep * 0.5f);
     EXPECT_NEAR(rb.transform().position().z, 1.5f * travel, 1e-4f);
-    Vector3 p;
-    Quaternion q;
-    rb.renderPose(p, q);
-    EXPECT_EQ(p, rb.transform().position()) << "drawn where the frame's readers see it";
 
     // The steps themselves see (and go on from) the physics pose, never the blend.
     engine.runFrame(kStep * 0.5f);

@@ -112,7 +112,7 @@ TEST_F(SceneCollectorTest, TheEnabledCameraWithTheHighestDepthIsTheView) {
     EXPECT_FALSE(SceneCollector::collect(scene).view.valid);
 }
 
-TEST_F(SceneCollectorTest, AnInterpolatedBodyAndItsChildrenAreDrawnAtTheRenderPose) {
+TEST_F(SceneCollectorTest, AnInterpolatedBodyAndItsChildrenAreDrawnWhereTheFrameShowsThem) {
     installPhysics(engine);
     Scene& scene = load(R"(
         {"name": "Crate", "position": [0, 10, 0],
@@ -122,9 +122,8 @@ TEST_F(SceneCollectorTest, AnInterpolatedBodyAndItsChildrenAreDrawnAtTheRenderPo
     for (int i = 0; i < 21; ++i) engine.runFrame(0.03f);
     ASSERT_GT(engine.time().fixedStepFraction, 0.05f);
     const Rigidbody* body = scene.Find("Crate")->GetComponent<Rigidbody>();
-    Vector3 drawn;
-    Quaternion turned;
-    body->renderPose(drawn, turned);
+    const Vector3 drawn = body->transform().position();
+    const Quaternion turned = body->transform().rotation();
     const FrameScene f = SceneCollector::collect(scene);
     ASSERT_EQ(f.items.size(), 1u); // the dressed child hides the crate's stand-in
     EXPECT_EQ(f.items[0].objectName, "Sticker");
