@@ -70,8 +70,12 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
                 SdlInput::keyMapText().c_str());
     std::fflush(stdout);
 
-    const std::optional<long long> frameLimit =
-        options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
+    std::optional<long long> frameLimit = options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
+    // With no display nobody can close the window: an open-ended run stops after 10 s.
+    if (!frameLimit && !options.seconds && window->videoDriver() == "offscreen") {
+        frameLimit = 600;
+        std::printf("velocore: no display, so the window is offscreen; stopping after %lld frames\n", *frameLimit);
+    }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double elapsed = 0.0;
