@@ -128,8 +128,6 @@ int main(int argc, char** argv) {
         std::cerr << "velocore: cannot use the settings folder: " << e.what() << '\n';
         return 1;
     }
-    if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
-
     // The script is read whole before the run starts, so a bad line stops nothing half-way.
     std::unique_ptr<platform::InputBackend> script;
     try {
@@ -155,6 +153,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Stored only once the command line has proved good, before the first scene reads it.
+    if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
     engine.scenes().LoadScene(*sceneIndex);
 
     if (options.headless) {
