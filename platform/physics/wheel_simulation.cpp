@@ -25,7 +25,8 @@ struct WheelStep {
     float load = 0.0f;  // tyre load, N
     Vector3 normal{0.0f};
     btVector3 relApply{0, 0, 0}, relContact{0, 0, 0};
-    btRigidBody* groundBody = nullptr;
+    btRigidBody* groundBody = nullptr;          // dynamic ground: takes the opposite impulses
+    const btRigidBody* groundMotion = nullptr;  // any simulated ground body: moves the contact
     btVector3 gravityStep{0, 0, 0};
 };
 
@@ -55,6 +56,19 @@ float inverseMassAlong(const btRigidBody& b, const btVector3& rel, const btVecto
 }
 
 float clampMagnitude(float v, float limit) { return std::clamp(v, -limit, limit); }
+
+// Velocity of the ground at `point`: zero unless the ground is a simulated body.
+btVector3 groundVelocityAt(const btRigidBody* ground, const btVector3& point) {
+    return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+}
+
+// An impulse on the body at `relApply` (from its centre of mass), and the opposite one on a
+// dynamic ground body at the contact point.
+void applyContactImpulse(btRigidBody& body, const btVector3& relApply, btRigidBody* groundBody,
+                         const btVector3& contactPoint, const btVector3& impulse) {
+    body.applyImpulse(impulse, relApply);
+    if (groundBody) groundBody->applyImpulse(-impulse, contactPoint - groundBody->getCenterOfMassPosition());
+}
 
 } // namespace
 
@@ -159,20 +173,14 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     const Vector3 lowest = centre - up * (travel - x) - up * radius;
     const btVector3 relApply = toBt(lowest + up * wheel.forceAppPointDistance) - com;
     const btVector3 relContact = toBt(ground.point) - com;
-    btRigidBody* groundBody = ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body &&
-                                      !ground.rigidbody->isKinematic
-                                  ? ground.rigidbody->record_->body.get()
-                                  : nullptr;
-    btVector3 groundVelocity(0, 0, 0);
-    if (ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body) {
-        const btRigidBody& gb = *ground.rigidbody->record_->body;
-        groundVelocity = gb.getVelocityInLocalPoint(toBt(ground.point) - gb.getCenterOfMassPosition());
-    }
+    const btRigidBody* groundMotion = ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body
+                                          ? ground.rigidbody->record_->body.get()
+                                          : nullptr;
+    btRigidBody* groundBody = groundMotion && !ground.rigidbody->isKinematic ? ground.rigidbody->record_->body.get()
+                                                                             : nullptr;
+    const btVector3 groundVelocity = groundVelocityAt(groundMotion, toBt(ground.point));
     auto applyImpulse = [&](const btVector3& impulse) {
-        body.applyImpulse(impulse, relApply);
-        if (groundBody) {
-            groundBody->applyImpulse(-impulse, toBt(ground.point) - groundBody->getCenterOfMassPosition());
-        }
+        applyContactImpulse(body, relApply, groundBody, toBt(ground.point), impulse);
     };
     // Velocity the next Bullet step will add from gravity, so the wheel's impulses aim at the
     // velocity the body will actually move with.
@@ -206,7 +214,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     const float load = force + bottomImpulse / h;
 
     out = WheelStep{ground, steered, forward, radius, travel, inertia, brakeTorque, omega, force, load,
-                    n, relApply, relContact, groundBody, gravityStep};
+                    n, relApply, relContact, groundBody, groundMotion, gravityStep};
     return true;
 }
 
@@ -222,16 +230,10 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
     float omega = in.omega;
     const btVector3 nBt = toBt(n), relApply = in.relApply, relContact = in.relContact, gravityStep = in.gravityStep;
     btRigidBody* groundBody = in.groundBody;
-    btVector3 groundVelocity(0, 0, 0);
-    if (ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body) {
-        const btRigidBody& gb = *ground.rigidbody->record_->body;
-        groundVelocity = gb.getVelocityInLocalPoint(toBt(ground.point) - gb.getCenterOfMassPosition());
-    }
+    // Read again: the other wheels' suspension impulses may have moved a dynamic ground since.
+    const btVector3 groundVelocity = groundVelocityAt(in.groundMotion, toBt(ground.point));
     auto applyImpulse = [&](const btVector3& impulse) {
-        body.applyImpulse(impulse, relApply);
-        if (groundBody) {
-            groundBody->applyImpulse(-impulse, toBt(ground.point) - groundBody->getCenterOfMassPosition());
-        }
+        applyContactImpulse(body, relApply, groundBody, toBt(ground.point), impulse);
     };
 
     // Slips, in the contact plane.
