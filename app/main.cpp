@@ -3,9 +3,9 @@
 #include "app/run_options.h"
 #include "app/telemetry_writer.h"
 #include "app/windowed_run.h"
-#include "platform/app/game_setup.h"
-#include "platform/app/settings.h"
-#include "platform/app/settings_store.h"
+#include "app/game_setup.h"
+#include "platform/services/settings.h"
+#include "platform/services/settings_store.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 
@@ -89,7 +89,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
-    platform::installGame(engine, std::move(script));
+    app::installGame(engine, std::move(script));
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     const long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {

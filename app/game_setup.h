@@ -8,8 +8,8 @@
 
 #include <memory>
 
-namespace platform {
+namespace app {
 
-void installGame(Engine& engine, std::unique_ptr<InputBackend> backend);
+void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend);
 
-} // namespace platform
+} // namespace app
