@@ -1,5 +1,5 @@
 // installGame: the engine modules every run of the game needs, headless or in a
-// window: the input facade over `backend`, then the physics. The windowed path adds
+// window: the input facade over `backend`, then the physics, then the animators. The windowed path adds
 // its renderer after this.
 #pragma once
 
