@@ -7,6 +7,7 @@
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
+#include "platform/core/scene_dump.h"
 #include "platform/input/scripted_input.h"
 
 #include <charconv>
@@ -23,7 +24,8 @@ namespace {
 
 const char* usage =
     "usage: velocore [--headless] [--scene NAME|INDEX] [--frames N | --seconds S] [--frame-dt DT]\n"
-    "                [--input SCRIPT] [--telemetry FILE.csv] [--screenshot FILE.png] [--settings-dir DIR]\n"
+    "                [--input SCRIPT] [--telemetry FILE.csv] [--dump FILE.json] [--screenshot FILE.png]\n"
+    "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike]\n";
 
@@ -64,6 +66,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--frame-dt") o.frameDt = number<double>(flag, value());
         else if (flag == "--input") o.inputScript = value();
         else if (flag == "--telemetry") o.telemetry = value();
+        else if (flag == "--dump") o.dump = value();
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--settings-dir") o.settingsDir = value();
         else if (flag == "--quality") o.quality = value();
@@ -103,6 +106,21 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
                 time.time);
+    return 0;
+}
+
+// The active scene as it stands after the last frame.
+int writeDump(const platform::Engine& engine, const std::string& path) {
+    if (!engine.activeScene()) {
+        std::cerr << "velocore: no scene is loaded, so there is nothing to dump\n";
+        return 1;
+    }
+    try {
+        platform::SceneDump::write(*engine.activeScene(), path);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 1;
+    }
     return 0;
 }
 
@@ -157,9 +175,13 @@ int main(int argc, char** argv) {
     if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
     engine.scenes().LoadScene(*sceneIndex);
 
+    int status = 0;
     if (options.headless) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
-        return runHeadless(engine, options, std::move(script), *sceneIndex);
+        status = runHeadless(engine, options, std::move(script), *sceneIndex);
+    } else {
+        status = runWindowed(engine, options, std::move(script));
     }
-    return runWindowed(engine, options, std::move(script));
+    if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
+    return status;
 }

@@ -12,6 +12,7 @@ struct RunOptions {
     std::optional<double> frameDt;       // fixed frame time; headless default 1/60
     std::string inputScript;
     std::string telemetry;
+    std::string dump;                    // scene tree as JSON at the end of the run
     std::string screenshot;
     std::string settingsDir;
     std::string quality;                 // low | medium | high; empty = stored or default
