@@ -2,12 +2,14 @@
 
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
+#include "platform/services/ads/ads_module.h"
 
 namespace app {
 
 void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend) {
     platform::installInput(engine, std::move(backend));
     platform::installPhysics(engine);
+    engine.addModule(std::make_unique<platform::AdsModule>());
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
+#include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
 
 #include <charconv>
@@ -27,7 +28,7 @@ const char* usage =
     "                [--input SCRIPT] [--telemetry FILE.csv] [--dump FILE.json] [--screenshot FILE.png]\n"
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
-    "                [--bike Motocross|SportBike|ChopBike]\n";
+    "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -74,6 +75,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--ads") o.ads = value();
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
@@ -87,7 +89,19 @@ bool parse(int argc, char** argv, RunOptions& o) {
     if (!o.bike.empty() && !oneOf(o.bike, {"Motocross", "SportBike", "ChopBike"})) {
         throw UsageError("--bike must be Motocross, SportBike or ChopBike, got '" + o.bike + "'");
     }
+    if (!o.ads.empty() && !oneOf(o.ads, {"local", "none", "scripted"})) {
+        throw UsageError("--ads must be local, none or scripted, got '" + o.ads + "'");
+    }
     return true;
+}
+
+// The ads SDK with the product's settings and the provider asked for (or the product's).
+void setUpAds(platform::Engine& engine, const RunOptions& o) {
+    const auto productFile = engine.scenes().contentDir() / "product.json";
+    platform::AdsSettings settings;
+    if (std::filesystem::exists(productFile)) settings = platform::AdsSettings::load(productFile);
+    platform::AdsSdk::useProvider(settings.makeProvider(o.ads.empty() ? settings.provider : o.ads));
+    platform::AdsSdk::setSettings(std::move(settings));
 }
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
@@ -161,6 +175,12 @@ int main(int argc, char** argv) {
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
+        return 2;
+    }
+    try {
+        setUpAds(engine, options);
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
         return 2;
     }
     if (!options.telemetry.empty()) {

@@ -19,6 +19,7 @@ struct RunOptions {
     std::string logFile;
     int width = 1280;
     int height = 720;
+    std::string ads;                     // local | none | scripted; empty = the product setting
     std::string bike;                    // Motocross | SportBike | ChopBike; empty = stored
 
     static constexpr double headlessFrameDt = 1.0 / 60.0;
