@@ -401,16 +401,10 @@ def rider_objects(bike):
                   "fakeCharPhysJoint": {"ref": "fakeCharPhysJoint"},
                   "bikeRideOn": {"ref": "."}}],
              "children": [skeleton()]}
+    # The sway proxy is a plain object for now: as a 2 kg body on a spring joint it
+    # changed how the bikes handle (ride scenarios failed); the rider copies its angles.
     proxy = {"name": "fakeCharPhysJoint", "position": r3(add(o, (0, 0.4, 0))),
-             "doc": "sway proxy: a light body hinged at the seat, held upright by a spring; the rider copies its local angles",
-             "components": [
-                 {"type": "Rigidbody", "mass": 2, "angularDrag": 2, "doc": {"mass": "kg"}},
-                 {"type": "CharacterJoint", "connectedBody": {"ref": "."}, "anchor": [0, -0.4, 0],
-                  "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "lowTwistLimit": -3, "highTwistLimit": 3,
-                  "swing1Limit": 12, "swing2Limit": 12, "doc": "pivot at the seat; degrees"},
-                 {"type": "SpringJoint", "connectedBody": {"ref": "."}, "anchor": [0, 0, 0],
-                  "connectedAnchor": r3(add(o, (0, 0.4, 0))), "spring": 300, "damper": 8,
-                  "minDistance": 0, "maxDistance": 0, "doc": {"spring": "N/m", "damper": "N·s/m"}}]}
+             "doc": "sway proxy: the rider copies its local angles"}
     cam = {"name": "camPoint", "position": [0, 0.9, 7], "doc": "where the rider looks: ahead of the bike, m"}
     grips = []
     for side, sx in (("l", -1), ("r", 1)):
