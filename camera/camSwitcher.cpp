@@ -14,6 +14,8 @@ void camSwitcher::reflect(TypeBuilder<camSwitcher>& t) {
     t.field("cameraTarget", &camSwitcher::cameraTarget);
     t.field("dist", &camSwitcher::dist);
     t.field("height", &camSwitcher::height);
+    t.field("orbitYaw", &camSwitcher::orbitYaw);
+    t.operation("Orbit", &camSwitcher::Orbit);
 }
 
 void camSwitcher::Awake() {
@@ -61,11 +63,12 @@ void camSwitcher::LateUpdate() {
     const Vector3 targetAngles = target.eulerAngles();
     const float wantedYaw = targetAngles.y;
     const float wantedHeight = targetPosition.y + height;
-    const float currentYaw = Mathf::LerpAngle(camTransform.eulerAngles().y, wantedYaw, 3.0f * dt);
+    const float currentYaw = Mathf::LerpAngle(camTransform.eulerAngles().y - orbitYaw, wantedYaw, 3.0f * dt);
     const float currentHeight = Mathf::Lerp(camTransform.position().y, wantedHeight, heightModifier * dt);
 
+    const float viewYaw = currentYaw + orbitYaw;
     Vector3 position = targetPosition;
-    position -= Rotation::Euler(0.0f, currentYaw, 0.0f) * kForward * dist;
+    position -= Rotation::Euler(0.0f, viewYaw, 0.0f) * kForward * dist;
     position.y = currentHeight;
 
     // A tenth of the bike's roll; lying exactly flat or on its back keeps the last value.
@@ -76,5 +79,5 @@ void camSwitcher::LateUpdate() {
         currentTargetAngle = (360.0f - roll) / -10.0f;
     }
 
-    camTransform.setPositionAndRotation(position, Rotation::Euler(10.0f * height, currentYaw, currentTargetAngle));
+    camTransform.setPositionAndRotation(position, Rotation::Euler(10.0f * height, viewYaw, currentTargetAngle));
 }

@@ -18,6 +18,10 @@ public:
     platform::Ref<platform::Transform> cameraTarget; // set by GameManager when it spawns the bike
     float dist = 3.0f;   // metres behind the target
     float height = 1.0f; // metres above the target's origin; pitch is 10 * height degrees
+    float orbitYaw = 0.0f; // degrees the camera stands round the target from straight behind (90: its left side)
+
+    // Moves the camera round the target (a side or front view for screenshots and replays).
+    void Orbit(float degrees) { orbitYaw = degrees; }
 
     void Awake() override;
     void Start() override;

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# The look gallery: the same six pictures of the first level every time, for comparing the
+# look before and after a change. Usage: scripts/look_gallery.sh OUTPUT_DIR [BUILD_DIR]
+#   sport_behind_speed  sport bike from the chase camera at speed (5 s of full throttle)
+#   side_<bike>         each bike at rest, seen from its left side
+#   sport_lean45        the sport bike in a right turn at about 45 degrees of lean
+#   horizon             the level looking out to the horizon from the start
+set -euo pipefail
+out=${1:?output directory}
+build=${2:-build}
+game="$build/app/velocore"
+mkdir -p "$out"
+scripts=$(mktemp -d)
+trap 'rm -rf "$scripts"' EXIT
+printf '0 key down UpArrow\n' >"$scripts/speed.txt"
+printf '0 call CameraRig camSwitcher.Orbit 90\n' >"$scripts/side.txt"
+printf '0 key down UpArrow\n2.5 axis Horizontal 1.0\n' >"$scripts/lean.txt"
+printf '0 call CameraRig camSwitcher.Orbit 200\n' >"$scripts/horizon.txt"
+shot() { # name bike frames input
+    "$game" --scene kestra_JS --bike "$2" --frames "$3" --input "$scripts/$4" --width 1280 --height 720 \
+        --quality high --screenshot "$out/$1.png" >/dev/null 2>&1
+    echo "$out/$1.png"
+}
+shot sport_behind_speed SportBike 300 speed.txt
+shot side_sport SportBike 120 side.txt
+shot side_motocross Motocross 120 side.txt
+shot side_chopper ChopBike 120 side.txt
+shot sport_lean45 SportBike 256 lean.txt
+shot horizon SportBike 60 horizon.txt
