@@ -17,7 +17,7 @@ printf '0 call CameraRig camSwitcher.Orbit 90\n' >"$scripts/side.txt"
 printf '0 key down UpArrow\n2.5 axis Horizontal 1.0\n' >"$scripts/lean.txt"
 printf '0 call CameraRig camSwitcher.Orbit 200\n' >"$scripts/horizon.txt"
 shot() { # name bike frames input
-    "$game" --scene kestra_JS --bike "$2" --frames "$3" --input "$scripts/$4" --width 1280 --height 720 \
+    "$game" --scene kestra_JS --bike "$2" --frames "$3" --input "$scripts/$4" --frame-dt 0.0166667 --width 1280 --height 720 \
         --quality high --screenshot "$out/$1.png" >/dev/null 2>&1
     echo "$out/$1.png"
 }

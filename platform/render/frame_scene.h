@@ -18,6 +18,7 @@ struct Material {
     Vector3 color{0.8f};
     std::string texture; // generated texture name, empty for none
     float textureScale = 1.0f;
+    Vector2 textureOffset{0.0f}; // in repeats, added after the scale
     float roughness = 0.6f;
     float metallic = 0.0f;
     float emission = 0.0f;
@@ -67,6 +68,7 @@ struct Environment {
     Vector3 skyAmbient{0.42f, 0.50f, 0.62f};
     float fogStart = 60.0f;
     float fogEnd = 450.0f;
+    float exposure = 1.0f;
 };
 
 struct DebugSegment {
@@ -80,6 +82,8 @@ struct FrameScene {
     std::vector<DrawItem> items;
     std::vector<SkinnedDrawItem> skinned;
     std::vector<DebugSegment> lines;
+    // Where tyres meet the ground: xyz the contact point, w the soft shadow's radius (metres).
+    std::vector<Vector4> contacts;
 };
 
 } // namespace platform

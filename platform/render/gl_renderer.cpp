@@ -89,6 +89,14 @@ GlRenderer::GlRenderer() {
     lit_.cameraPosition = u("uCameraPosition");
     lit_.fogColor = u("uFogColor");
     lit_.fogRange = u("uFogRange");
+    lit_.nearLightViewProjection = u("uNearLightViewProjection");
+    lit_.shadowNormalOffset = u("uShadowNormalOffset");
+    lit_.skyTop = u("uSkyTop");
+    lit_.skyHorizon = u("uSkyHorizon");
+    lit_.exposure = u("uExposure");
+    lit_.contacts = u("uContacts");
+    lit_.contactCount = u("uContactCount");
+    lit_.textureOffset = u("uTextureOffset");
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -248,7 +256,8 @@ void GlRenderer::ensureTargets(int width, int height) {
     if (shadowSize_ > 0) {
         glGenTextures(1, &shadowTexture_);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+        // Two square cascades side by side.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -274,10 +283,13 @@ void GlRenderer::ensureTargets(int width, int height) {
     targetsDirty_ = false;
 }
 
-void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection) {
+void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (cascade == 0) {
+        glViewport(0, 0, 2 * shadowSize_, shadowSize_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    glViewport(cascade * shadowSize_, 0, shadowSize_, shadowSize_);
     glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
@@ -315,26 +327,40 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 
-    // Shadow map: an orthographic box along the sun around the part of the world just ahead
-    // of the camera, moved in whole texels so shadow edges hold still as the camera moves.
-    Matrix4 lightViewProjection(1.0f);
+    // Shadow map: two orthographic boxes along the sun, each moved in whole texels so shadow
+    // edges hold still as the camera moves. The near one covers the few metres in front of
+    // the chase camera (the bike and rider, sharp); the far one the world just ahead.
+    Matrix4 lightViewProjection(1.0f), nearLightViewProjection(1.0f);
     const bool shadows = frame.view.valid && frame.sun.shadows && shadowSize_ > 0 && quality_.shadowRadius > 0.0f;
     const float radius = quality_.shadowRadius;
+    const float nearRadius = std::min(9.0f, radius * 0.5f); // metres round the bike
     const float depthRange = 400.0f; // metres the shadow box reaches along the sun
     if (shadows) {
         const Vector3 forward = frame.view.rotation * kForward;
-        const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
+        const Vector3 flat = glm::length(Vector3(forward.x, 0.0f, forward.z)) > 1e-4f
+                                 ? glm::normalize(Vector3(forward.x, 0.0f, forward.z))
+                                 : Vector3(0.0f);
         const Vector3 sunDir = glm::normalize(frame.sun.direction);
         const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
         const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
-        Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
-        const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const Matrix4 lightView = glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
-        lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange) * lightView;
-        renderShadows(frame, lightViewProjection);
+        auto box = [&](const Vector3& centre, float r) {
+            Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
+            const float texel = 2.0f * r / static_cast<float>(shadowSize_);
+            c.x = std::floor(c.x / texel) * texel;
+            c.y = std::floor(c.y / texel) * texel;
+            const Matrix4 lightView =
+                glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
+            return glm::ortho(-r, r, -r, r, 0.0f, depthRange) * lightView;
+        };
+        nearLightViewProjection = box(frame.view.position + flat * (nearRadius * 0.55f), nearRadius);
+        lightViewProjection = box(frame.view.position + flat * (radius * 0.5f), radius);
+        renderShadows(frame, nearLightViewProjection, 0);
+        renderShadows(frame, lightViewProjection, 1);
     }
+    // About one and a half texels of each cascade, in metres.
+    const Vector2 normalOffset = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
+                                                 : Vector2(0.0f);
+    const float shadowBias = 0.01f / depthRange;
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, width, height);
@@ -359,6 +385,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
         glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
         glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
+        glUniform1f(glGetUniformLocation(skyProgram_, "uExposure"), env.exposure);
         glBindVertexArray(emptyVao_);
         glDrawArrays(GL_TRIANGLES, 0, 3);
 
@@ -385,8 +412,16 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         glUniform1i(lit_.shadowMap, 1);
         if (shadowSize_ > 0) {
             glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit_.shadowDepthBias, 0.04f / depthRange);
+            glUniform1f(lit_.shadowDepthBias, shadowBias);
         }
+        glUniformMatrix4fv(lit_.nearLightViewProjection, 1, GL_FALSE, &nearLightViewProjection[0][0]);
+        glUniform2fv(lit_.shadowNormalOffset, 1, &normalOffset.x);
+        glUniform3fv(lit_.skyTop, 1, &env.skyTop.x);
+        glUniform3fv(lit_.skyHorizon, 1, &env.skyHorizon.x);
+        glUniform1f(lit_.exposure, env.exposure);
+        const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
+        glUniform1i(lit_.contactCount, contacts);
+        if (contacts > 0) glUniform4fv(lit_.contacts, contacts, &frame.contacts[0].x);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -408,6 +443,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
             glUniform1f(lit_.metallic, mat.metallic);
             glUniform1f(lit_.emission, mat.emission);
             glUniform1f(lit_.textureScale, mat.textureScale);
+            glUniform2fv(lit_.textureOffset, 1, &mat.textureOffset.x);
             const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
             glUniform1i(lit_.hasTexture, tex ? 1 : 0);
             glBindTexture(GL_TEXTURE_2D, tex);
@@ -431,8 +467,14 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         skinState.shadowOn = shadows;
         if (shadowSize_ > 0) {
             skinState.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
-            skinState.shadowDepthBias = 0.04f / depthRange;
+            skinState.shadowDepthBias = shadowBias;
         }
+        skinState.nearLightViewProjection = nearLightViewProjection;
+        skinState.shadowNormalOffset = normalOffset;
+        skinState.skyTop = env.skyTop;
+        skinState.skyHorizon = env.skyHorizon;
+        skinState.exposure = env.exposure;
+        skinState.contacts = frame.contacts;
         lastDraws_ += skinned_->draw(frame.skinned, skinState);
         drawLines(frame, viewProjection);
     }

@@ -54,7 +54,8 @@ private:
     unsigned texture(const std::string& name);
     void ensureTargets(int width, int height);
     void releaseTargets();
-    void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection);
+    // Into one half of the shadow map: cascade 0 (near, left) or 1 (far, right).
+    void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
@@ -76,7 +77,8 @@ private:
     struct {
         int model, normalMatrix, viewProjection, lightViewProjection, color, roughness, metallic, emission,
             textureScale, hasTexture, textureUnit, shadowOn, shadowMap, shadowTexel, shadowDepthBias, toSun, sunColor, skyAmbient,
-            groundAmbient, cameraPosition, fogColor, fogRange;
+            groundAmbient, cameraPosition, fogColor, fogRange, nearLightViewProjection, shadowNormalOffset, skyTop,
+            skyHorizon, exposure, contacts, contactCount, textureOffset;
     } lit_{};
 };
 

@@ -30,9 +30,30 @@ void main() {
 }
 )";
 
-const char* const litFragmentShader = R"(#version 300 es
-precision highp float;
-precision highp sampler2DShadow;
+// Colour handling shared by the lit and sky shaders: every colour a scene or template
+// gives is an sRGB value; light is summed in linear space and leaves through the same
+// filmic curve and sRGB encoding, so the fog at the horizon is exactly the sky there.
+#define VELOCORE_LOOK_COMMON                                                                                   \
+    "uniform vec3 uSkyTop;\n"                                                                                  \
+    "uniform vec3 uSkyHorizon;\n"                                                                              \
+    "uniform vec3 uToSun;\n"                                                                                   \
+    "uniform vec3 uSunColor;\n"                                                                                \
+    "uniform float uExposure;\n"                                                                               \
+    "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                    \
+    "vec3 present(vec3 c) {\n"                                                                                 \
+    "    c *= uExposure;\n"                                                                                    \
+    "    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n"                     \
+    "    return pow(c, vec3(1.0 / 2.2));\n"                                                                    \
+    "}\n"                                                                                                      \
+    "vec3 skyRadiance(vec3 d) {\n"                                                                             \
+    "    float up = max(d.y, 0.0);\n"                                                                          \
+    "    vec3 c = mix(toLinear(uSkyHorizon), toLinear(uSkyTop), pow(up, 0.4));\n"                             \
+    "    float s = max(dot(d, uToSun), 0.0);\n"                                                                \
+    "    return c + toLinear(uSunColor) * (pow(s, 6.0) * 0.18 + pow(s, 64.0) * 0.35) * (1.0 - up * 0.6);\n"    \
+    "}\n"
+
+const char* const litFragmentShader = "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+    VELOCORE_LOOK_COMMON R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
@@ -43,62 +64,133 @@ uniform float uRoughness;
 uniform float uMetallic;
 uniform float uEmission;
 uniform float uTextureScale;
+uniform vec2 uTextureOffset;
 uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform bool uShadowOn;
 uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform mat4 uNearLightViewProjection;
 uniform float uShadowTexel;
 uniform float uShadowDepthBias;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
+uniform vec2 uShadowNormalOffset;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
-uniform vec3 uFogColor;
 uniform vec2 uFogRange;
+uniform vec4 uContacts[6];
+uniform int uContactCount;
 out vec4 fragColor;
 
-float sunVisibility(float facing) {
-    if (!uShadowOn) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    // Faces turned away from the sun need more bias against acne.
-    float bias = uShadowDepthBias * (1.0 + 4.0 * (1.0 - facing));
+const float PI = 3.14159265;
+
+float shadowTaps(vec3 p, float cascade) {
+    vec2 texel = vec2(0.5 * uShadowTexel, uShadowTexel);
+    vec2 at = vec2(p.x * 0.5 + 0.5 * cascade, p.y);
     float lit = 0.0;
     for (int y = -1; y <= 1; ++y)
         for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * uShadowTexel, p.z - bias));
+            lit += texture(uShadowMap, vec3(at + vec2(x, y) * texel, p.z - uShadowDepthBias));
     return lit / 9.0;
 }
 
+// Two cascades side by side in one map: a small sharp one round the bike, a wide one for
+// the rest. Each is read at a point pushed out along the normal by about a texel of its
+// own (more where the sun grazes), so lit faces need almost no depth bias and shadows
+// start right where a tyre meets the road.
+float sunVisibility(vec3 n, float facing) {
+    if (!uShadowOn) return 1.0;
+    float push = 1.5 - facing;
+    vec4 l = uNearLightViewProjection * vec4(vWorld + n * uShadowNormalOffset.x * push, 1.0);
+    vec3 p = l.xyz / l.w * 0.5 + 0.5;
+    if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.02))) && all(lessThan(p.xy, vec2(0.98)))) return shadowTaps(p, 0.0);
+    l = uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset.y * push, 1.0);
+    p = l.xyz / l.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
+    return shadowTaps(p, 1.0);
+}
+
+// Soft darkening of the ground right under each tyre, where the shadow map is too coarse
+// to show the contact.
+float contactOcclusion(vec3 n) {
+    float ground = smoothstep(0.4, 0.9, n.y);
+    if (ground <= 0.0) return 1.0;
+    float ao = 1.0;
+    for (int i = 0; i < 6; ++i) {
+        if (i >= uContactCount) break;
+        vec3 d = vWorld - uContacts[i].xyz;
+        float r = uContacts[i].w;
+        float q = dot(d.xz, d.xz) / (r * r) + d.y * d.y / (0.04 * r * r);
+        ao *= 1.0 - 0.75 * ground * exp(-2.5 * q);
+    }
+    return ao;
+}
+
+// Split-sum environment term for a sky-lit probe (a fitted curve, no lookup table).
+vec2 environmentBrdf(float roughness, float nv) {
+    const vec4 c0 = vec4(-1.0, -0.0275, -0.572, 0.022);
+    const vec4 c1 = vec4(1.0, 0.0425, 1.04, -0.04);
+    vec4 r = roughness * c0 + c1;
+    float a004 = min(r.x * r.x, exp2(-9.28 * nv)) * r.x + r.y;
+    return vec2(-1.04, 1.04) * a004 + r.zw;
+}
+
 void main() {
-    vec3 albedo = uColor * vColor.rgb;
-    if (uHasTexture) albedo *= texture(uTexture, vUv * uTextureScale).rgb * 1.25;
+    vec3 base = uColor * vColor.rgb;
+    if (uHasTexture) {
+        vec2 uv = vUv * uTextureScale + uTextureOffset;
+        // The same texture read again eleven times larger and at an angle breaks up the
+        // repeat over open ground.
+        float macro = texture(uTexture, mat2(0.071, 0.052, -0.052, 0.071) * uv).g;
+        base *= texture(uTexture, uv).rgb * (0.75 + 0.7 * macro);
+    }
+    vec3 albedo = toLinear(base);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
-    vec3 toEye = normalize(uCameraPosition - vWorld);
-    float facing = max(dot(n, uToSun), 0.0);
-    float visible = facing > 0.0 ? sunVisibility(facing) : 0.0;
+    vec3 toEye = uCameraPosition - vWorld;
+    float distance = length(toEye);
+    vec3 v = toEye / max(distance, 1e-4);
+    float metal = clamp(uMetallic, 0.0, 1.0);
+    float roughness = clamp(uRoughness, 0.06, 1.0);
+    float a = roughness * roughness;
+    vec3 f0 = mix(vec3(0.04), albedo, metal);
+    vec3 diffuse = albedo * (1.0 - metal);
+    float nv = max(dot(n, v), 1e-3);
+    float ao = contactOcclusion(n);
 
-    vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
-    float gloss = 1.0 - clamp(uRoughness, 0.0, 1.0);
-    float shininess = mix(4.0, 160.0, gloss * gloss);
-    vec3 halfway = normalize(uToSun + toEye);
-    float highlight = pow(max(dot(n, halfway), 0.0), shininess) * (shininess + 8.0) / 25.0;
-    vec3 specColor = mix(vec3(0.04), albedo, uMetallic) * (0.2 + 0.8 * gloss);
-    // A sky reflection keeps glossy metal from going flat where the sun is not.
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-    vec3 reflection = mix(uGroundAmbient, uSkyAmbient, reflect(-toEye, n).y * 0.5 + 0.5);
+    vec3 color = vec3(0.0);
+    float nl = dot(n, uToSun);
+    if (nl > 0.0) {
+        float visible = sunVisibility(n, nl);
+        vec3 h = normalize(uToSun + v);
+        float nh = max(dot(n, h), 0.0);
+        float a2 = a * a;
+        float dd = nh * nh * (a2 - 1.0) + 1.0;
+        float ggx = a2 / (PI * dd * dd);
+        float k = a * 0.5;
+        float vis = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
+        vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+        // The sun's colour is its irradiance over pi, so Lambert needs no 1/pi and the
+        // specular lobe takes a pi.
+        color += (diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI) * nl * toLinear(uSunColor) * visible
+                 * (0.45 + 0.55 * ao);
+    }
 
-    vec3 color = albedo * ambient * (1.0 - 0.6 * uMetallic)
-               + (albedo * (1.0 - uMetallic) * facing + specColor * highlight * facing) * uSunColor * visible
-               + reflection * (specColor + rim * 0.15 * gloss) * (0.3 + 0.7 * uMetallic)
-               + albedo * uEmission;
+    vec3 skyAmbient = toLinear(uSkyAmbient), groundAmbient = toLinear(uGroundAmbient);
+    color += diffuse * mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5) * ao;
+    // Reflections: the generated sky above the horizon, the ground's light below it,
+    // blurred toward the hemisphere's average as the surface gets rough.
+    vec3 r = reflect(-v, n);
+    vec3 sharp = mix(groundAmbient * 0.9, skyRadiance(r), smoothstep(-0.04, 0.06, r.y));
+    vec3 environment = mix(sharp, mix(groundAmbient, skyAmbient, r.y * 0.5 + 0.5), roughness);
+    vec2 brdf = environmentBrdf(roughness, nv);
+    color += environment * (f0 * brdf.x + brdf.y) * ao;
+    color += albedo * uEmission;
 
-    float distance = length(uCameraPosition - vWorld);
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    color = mix(color, uFogColor, fog * (2.0 - fog));
-    fragColor = vec4(color, 1.0);
+    vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
+    color = mix(color, fogColor, fog * (2.0 - fog));
+    fragColor = vec4(present(color), 1.0);
 }
 )";
 
@@ -126,23 +218,16 @@ void main() {
 }
 )";
 
-const char* const skyFragmentShader = R"(#version 300 es
-precision highp float;
+const char* const skyFragmentShader = "#version 300 es\nprecision highp float;\n" VELOCORE_LOOK_COMMON R"(
 in vec3 vDirection;
-uniform vec3 uSkyTop;
-uniform vec3 uSkyHorizon;
-uniform vec3 uGroundColor;
-uniform vec3 uToSun;
-uniform vec3 uSunColor;
 out vec4 fragColor;
 void main() {
     vec3 d = normalize(vDirection);
-    vec3 color;
-    if (d.y >= 0.0) color = mix(uSkyHorizon, uSkyTop, pow(d.y, 0.6));
-    else color = mix(uSkyHorizon, uGroundColor, clamp(-d.y * 6.0, 0.0, 1.0));
+    // Below the horizon only far, fogged ground can show: the horizon's colour.
+    vec3 color = skyRadiance(vec3(d.x, max(d.y, 0.0), d.z));
     float sun = max(dot(d, uToSun), 0.0);
-    color += uSunColor * (pow(sun, 900.0) * 2.0 + pow(sun, 12.0) * 0.12);
-    fragColor = vec4(color, 1.0);
+    color += toLinear(uSunColor) * smoothstep(0.9995, 0.99975, sun) * 12.0;
+    fragColor = vec4(present(color), 1.0);
 }
 )";
 

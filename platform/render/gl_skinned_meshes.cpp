@@ -182,6 +182,14 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
     glUniform1i(u("uShadowMap"), 1);
     glUniform1f(u("uShadowTexel"), s.shadowTexel);
     glUniform1f(u("uShadowDepthBias"), s.shadowDepthBias);
+    glUniformMatrix4fv(u("uNearLightViewProjection"), 1, GL_FALSE, &s.nearLightViewProjection[0][0]);
+    glUniform2fv(u("uShadowNormalOffset"), 1, &s.shadowNormalOffset.x);
+    glUniform3fv(u("uSkyTop"), 1, &s.skyTop.x);
+    glUniform3fv(u("uSkyHorizon"), 1, &s.skyHorizon.x);
+    glUniform1f(u("uExposure"), s.exposure);
+    const int contacts = static_cast<int>(std::min<std::size_t>(s.contacts.size(), 6));
+    glUniform1i(u("uContactCount"), contacts);
+    if (contacts > 0) glUniform4fv(u("uContacts"), contacts, &s.contacts[0].x);
     glUniform1i(u("uHasTexture"), 0);
     glUniform1f(u("uTextureScale"), 1.0f);
     const GLint model = u("uModel"), color = u("uColor"), roughness = u("uRoughness"), metallic = u("uMetallic"),

@@ -21,6 +21,11 @@ struct LitFrameState {
     Vector2 fogRange{100.0f, 400.0f};
     bool shadowOn = false;
     float shadowTexel = 0.0f, shadowDepthBias = 0.0f;
+    Matrix4 nearLightViewProjection{1.0f};
+    Vector2 shadowNormalOffset{0.0f}; // metres, near and far cascade
+    Vector3 skyTop{0.3f, 0.5f, 0.8f}, skyHorizon{0.7f, 0.8f, 0.9f};
+    float exposure = 1.0f;
+    std::vector<Vector4> contacts;
 };
 
 class GlSkinnedMeshes {

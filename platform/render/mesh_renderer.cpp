@@ -25,6 +25,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("color", &MeshRenderer::color);
     t.field("texture", &MeshRenderer::texture);
     t.field("textureScale", &MeshRenderer::textureScale);
+    t.field("textureOffset", &MeshRenderer::textureOffset);
     t.field("roughness", &MeshRenderer::roughness);
     t.field("metallic", &MeshRenderer::metallic);
     t.field("emission", &MeshRenderer::emission);

@@ -38,6 +38,7 @@ public:
     Vector3 color{0.8f, 0.8f, 0.8f};  // RGB 0..1
     std::string texture;              // "", "checker", "noise", "asphalt", "dirt", "grass", "road"
     float textureScale = 1.0f;        // texture repeats per metre
+    Vector2 textureOffset{0.0f, 0.0f}; // repeats the texture is shifted by (lines road paint up across pieces)
     float roughness = 0.6f;           // 0 glossy .. 1 matte
     float metallic = 0.0f;            // 0 paint/plastic .. 1 bare metal (tints highlights)
     float emission = 0.0f;            // glow: colour added unlit, times this (lamps)

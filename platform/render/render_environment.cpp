@@ -13,6 +13,7 @@ void RenderEnvironment::reflect(TypeBuilder<RenderEnvironment>& t) {
     t.field("ambientIntensity", &RenderEnvironment::ambientIntensity);
     t.field("fogStart", &RenderEnvironment::fogStart);
     t.field("fogEnd", &RenderEnvironment::fogEnd);
+    t.field("exposure", &RenderEnvironment::exposure);
 }
 
 } // namespace platform

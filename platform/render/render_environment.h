@@ -17,6 +17,7 @@ public:
     float ambientIntensity = 0.9f;                // multiplier on both ambient colours
     float fogStart = 60.0f;                       // metres from the camera where fog begins
     float fogEnd = 450.0f;                        // metres where geometry is fully fogged
+    float exposure = 1.0f;                        // linear multiplier on light before the filmic curve
 };
 
 } // namespace platform

@@ -248,6 +248,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.environment.skyAmbient = env->skyAmbientColor * env->ambientIntensity;
                 frame.environment.fogStart = env->fogStart;
                 frame.environment.fogEnd = env->fogEnd;
+                frame.environment.exposure = env->exposure;
             } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
                 if (!renderer->enabled() || !MeshRenderer::knownShape(renderer->mesh)) continue;
                 DrawItem item;
@@ -264,12 +265,20 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 item.material.color = renderer->color;
                 item.material.texture = renderer->texture;
                 item.material.textureScale = renderer->textureScale;
+                item.material.textureOffset = renderer->textureOffset;
                 item.material.roughness = renderer->roughness;
                 item.material.metallic = renderer->metallic;
                 item.material.emission = renderer->emission;
                 item.castShadows = renderer->castShadows;
                 item.objectName = object->name();
                 frame.items.push_back(std::move(item));
+            } else if (const auto* wheel = dynamic_cast<const WheelCollider*>(c.get())) {
+                if (!wheel->enabled()) continue;
+                Vector3 p;
+                Quaternion q;
+                wheel->GetWorldPose(p, q);
+                const Vector3 down = -object->transform().up();
+                frame.contacts.emplace_back(p + down * wheel->radius, 0.55f * wheel->radius);
             } else if (const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(c.get())) {
                 if (!skin->enabled() || !skin->ready()) continue;
                 SkinnedDrawItem item;
