@@ -28,6 +28,23 @@ MeshData plane(const Vector2& size);
 // across. A spoke count of 0 gives a solid disc wheel (cast sport rims show a few).
 MeshData rim(float radius, float width, int spokes, int segments);
 
+// Lofted body along z through `sections` (z, centre y, half width, half height), in any
+// order. Each cross-section is a superellipse |x/w|^e + |y/h|^e = 1: e = 2 is an ellipse,
+// larger values square it off toward a box with rounded edges. Normals are smooth; the
+// ends are closed flat.
+MeshData loft(const std::vector<Vector4>& sections, float exponent, int segments);
+// Surface of revolution around y through `profile` points (radius, y), bottom to top.
+// Corners sharper than about 50 degrees keep a hard edge; the rest is smooth.
+MeshData lathe(const std::vector<Vector2>& profile, int segments);
+// Round tube along `path`, `radius` thick, with `sides` sides and closed ends.
+MeshData tube(const std::vector<Vector3>& path, float radius, int sides);
+// Tyre around the y axis: outer `radius`, `width` across, a rounded crown. `knobs` > 0
+// gives that many blocks round an off-road tread (two staggered rows); 0 a road tyre
+// whose grooves are painted dark in the vertex colours (so the wheel shows it turns).
+MeshData tyre(float radius, float width, int knobs, int segments);
+// Cast wheel around y: rim barrel of `radius`, `width` across, hub and `spokes` split spokes.
+MeshData alloyWheel(float radius, float width, int spokes, int segments);
+
 // Grid of (countX x countZ) samples `cellSize` apart starting at `origin` (x, z), heights
 // from `heightAt(ix, iz)` in metres. Vertex colours go from grass on flat low ground to
 // dirt and rock on slopes and heights; their mottling follows `noiseOffset` + the grid

@@ -20,6 +20,11 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("direction", &MeshRenderer::direction);
     t.field("segments", &MeshRenderer::segments);
     t.field("spokes", &MeshRenderer::spokes);
+    t.field("knobs", &MeshRenderer::knobs);
+    t.field("exponent", &MeshRenderer::exponent);
+    t.field("sections", &MeshRenderer::sections);
+    t.field("profile", &MeshRenderer::profile);
+    t.field("path", &MeshRenderer::path);
     t.field("resolution", &MeshRenderer::resolution);
     t.field("seed", &MeshRenderer::seed);
     t.field("color", &MeshRenderer::color);
@@ -40,16 +45,30 @@ void MeshRenderer::Awake() {
 
 bool MeshRenderer::knownShape(const std::string& shape) {
     static const char* shapes[] = {"box", "sphere", "cylinder", "capsule", "cone", "torus",
-                                   "ramp", "plane", "rim", "terrain", "collider"};
+                                   "ramp", "plane", "rim", "terrain", "collider", "loft", "lathe",
+                                   "tube", "tyre", "alloy"};
     return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
 std::string MeshRenderer::meshKey() const {
     char buffer[320];
-    std::snprintf(buffer, sizeof buffer, "%s|%g,%g,%g|%g,%g,%g|%g|%g|%g|%d|%d|%d|%d|%d", mesh.c_str(), size.x, size.y,
-                  size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
-                  resolution, seed);
-    return buffer;
+    std::snprintf(buffer, sizeof buffer, "%s|%g,%g,%g|%g,%g,%g|%g|%g|%g|%d|%d|%d|%d|%d|%d|%g", mesh.c_str(), size.x,
+                  size.y, size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
+                  resolution, seed, knobs, exponent);
+    std::string key = buffer;
+    // The point lists in full: shapes that differ in one point must not share a mesh.
+    auto add = [&key](const float* values, std::size_t count) {
+        char number[24];
+        key += '|';
+        for (std::size_t i = 0; i < count; ++i) {
+            std::snprintf(number, sizeof number, "%g,", values[i]);
+            key += number;
+        }
+    };
+    if (!sections.empty()) add(&sections[0].x, sections.size() * 4);
+    if (!profile.empty()) add(&profile[0].x, profile.size() * 2);
+    if (!path.empty()) add(&path[0].x, path.size() * 3);
+    return key;
 }
 
 MeshData MeshRenderer::buildMesh() const {
@@ -65,6 +84,16 @@ MeshData MeshRenderer::buildMesh() const {
     else if (mesh == "ramp") shape = MeshGen::ramp(size);
     else if (mesh == "plane") shape = MeshGen::plane(Vector2(size.x, size.z));
     else if (mesh == "rim") shape = MeshGen::rim(radius, height, std::max(spokes, 0), seg);
+    else if (mesh == "lathe") shape = MeshGen::lathe(profile, seg);
+    else if (mesh == "tyre") shape = MeshGen::tyre(radius, height, std::max(knobs, 0), seg);
+    else if (mesh == "alloy") shape = MeshGen::alloyWheel(radius, height, std::max(spokes, 1), seg);
+    else if (mesh == "loft" || mesh == "tube") {
+        // Built in the object's own axes (a loft runs along z, a tube where its points go).
+        MeshData placed;
+        placed.append(mesh == "loft" ? MeshGen::loft(sections, exponent, seg) : MeshGen::tube(path, radius, seg),
+                      glm::translate(Matrix4(1.0f), center));
+        return placed;
+    }
     else if (mesh == "terrain") {
         const int n = std::clamp(resolution, 1, 512) + 1;
         const Vector2 cell(size.x / static_cast<float>(n - 1), size.z / static_cast<float>(n - 1));

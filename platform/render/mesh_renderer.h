@@ -8,6 +8,10 @@
 //   "ramp"     size (rises toward +z)    "plane"    size.x by size.z
 //   "rim"      radius, height (width), spokes (0 = disc wheel), direction
 //   "terrain"  size (x by z, size.y = hill height), resolution (cells a side), seed
+//   "loft"     sections (z, centre y, half width, half height), exponent (2 round, 4 boxy)
+//   "lathe"    profile (radius, y) revolved, direction
+//   "tube"     path points, radius           "tyre"     radius, height (width), knobs, direction
+//   "alloy"    radius, height (width), spokes (split pairs), direction
 //   "collider" the shape of the object's own collider (box, sphere, capsule, mesh or
 //              terrain), so ground and track pieces are drawn exactly where they collide
 // `direction` is the axis of round shapes: 0 x, 1 y, 2 z. `segments` is how many
@@ -18,6 +22,7 @@
 #include "platform/render/mesh_data.h"
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -33,6 +38,11 @@ public:
     int direction = 1;                // axis: 0 x, 1 y, 2 z
     int segments = 24;
     int spokes = 0;
+    int knobs = 0;                    // tyre tread blocks round (0: a road tyre)
+    float exponent = 2.0f;            // loft cross-section: 2 ellipse, higher squarer
+    std::vector<Vector4> sections;    // loft: z, centre y, half width, half height (metres)
+    std::vector<Vector2> profile;     // lathe: radius, y (metres)
+    std::vector<Vector3> path;        // tube: points (metres)
     int resolution = 64;              // terrain cells per side
     int seed = 1;                     // terrain hills
     Vector3 color{0.8f, 0.8f, 0.8f};  // RGB 0..1

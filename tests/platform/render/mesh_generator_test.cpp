@@ -71,6 +71,19 @@ INSTANTIATE_TEST_SUITE_P(
         // Tyre: tube centre 0.5 out, tube radius 0.1, so 1.2 across and 0.2 thick.
         ShapeCase{"torus", [] { return MeshGen::torus(0.5f, 0.1f, 32, 12); }, {1.2f, 0.2f, 1.2f}, false},
         ShapeCase{"spoked_rim", [] { return MeshGen::rim(0.3f, 0.05f, 12, 32); }, {0.6f, 0.08f, 0.6f}, false},
+        // A tank-like loft: widest in the middle, closed at the squared-off ends.
+        ShapeCase{"loft",
+                  [] { return MeshGen::loft({{0.5f, 0.1f, 0.2f, 0.1f}, {-0.5f, 0.0f, 0.1f, 0.05f}, {0.0f, 0.05f, 0.3f, 0.15f}}, 2.5f, 24); },
+                  {0.6f, 0.3f, 1.0f}, true},
+        // A can with a hard rim at each end keeps its creases and its size.
+        ShapeCase{"lathe", [] { return MeshGen::lathe({{0.0f, -0.2f}, {0.1f, -0.2f}, {0.12f, 0.0f}, {0.1f, 0.2f}, {0.0f, 0.2f}}, 20); },
+                  {0.24f, 0.4f, 0.24f}, true},
+        ShapeCase{"tube_bent", [] { return MeshGen::tube({{0, 0, 0}, {0, 0.5f, 0}, {0.5f, 1.0f, 0}}, 0.05f, 8); },
+                  {0.55f + 0.05f * 0.7071f, 1.0f + 0.05f * 0.7071f, 0.1f}, false},
+        ShapeCase{"road_tyre", [] { return MeshGen::tyre(0.3f, 0.12f, 0, 48); }, {0.6f, 0.12f, 0.6f}, false},
+        // Knobs stand out of the crown, so the tyre is its full radius only on a block.
+        ShapeCase{"knobbly_tyre", [] { return MeshGen::tyre(0.35f, 0.1f, 24, 0); }, {0.7f, 0.1f, 0.7f}, false},
+        ShapeCase{"alloy_wheel", [] { return MeshGen::alloyWheel(0.22f, 0.1f, 5, 32); }, {0.44f, 0.1f, 0.44f}, false},
         // A cylinder laid along x keeps its winding through the turn.
         ShapeCase{"cylinder_along_x",
                   [] {
@@ -91,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
     MeshRenderer r;
-    for (const char* shape : {"box", "sphere", "cylinder", "capsule", "cone", "torus", "ramp", "plane", "rim", "terrain"}) {
+    r.sections = {{0.3f, 0.0f, 0.1f, 0.1f}, {-0.3f, 0.0f, 0.1f, 0.1f}};
+    r.profile = {{0.1f, 0.0f}, {0.1f, 0.2f}};
+    r.path = {{0, 0, 0}, {0, 1, 0}};
+    for (const char* shape : {"box", "sphere", "cylinder", "capsule", "cone", "torus", "ramp", "plane", "rim", "terrain",
+                              "loft", "lathe", "tube", "tyre", "alloy"}) {
         r.mesh = shape;
         EXPECT_TRUE(MeshRenderer::knownShape(shape));
         EXPECT_FALSE(r.buildMesh().empty()) << shape;
@@ -123,6 +140,13 @@ TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     EXPECT_EQ(a.meshKey(), b.meshKey());
     b.center = Vector3(0, 2, 0);
     EXPECT_NE(a.meshKey(), b.meshKey());
+    // Lofts that differ in one section point are different meshes.
+    MeshRenderer c, d;
+    c.mesh = d.mesh = "loft";
+    c.sections = d.sections = {{0.3f, 0.0f, 0.1f, 0.1f}, {-0.3f, 0.0f, 0.1f, 0.1f}};
+    EXPECT_EQ(c.meshKey(), d.meshKey());
+    d.sections[1].w = 0.12f;
+    EXPECT_NE(c.meshKey(), d.meshKey());
     Vector3 lo, hi;
     b.buildMesh().bounds(lo, hi);
     EXPECT_NEAR(lo.y, 1.5f, 1e-5f);
