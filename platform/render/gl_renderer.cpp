@@ -360,7 +360,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     // About one and a half texels of each cascade, in metres.
     const Vector2 normalOffset = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
                                                  : Vector2(0.0f);
-    const float shadowBias = 0.01f / depthRange;
+    const float shadowBias = 0.03f / depthRange;
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, width, height);

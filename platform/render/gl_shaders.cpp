@@ -139,10 +139,12 @@ void main() {
     vec3 base = uColor * vColor.rgb;
     if (uHasTexture) {
         vec2 uv = vUv * uTextureScale + uTextureOffset;
-        // The same texture read again eleven times larger and at an angle breaks up the
-        // repeat over open ground.
-        float macro = texture(uTexture, mat2(0.071, 0.052, -0.052, 0.071) * uv).g;
-        base *= texture(uTexture, uv).rgb * (0.75 + 0.7 * macro);
+        // Broad, slow light and dark patches over tens of metres break up the repeat of a
+        // texture over open ground (a few sines of world position: no texture read).
+        vec2 w = vWorld.xz;
+        float macro = sin(w.x * 0.071 + 2.0 * sin(w.y * 0.043)) + sin(w.y * 0.089 + 2.0 * sin(w.x * 0.031))
+                    + 0.5 * sin((w.x + w.y) * 0.19);
+        base *= texture(uTexture, uv).rgb * (1.25 + 0.07 * macro);
     }
     vec3 albedo = toLinear(base);
     vec3 n = normalize(vNormal);
