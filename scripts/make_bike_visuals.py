@@ -221,6 +221,147 @@ SPORT = {
     ],
 }
 
+# ------------------------------------------------------------------------- motocross bike
+ORANGE, MXWHITE, MXBLACK = (0.95, 0.36, 0.02), (0.93, 0.93, 0.9), (0.04, 0.04, 0.045)
+PLASTIC = dict(roughness=0.42, metallic=0.0)
+DIGIT = dict(roughness=0.5, metallic=0.0)
+
+
+def seven(name, x, y, z, size, rotation):
+    """A race number 7 in two strokes, drawn on a plate."""
+    return [part(name + "_top", mr("box", MXBLACK, DIGIT, size=[size * 0.62, size * 0.16, 0.004]),
+                 (x, y + size * 0.42, z), rotation),
+            part(name + "_stroke", mr("box", MXBLACK, DIGIT, size=[size * 0.16, size * 0.86, 0.004]),
+                 (x + size * 0.08, y - size * 0.05, z), (rotation[0], rotation[1], rotation[2] - 18))]
+
+
+MX_TANK = [(0.36, 0.56, 0.07, 0.06), (0.28, 0.6, 0.12, 0.09), (0.12, 0.61, 0.13, 0.09), (-0.02, 0.59, 0.1, 0.05)]
+MX_SHROUD = [(0.47, 0.5, 0.014, 0.06), (0.4, 0.46, 0.014, 0.15), (0.24, 0.44, 0.014, 0.15), (0.1, 0.5, 0.014, 0.07)]
+MX_SIDE = [(-0.28, 0.54, 0.012, 0.07), (-0.38, 0.54, 0.012, 0.11), (-0.56, 0.57, 0.012, 0.1), (-0.64, 0.6, 0.012, 0.05)]
+MOTOCROSS = {
+    "hull": [
+        part("engine", loft([(0.22, -0.02, 0.09, 0.13), (0.08, -0.03, 0.1, 0.16), (-0.08, -0.02, 0.09, 0.13)],
+                            (0.3, 0.3, 0.32), dict(roughness=0.45, metallic=0.9), exponent=4)),
+        part("cylinder_block", lathe([(0.0, -0.12), (0.06, -0.12), (0.075, -0.09), (0.075, -0.07), (0.06, -0.06),
+                                      (0.075, -0.05), (0.06, -0.03), (0.075, -0.01), (0.06, 0.01), (0.075, 0.03),
+                                      (0.06, 0.05), (0.075, 0.07), (0.07, 0.1), (0.0, 0.12)], (0.45, 0.45, 0.47),
+                                     dict(roughness=0.35, metallic=1.0), direction=2, segments=16),
+             (0.0, 0.21, 0.16), (-70.017, 0.0, 0)),
+        part("engine_cover", lathe([(0.0, -0.02), (0.085, -0.02), (0.095, 0.0), (0.08, 0.018), (0.0, 0.022)],
+                                   (0.6, 0.6, 0.62), METAL, direction=0, segments=20), (0.12, -0.04, 0.04)),
+        part("tank", loft(MX_TANK, ORANGE, PLASTIC, exponent=2.6)),
+        part("shroud_l", loft(MX_SHROUD, ORANGE, PLASTIC, exponent=3, segments=20), (-0.15, 0, 0), (0, -8, 0)),
+        part("shroud_r", loft(MX_SHROUD, ORANGE, PLASTIC, exponent=3, segments=20), (0.15, 0, 0), (0, 8, 0)),
+        part("shroud_graphic_l", loft(band(MX_SHROUD, 0.2, 0.42, 1.1), MXBLACK, PLASTIC, exponent=3, segments=20),
+             (-0.152, -0.04, 0), (0, -8, 0)),
+        part("shroud_graphic_r", loft(band(MX_SHROUD, 0.2, 0.42, 1.1), MXBLACK, PLASTIC, exponent=3, segments=20),
+             (0.152, -0.04, 0), (0, 8, 0)),
+        part("radiator_l", loft([(0.4, 0.3, 0.02, 0.11), (0.26, 0.3, 0.02, 0.11)], (0.2, 0.2, 0.22),
+                                dict(roughness=0.5, metallic=0.8), exponent=6, segments=12), (-0.12, 0, 0)),
+        part("radiator_r", loft([(0.4, 0.3, 0.02, 0.11), (0.26, 0.3, 0.02, 0.11)], (0.2, 0.2, 0.22),
+                                dict(roughness=0.5, metallic=0.8), exponent=6, segments=12), (0.12, 0, 0)),
+        part("seat", loft([(0.12, 0.63, 0.08, 0.03), (0.0, 0.655, 0.115, 0.04), (-0.3, 0.665, 0.12, 0.04),
+                           (-0.56, 0.68, 0.1, 0.035), (-0.63, 0.68, 0.05, 0.02)], MXBLACK,
+                          dict(roughness=0.75, metallic=0.0), exponent=3.5)),
+        # Side number plates under the seat, each with its number.
+        part("side_panel_l", loft(MX_SIDE, MXWHITE, PLASTIC, exponent=4, segments=16), (-0.13, 0, 0)),
+        part("side_panel_r", loft(MX_SIDE, MXWHITE, PLASTIC, exponent=4, segments=16), (0.13, 0, 0)),
+        *seven("side_number_l", -0.144, 0.555, -0.46, 0.13, (0, -90, 0)),
+        *seven("side_number_r", 0.144, 0.555, -0.46, 0.13, (0, 90, 0)),
+        part("rear_fender", loft([(-0.5, 0.63, 0.1, 0.014), (-0.75, 0.675, 0.105, 0.014), (-1.0, 0.715, 0.085, 0.012),
+                                  (-1.15, 0.735, 0.05, 0.01)], ORANGE, PLASTIC, exponent=3, segments=20)),
+        part("tail_light", loft([(-1.12, 0.745, 0.035, 0.012), (-1.14, 0.745, 0.03, 0.01)], (1.0, 0.05, 0.03),
+                                dict(roughness=0.2, metallic=0.0, emission=1.5), exponent=3, segments=12)),
+        part("airbox", loft([(-0.3, 0.46, 0.1, 0.09), (-0.52, 0.48, 0.09, 0.08)], MXBLACK, SATIN, exponent=4)),
+        part("muffler", lathe([(0.0, -0.28), (0.04, -0.275), (0.05, -0.22), (0.052, 0.2), (0.045, 0.26),
+                               (0.022, 0.28), (0.0, 0.28)], (0.72, 0.74, 0.77), dict(roughness=0.25, metallic=1.0),
+                              direction=2, segments=18), (0.155, 0.465, -0.585), (-17.781, 178.919, 0)),
+        part("footpeg_l", loft([(-0.1, -0.1, 0.05, 0.012), (-0.14, -0.1, 0.05, 0.012)], (0.72, 0.74, 0.77), METAL,
+                               exponent=6, segments=12), (-0.16, 0, 0.0)),
+        part("footpeg_r", loft([(-0.1, -0.1, 0.05, 0.012), (-0.14, -0.1, 0.05, 0.012)], (0.72, 0.74, 0.77), METAL,
+                               exponent=6, segments=12), (0.16, 0, 0.0)),
+    ],
+    "drop": ["rear_fender_side", "seat_base"],
+    "front_wheel": mr("tyre", (0.07, 0.065, 0.06), RUBBER, radius=0.36, height=0.1, knobs=26, direction=0),
+    "front_wheel_children": [],
+    "rear_wheel": mr("tyre", (0.07, 0.065, 0.06), RUBBER, radius=0.35, height=0.13, knobs=24, direction=0),
+    "rear_wheel_children": [
+        part("rear_sprocket", mr("rim", ORANGE, dict(roughness=0.4, metallic=0.8), radius=0.12, height=0.008,
+                                 spokes=6, direction=0, segments=36), (-0.07, 0, 0)),
+    ],
+    "swing_arm": [
+        part("arm_l", loft([(0.03, 0.015, 0.022, 0.045), (-0.2, -0.114, 0.022, 0.04), (-0.41, -0.235, 0.018, 0.028)],
+                           (0.72, 0.74, 0.77), dict(roughness=0.3, metallic=1.0), exponent=3.5, segments=16),
+             (-0.1, 0, 0)),
+        part("arm_r", loft([(0.03, 0.015, 0.022, 0.045), (-0.2, -0.114, 0.022, 0.04), (-0.41, -0.235, 0.018, 0.028)],
+                           (0.72, 0.74, 0.77), dict(roughness=0.3, metallic=1.0), exponent=3.5, segments=16),
+             (0.1, 0, 0)),
+        part("chain", tube(chain_loop(-0.07, (0.0, 0.05), 0.04, (-0.22, -0.3575), 0.12), 0.007, (0.2, 0.2, 0.21),
+                           dict(roughness=0.45, metallic=1.0), 6)),
+        part("front_sprocket", mr("rim", (0.3, 0.3, 0.32), METAL, radius=0.04, height=0.01, spokes=0, direction=0,
+                                  segments=16), (-0.07, 0.0, 0.05)),
+    ],
+    "handlebar": [
+        part("number_plate", loft([(-0.33, 0.55, 0.13, 0.14), (-0.345, 0.55, 0.13, 0.14)], MXWHITE, PLASTIC,
+                                  exponent=3, segments=24), (0, 0, 0)),
+        *seven("front_number", 0.0, 0.545, -0.325, 0.16, (-26, 0, 0)),
+        part("front_fender", loft([(0.34, 0.1, 0.07, 0.012), (0.15, 0.165, 0.085, 0.014), (-0.05, 0.177, 0.085, 0.014),
+                                   (-0.27, 0.15, 0.07, 0.012)], ORANGE, PLASTIC, exponent=3, segments=20)),
+    ],
+    "handlebar_drop": ["fender_lip", "number_bar"],
+}
+
+# ---------------------------------------------------------------------------------- chopper
+GLOSS_BLACK, FLAME, LEATHER, CHROMECOL = (0.03, 0.03, 0.035), (0.8, 0.14, 0.03), (0.16, 0.09, 0.05), (0.92, 0.92, 0.94)
+CH_TANK = [(0.22, 0.68, 0.05, 0.05), (0.14, 0.72, 0.12, 0.1), (-0.02, 0.73, 0.14, 0.11), (-0.2, 0.7, 0.11, 0.08),
+           (-0.28, 0.66, 0.05, 0.04)]
+CHOPPER = {
+    "hull": [
+        part("tank", loft(CH_TANK, GLOSS_BLACK, dict(roughness=0.12, metallic=0.0), exponent=2.3)),
+        part("tank_flame", loft(band(CH_TANK, -0.02, 0.1, 1.01), FLAME, dict(roughness=0.12, metallic=0.0),
+                                exponent=2.3)),
+        part("tank_cap", lathe([(0.0, 0.0), (0.032, 0.0), (0.034, 0.012), (0.02, 0.02), (0.0, 0.021)], CHROMECOL, CHROME,
+                               segments=16), (0, 0.83, 0.05)),
+        part("crankcase", loft([(0.02, 0.12, 0.11, 0.1), (-0.18, 0.11, 0.12, 0.12), (-0.38, 0.12, 0.1, 0.09)],
+                               (0.6, 0.6, 0.62), dict(roughness=0.2, metallic=1.0), exponent=3.5)),
+        part("primary_cover", loft([(-0.06, 0.08, 0.02, 0.07), (-0.3, 0.06, 0.025, 0.1), (-0.54, 0.08, 0.02, 0.09)],
+                                   CHROMECOL, CHROME, exponent=2.4), (-0.16, 0, 0)),
+        part("air_cleaner", lathe([(0.0, -0.03), (0.1, -0.03), (0.11, -0.01), (0.1, 0.02), (0.0, 0.035)], CHROMECOL,
+                                  CHROME, direction=0, segments=28), (0.17, 0.36, -0.17)),
+        part("seat", loft([(-0.4, 0.5, 0.09, 0.03), (-0.55, 0.49, 0.16, 0.05), (-0.74, 0.52, 0.15, 0.06),
+                           (-0.84, 0.57, 0.1, 0.045)], LEATHER, dict(roughness=0.6, metallic=0.0), exponent=2.8)),
+        part("seat_back", loft([(-0.8, 0.6, 0.12, 0.06), (-0.86, 0.62, 0.12, 0.06)], LEATHER,
+                               dict(roughness=0.6, metallic=0.0), exponent=3), (0, 0, 0)),
+        part("rear_fender_0", loft(arc(0.0, 0.42, -0.45, 0.4, 0.16, 0.009, 11), GLOSS_BLACK,
+                                   dict(roughness=0.12, metallic=0.0), exponent=3, segments=20), (0, 0, -1.0)),
+        part("tail_light", loft([(-1.39, 0.44, 0.045, 0.02), (-1.42, 0.43, 0.04, 0.016)], (1.0, 0.05, 0.03),
+                                dict(roughness=0.2, metallic=0.0, emission=1.6), exponent=3, segments=12)),
+    ],
+    "drop": ["rear_fender_1", "rear_fender_2", "rear_fender_3", "rear_fender_4", "rear_fender_5"],
+    "front_wheel": mr("tyre", (0.05, 0.05, 0.055), RUBBER, radius=0.34, height=0.085, knobs=0, direction=0,
+                      segments=64),
+    "front_wheel_children": [],
+    "rear_wheel": mr("tyre", (0.05, 0.05, 0.055), RUBBER, radius=0.34, height=0.2, knobs=0, direction=0,
+                     segments=64),
+    "rear_wheel_children": [],
+    "swing_arm": [
+        part("belt", tube(chain_loop(-0.1, (0.02, 0.0), 0.06, (0.0, -0.55), 0.15), 0.012, GLOSS_BLACK,
+                          dict(roughness=0.8, metallic=0.0), 6)),
+    ],
+    "fork_down": [
+        part("front_fender_0", loft(arc(0.15, 0.375, -0.2, 0.25, 0.055, 0.008, 9), GLOSS_BLACK,
+                                    dict(roughness=0.12, metallic=0.0), exponent=3, segments=16)),
+    ],
+    "fork_down_drop": ["front_fender_1", "front_fender_2", "front_fender_3"],
+    "handlebar": [
+        part("headlight_bucket", lathe([(0.0, -0.08), (0.06, -0.07), (0.095, -0.02), (0.1, 0.04), (0.092, 0.06)],
+                                       CHROMECOL, CHROME, direction=2, segments=24), (0, 0.4995, -0.4672)),
+        part("headlight", lathe([(0.0, 0.07), (0.088, 0.055), (0.0, 0.056)], (1.0, 0.96, 0.8),
+                                dict(roughness=0.2, metallic=0.0, emission=2.4), direction=2, segments=24),
+             (0, 0.4995, -0.4672)),
+    ],
+}
+
 # --------------------------------------------------------------------------- the writer
 
 
@@ -271,3 +412,5 @@ def apply(path, spec):
 
 if __name__ == "__main__":
     apply("content/templates/bike_sport.json", SPORT)
+    apply("content/templates/bike_motocross.json", MOTOCROSS)
+    apply("content/templates/bike_chopper.json", CHOPPER)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <functional>
 
 using namespace platform;
@@ -63,5 +64,24 @@ TEST(ShippedVisuals, EachBikeWheelIsDressedOnItsFirstChild) {
                 << bike << ": " << o.name();
         });
         EXPECT_EQ(wheels, 2) << bike;
+    }
+}
+
+// A bike is drawn every frame from every camera: its generated bodywork stays within a
+// phone's budget, and is more than a handful of boxes.
+TEST(ShippedVisuals, EachBikeIsWithinItsTriangleBudget) {
+    Engine engine;
+    const auto dir = engine.scenes().contentDir();
+    auto scene = SceneLoader::loadFile(dir / "scenes" / "kestra_JS.json", "kestra_JS", 0, dir);
+    for (const char* bike : {"bike_motocross", "bike_sport", "bike_chopper"}) {
+        const GameObject* root = scene->findTemplate(bike);
+        ASSERT_NE(root, nullptr) << bike;
+        std::size_t triangles = 0;
+        forEachObject(*root, [&](const GameObject& o) {
+            for (const MeshRenderer* r : o.GetComponents<MeshRenderer>()) triangles += r->buildMesh().triangleCount();
+        });
+        EXPECT_LE(triangles, 20000u) << bike;
+        EXPECT_GE(triangles, 4000u) << bike;
+        std::printf("%s: %zu triangles\n", bike, triangles);
     }
 }
