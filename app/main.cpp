@@ -25,7 +25,7 @@ const char* usage =
     "usage: velocore [--headless] [--scene NAME|INDEX] [--frames N | --seconds S] [--frame-dt DT]\n"
     "                [--input SCRIPT] [--telemetry FILE.csv] [--screenshot FILE.png] [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
-    "                [--bike Motocross|SportBike|ChopBike]\n";
+    "                [--bike Motocross|SportBike|ChopBike] [--audio-out FILE.wav]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -71,6 +71,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--audio-out") o.audioOut = value();
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
@@ -89,7 +90,13 @@ bool parse(int argc, char** argv, RunOptions& o) {
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
-    app::installGame(engine, std::move(script));
+    try {
+        app::installGame(engine, std::move(script),
+                         o.audioOut.empty() ? platform::AudioOutput::Null : platform::AudioOutput::Loopback);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
+        return 1;
+    }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     const long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {
@@ -99,6 +106,7 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
             return 1;
         }
     }
+    if (!o.audioOut.empty() && !app::writeRecordedAudio(engine, o.audioOut)) return 1;
     const auto& time = engine.time();
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,

@@ -13,6 +13,7 @@ struct RunOptions {
     std::string inputScript;
     std::string telemetry;
     std::string screenshot;
+    std::string audioOut;                // WAV file of the run's mixed sound (loopback)
     std::string settingsDir;
     std::string quality;                 // low | medium | high; empty = stored or default
     std::string logFile;

@@ -59,7 +59,14 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     SdlInput* sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
-    app::installGame(engine, std::move(backend));
+    // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
+    try {
+        app::installGame(engine, std::move(backend),
+                         options.audioOut.empty() ? AudioOutput::Device : AudioOutput::Loopback);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
+        return 1;
+    }
     RenderModule* render = nullptr;
     try {
         render = &installRender(engine);
@@ -120,6 +127,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
             return 1;
         }
     }
+    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return 1;
     std::printf("velocore: ran %lld frames of '%s' in a window\n", frame,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
     return 0;

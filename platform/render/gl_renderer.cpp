@@ -1,6 +1,7 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
 
+#include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/core/log.h"
 
@@ -64,6 +65,7 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    decals_ = std::make_unique<GlDecalPass>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
     lit_.normalMatrix = u("uNormalMatrix");
@@ -100,6 +102,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    decals_.reset();
     forgetMeshes();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     releaseTargets();
@@ -413,6 +416,8 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
             ++lastDraws_;
         }
         glFrontFace(GL_CW);
+        lastDraws_ += static_cast<std::size_t>(
+            decals_->draw(frame, viewProjection, Vector2(std::min(env.fogStart, fogEnd * 0.9f), fogEnd)));
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class GlDecalPass;
+
 class GlRenderer {
 public:
     // Throws std::runtime_error when a shader does not build.
@@ -56,6 +58,7 @@ private:
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
