@@ -74,7 +74,8 @@ void addPulse(std::vector<float>& out, double at, float amplitude, float width, 
         const float t = (static_cast<float>(i) - static_cast<float>(frac)) / kRate;
         if (t < 0.0f) continue;
         const float x = t / width;
-        const float shape = x * std::exp(1.0f - x) - 0.25f * std::exp(-(x - 3.0f) * (x - 3.0f));
+        // The exhaust valve opens fast (a sharp front, rich in harmonics) and the pressure bleeds away.
+        const float shape = (1.0f - std::exp(-t / 0.00012f)) * std::exp(-x) - 0.3f * std::exp(-(x - 2.5f) * (x - 2.5f));
         const float grit = roughness * noise.next() * std::exp(-x * 0.7f);
         long index = start + i;
         if (wrap) index %= n;
@@ -94,7 +95,7 @@ struct Voicing {
         }
     }
     float process(float x) {
-        float y = 0.6f * body.process(x);
+        float y = 0.15f * body.process(x);
         for (std::size_t i = 0; i < resonators.size(); ++i) y += gains[i] * resonators[i].process(x);
         return y;
     }
@@ -106,7 +107,7 @@ void finish(std::vector<float>& s) {
     mean /= std::max<std::size_t>(s.size(), 1);
     float maxAbs = 0.0f;
     for (float& v : s) {
-        v = std::tanh(1.6f * (v - static_cast<float>(mean))); // a little exhaust growl
+        v = std::tanh(2.5f * (v - static_cast<float>(mean))); // a little exhaust growl
         maxAbs = std::max(maxAbs, std::abs(v));
     }
     if (maxAbs > 0.0f) {
@@ -128,21 +129,21 @@ std::vector<EngineCharacter> makeCharacters() {
     c[0].firingAngles = {0.0f};
     c[0].idleRpm = 1600.0f;
     c[0].highRpm = 9500.0f;
-    c[0].exhaust = {{95.0f, 2.5f, 1.0f}, {260.0f, 4.0f, 0.6f}, {720.0f, 5.0f, 0.35f}, {1900.0f, 6.0f, 0.12f}};
+    c[0].exhaust = {{95.0f, 2.5f, 0.4f}, {260.0f, 4.0f, 0.8f}, {720.0f, 5.0f, 0.8f}, {1900.0f, 6.0f, 0.5f}};
     c[0].pulseWidth = 0.0018f;
     c[0].roughness = 0.35f;
     c[1].name = "four";
     c[1].firingAngles = {0.0f, 180.0f, 360.0f, 540.0f};
     c[1].idleRpm = 1900.0f;
     c[1].highRpm = 10500.0f;
-    c[1].exhaust = {{170.0f, 3.0f, 0.8f}, {480.0f, 4.0f, 0.7f}, {1300.0f, 5.0f, 0.45f}, {3100.0f, 6.0f, 0.15f}};
+    c[1].exhaust = {{170.0f, 3.0f, 0.4f}, {480.0f, 4.0f, 0.8f}, {1300.0f, 5.0f, 0.8f}, {3100.0f, 6.0f, 0.5f}};
     c[1].pulseWidth = 0.0011f;
     c[1].roughness = 0.2f;
     c[2].name = "twin";
     c[2].firingAngles = {0.0f, 405.0f}; // 45-degree V: the beat that gives a twin its lope
     c[2].idleRpm = 950.0f;
     c[2].highRpm = 5500.0f;
-    c[2].exhaust = {{70.0f, 2.0f, 1.0f}, {190.0f, 3.5f, 0.65f}, {540.0f, 4.5f, 0.3f}, {1500.0f, 6.0f, 0.1f}};
+    c[2].exhaust = {{70.0f, 2.0f, 0.4f}, {190.0f, 3.5f, 0.8f}, {540.0f, 4.5f, 0.7f}, {1500.0f, 6.0f, 0.4f}};
     c[2].pulseWidth = 0.0024f;
     c[2].roughness = 0.3f;
     return c;
