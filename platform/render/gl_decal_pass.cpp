@@ -45,9 +45,9 @@ float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.545
 void main() {
     // Soft edges across the tread and at the ends, rubber grain in world space so
     // neighbouring marks of one skid match.
-    float across = 1.0 - smoothstep(0.28, 0.5, abs(vUv.x - 0.5));
+    float across = 1.0 - smoothstep(0.32, 0.5, abs(vUv.x - 0.5));
     float along = 1.0 - smoothstep(0.42, 0.5, abs(vUv.y - 0.5));
-    float grain = 0.7 + 0.3 * hash(floor(vWorld.xz * 40.0));
+    float grain = 0.85 + 0.15 * hash(floor(vWorld.xz * 40.0));
     float a = clamp(vColor.a * across * along * grain, 0.0, 1.0);
     // Blended by the darker colour: white leaves the ground as it is.
     vec3 c = mix(vec3(1.0), vColor.rgb, a);
