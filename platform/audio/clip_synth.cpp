@@ -211,6 +211,7 @@ Asset<AudioClip> ClipSynth::engineStart(const EngineCharacter& engine, std::stri
     };
     double phase = 0.0; // crank degrees
     std::vector<float> starter(length, 0.0f);
+    OnePoleLowPass rattle(900.0f); // the starter's gear noise, muffled by the crankcase
     for (std::size_t i = 0; i < length; ++i) {
         const float t = static_cast<float>(i) / kRate;
         const float rpm = rpmAt(t);
@@ -229,7 +230,7 @@ Asset<AudioClip> ClipSynth::engineStart(const EngineCharacter& engine, std::stri
         // The starter motor's whine and gear rattle fade as the engine takes over.
         const float starterLevel = t < 0.45f ? 0.12f : 0.12f * std::exp(-(t - 0.45f) / 0.05f);
         starter[i] = starterLevel * (std::sin(2.0f * kPi * 420.0f * t) * (0.6f + 0.4f * std::sin(2.0f * kPi * 25.0f * t)) +
-                                     0.3f * noise.next());
+                                     0.8f * rattle.process(noise.next()));
     }
     Voicing voicing(engine);
     std::vector<float> out(length);

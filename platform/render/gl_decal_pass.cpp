@@ -20,14 +20,19 @@ layout(location = 3) in vec4 aModel2;
 layout(location = 4) in vec4 aModel3;
 layout(location = 5) in vec4 aColor;
 uniform mat4 uViewProjection;
+uniform vec3 uCameraPosition;
+uniform vec2 uFogRange;
 out vec2 vUv;
 out vec4 vColor;
-out vec3 vWorld;
+out vec2 vGround; // world x, z
+out float vFog;
 void main() {
     vec4 world = mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aCorner.x, 0.0, aCorner.y, 1.0);
-    vWorld = world.xyz;
     vUv = aCorner + 0.5;
     vColor = aColor;
+    vGround = world.xz;
+    // Per corner is enough for a mark this small.
+    vFog = clamp((distance(world.xyz, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -36,23 +41,23 @@ const char* const kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in vec3 vWorld;
-uniform vec3 uCameraPosition;
+in highp vec2 vGround;
+in float vFog;
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
 out vec4 fragColor;
-float hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
-    // Soft edges across the tread and at the ends, rubber grain in world space so
-    // neighbouring marks of one skid match.
-    float across = 1.0 - smoothstep(0.32, 0.5, abs(vUv.x - 0.5));
-    float along = 1.0 - smoothstep(0.42, 0.5, abs(vUv.y - 0.5));
-    float grain = 0.85 + 0.15 * hash(floor(vWorld.xz * 40.0));
+    // Soft edges across the tread and at the ends; the rubber's grain is a cheap pattern in
+    // world space, so neighbouring marks of one skid match.
+    vec2 edge = abs(vUv - 0.5);
+    float across = 1.0 - smoothstep(0.32, 0.5, edge.x);
+    float along = 1.0 - smoothstep(0.42, 0.5, edge.y);
+    highp vec2 cell = floor(vGround * 40.0);
+    float grain = 0.85 + 0.15 * fract((cell.x * 0.618 + cell.y * 0.382) * 7.31);
     float a = clamp(vColor.a * across * along * grain, 0.0, 1.0);
-    // Blended by the darker colour: white leaves the ground as it is.
+    // Blended by the darker colour: white leaves the ground as it is. Far marks fade into
+    // the fog with the ground they lie on.
     vec3 c = mix(vec3(1.0), vColor.rgb, a);
-    float fog = clamp((distance(vWorld, uCameraPosition) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 1.0), 0.0, 1.0);
-    c = mix(c, max(c, uFogColor), fog);
+    c = mix(c, max(c, uFogColor), vFog);
     fragColor = vec4(c, 1.0);
 }
 )";
