@@ -32,7 +32,6 @@ struct WheelStep {
 
 namespace {
 
-constexpr float kGravity = 9.81f;
 // Slip-ratio floor: small while a torque acts (the tyre must answer to it at once), large
 // otherwise so the ratio stays tame near rest.
 constexpr float kMinSlipSpeedTorque = 0.1f;
@@ -184,7 +183,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     };
     // Velocity the next Bullet step will add from gravity, so the wheel's impulses aim at the
     // velocity the body will actually move with.
-    const btVector3 gravityStep = rb.useGravity ? btVector3(0, -kGravity * h, 0) : btVector3(0, 0, 0);
+    const btVector3 gravityStep = rb.useGravity ? btVector3(0, -Physics::gravityMagnitude * h, 0) : btVector3(0, 0, 0);
 
     // Suspension.
     const JointSpring& spring = wheel.suspensionSpring;
@@ -193,7 +192,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     const float compressionRate = wheel.grounded_
         ? (x - wheel.previousCompression_) / h
         : -(body.getVelocityInLocalPoint(toBt(centre) - com) - groundVelocity).dot(toBt(up));
-    float force = std::max(0.0f, wheel.sprungMass_ * kGravity + spring.spring * (x - travel * spring.targetPosition) +
+    float force = std::max(0.0f, wheel.sprungMass_ * Physics::gravityMagnitude + spring.spring * (x - travel * spring.targetPosition) +
                                      spring.damper * compressionRate);
     wheel.previousCompression_ = x;
     wheel.compression_ = x;
@@ -321,7 +320,7 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
     wheel.hit_.collider = ground.collider;
 
     if (record) {
-        const float scale = 1.0f / std::max(r.rb->mass * kGravity, 1.0f);
+        const float scale = 1.0f / std::max(r.rb->mass * Physics::gravityMagnitude, 1.0f);
         const Vector3 p = ground.point;
         debugLines_.push_back({p, p + n * (force * scale), Vector3(0, 1, 0)});
         debugLines_.push_back({p, p + (fc * impulseLong + sc * impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
