@@ -19,29 +19,23 @@ void PhysicsWorld::removeBodyFromWorld(BodyRecord& r) {
     r.inWorld = false;
 }
 
-void PhysicsWorld::rebuildBody(BodyRecord& r) {
-    r.dirty = false;
-    Rigidbody& rb = *r.rb;
-    const Transform& t = rb.transform();
-    const Vector3 position = t.position();
-    const Quaternion rotation = t.rotation();
-    const Quaternion inverseRotation = glm::inverse(rotation);
+namespace {
 
-    Vector3 velocity = rb.velocity_, spin = rb.angularVelocity_;
-    if (r.body) {
-        velocity = fromBt(r.body->getLinearVelocity());
-        spin = fromBt(r.body->getAngularVelocity());
-        removeBodyFromWorld(r);
-    }
+// No shape to go by, the inertia is a solid ball's of 0.5 m radius: 2/5 r², m² per kg.
+constexpr float kShapelessInertiaPerKg = 0.1f;
+// The lightest a simulated body may be, kg (a zero mass would make Bullet treat it as static).
+constexpr float kMinMass = 1e-6f;
 
-    // Children in the body frame.
-    struct Part {
-        btCollisionShape* shape;
-        Vector3 offset;
-        Quaternion rotation;
-        float volume;
-    };
-    std::vector<Part> parts;
+// A compound child in the body frame.
+struct BodyPart {
+    btCollisionShape* shape;
+    Vector3 offset;
+    Quaternion rotation;
+    float volume;
+};
+
+std::vector<BodyPart> bodyParts(const BodyRecord& r, const Vector3& position, const Quaternion& inverseRotation) {
+    std::vector<BodyPart> parts;
     for (ColliderRecord* c : r.children) {
         const Transform& ct = c->collider->transform();
         const Quaternion cr = ct.rotation();
@@ -49,51 +43,81 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
         parts.push_back({c->shape.get(), inverseRotation * (centre - position), glm::normalize(inverseRotation * cr),
                          shapeVolume(*c->shape)});
     }
-    float totalVolume = 0.0f;
+    return parts;
+}
+
+// The volume-weighted centre of the parts (the default centre of mass) and their total volume.
+Vector3 volumeCentroid(const std::vector<BodyPart>& parts, float& totalVolume) {
+    totalVolume = 0.0f;
     Vector3 centroid(0.0f);
-    for (const Part& p : parts) {
+    for (const BodyPart& p : parts) {
         totalVolume += p.volume;
         centroid += p.offset * p.volume;
     }
     if (totalVolume > 0.0f) centroid /= totalVolume;
+    return centroid;
+}
 
-    const Vector3 scale = worldScale(t);
-    r.comFrame = rb.centerOfMassWritten_ ? rb.centerOfMass_ * scale : centroid;
-    const float mass = std::max(rb.mass, 1e-6f);
-    if (rb.inertiaWritten_) {
-        r.inertia = rb.inertia_;
-    } else if (totalVolume > 0.0f) {
-        glm::mat3 sum(0.0f);
-        for (const Part& p : parts) {
-            const float m = mass * p.volume / totalVolume;
-            btVector3 li;
-            p.shape->calculateLocalInertia(m, li);
-            const glm::mat3 rot = glm::mat3_cast(p.rotation);
-            sum += rot * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
-                   glm::transpose(rot);
-            const Vector3 d = p.offset - r.comFrame;
-            sum += m * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
-        }
-        r.inertia = Vector3(sum[0][0], sum[1][1], sum[2][2]);
-    } else {
-        // No shape to go by: a solid ball of 0.5 m radius.
-        r.inertia = Vector3(0.1f * mass);
+// Principal moments about `centre` with the mass spread over the parts by volume: each
+// part's own inertia turned into the body frame, plus its parallel-axis term.
+Vector3 partsInertia(const std::vector<BodyPart>& parts, float mass, float totalVolume, const Vector3& centre) {
+    glm::mat3 sum(0.0f);
+    for (const BodyPart& p : parts) {
+        const float m = mass * p.volume / totalVolume;
+        btVector3 li;
+        p.shape->calculateLocalInertia(m, li);
+        const glm::mat3 rot = glm::mat3_cast(p.rotation);
+        sum += rot * glm::mat3(glm::vec3(li.x(), 0, 0), glm::vec3(0, li.y(), 0), glm::vec3(0, 0, li.z())) *
+               glm::transpose(rot);
+        const Vector3 d = p.offset - centre;
+        sum += m * (glm::dot(d, d) * glm::mat3(1.0f) - glm::outerProduct(d, d));
     }
+    return Vector3(sum[0][0], sum[1][1], sum[2][2]);
+}
 
-    btCollisionShape* shape = nullptr;
+// The compound of the parts about the centre of mass, or an empty shape for a body
+// with no colliders.
+btCollisionShape* bodyShape(BodyRecord& r, const std::vector<BodyPart>& parts) {
     if (parts.empty()) {
         r.compound.reset();
         if (!r.empty) r.empty = std::make_unique<btEmptyShape>();
-        shape = r.empty.get();
-    } else {
-        r.compound = std::make_unique<btCompoundShape>(parts.size() > 8);
-        for (size_t i = 0; i < parts.size(); ++i) {
-            r.compound->addChildShape(makeTransform(parts[i].offset - r.comFrame, parts[i].rotation), parts[i].shape);
-            r.children[i]->childIndex = static_cast<int>(i);
-        }
-        shape = r.compound.get();
+        return r.empty.get();
+    }
+    r.compound = std::make_unique<btCompoundShape>(parts.size() > 8);
+    for (size_t i = 0; i < parts.size(); ++i) {
+        r.compound->addChildShape(makeTransform(parts[i].offset - r.comFrame, parts[i].rotation), parts[i].shape);
+        r.children[i]->childIndex = static_cast<int>(i);
+    }
+    return r.compound.get();
+}
+
+} // namespace
+
+void PhysicsWorld::rebuildBody(BodyRecord& r) {
+    r.dirty = false;
+    Rigidbody& rb = *r.rb;
+    const Transform& t = rb.transform();
+    const Vector3 position = t.position();
+    const Quaternion rotation = t.rotation();
+
+    // The motion carries over from the old Bullet body, if any.
+    Vector3 velocity = rb.velocity_, spin = rb.angularVelocity_;
+    if (r.body) {
+        velocity = fromBt(r.body->getLinearVelocity());
+        spin = fromBt(r.body->getAngularVelocity());
+        removeBodyFromWorld(r);
     }
 
+    const std::vector<BodyPart> parts = bodyParts(r, position, glm::inverse(rotation));
+    float totalVolume = 0.0f;
+    const Vector3 centroid = volumeCentroid(parts, totalVolume);
+    r.comFrame = rb.centerOfMassWritten_ ? rb.centerOfMass_ * worldScale(t) : centroid;
+    const float mass = std::max(rb.mass, kMinMass);
+    if (rb.inertiaWritten_) r.inertia = rb.inertia_;
+    else if (totalVolume > 0.0f) r.inertia = partsInertia(parts, mass, totalVolume, r.comFrame);
+    else r.inertia = Vector3(kShapelessInertiaPerKg * mass);
+
+    btCollisionShape* shape = bodyShape(r, parts);
     btRigidBody::btRigidBodyConstructionInfo info(rb.isKinematic ? 0.0f : mass, nullptr, shape,
                                                   rb.isKinematic ? btVector3(0, 0, 0) : toBt(r.inertia));
     info.m_startWorldTransform = makeTransform(position + rotation * r.comFrame, rotation);
@@ -127,7 +151,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
 void PhysicsWorld::applySettings(BodyRecord& r) {
     Rigidbody& rb = *r.rb;
     btRigidBody& b = *r.body;
-    const float mass = std::max(rb.mass, 1e-6f);
+    const float mass = std::max(rb.mass, kMinMass);
     if (rb.isKinematic != r.appliedKinematic || r.appliedMass < 0.0f || (!rb.isKinematic && mass != r.appliedMass)) {
         int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb.isKinematic) {
@@ -208,7 +232,7 @@ void PhysicsWorld::setCenterOfMass(BodyRecord& r, const Vector3& local) {
 void PhysicsWorld::setInertia(BodyRecord& r, const Vector3& inertia) {
     r.inertia = inertia;
     if (!r.body || r.rb->isKinematic) return;
-    r.body->setMassProps(std::max(r.rb->mass, 1e-6f), toBt(inertia));
+    r.body->setMassProps(std::max(r.rb->mass, kMinMass), toBt(inertia));
     r.body->updateInertiaTensor();
 }
 

@@ -18,6 +18,82 @@
 
 namespace platform::detail {
 
+namespace {
+
+// Shorter than this, an axis counts as unset, m (or unit-less for directions).
+constexpr float kMinAxisLength = 1e-6f;
+// An axis this close to up takes its swing axis from +x instead.
+constexpr float kNearlyUp = 0.9f;
+
+// A world pose in the frame of body `r`, or in the world when there is no body.
+btTransform frameIn(const BodyRecord* r, const Vector3& worldPoint, const Quaternion& worldRot) {
+    if (!r) return makeTransform(worldPoint, worldRot);
+    const btTransform bodyPose = r->body->getWorldTransform();
+    return bodyPose.inverse() * makeTransform(worldPoint, worldRot);
+}
+
+// Spring joints are forces of our own: their anchors are kept in the body frames
+// (or the world, for B without a body).
+void setUpSpring(JointRecord& j, const SpringJoint& sj, const Vector3& worldAnchor) {
+    j.isSpring = true;
+    j.springAnchorA = j.bodyA->body->getWorldTransform().inverse() * toBt(worldAnchor);
+    if (const BodyRecord* b = j.bodyB) {
+        const Transform& bt = b->rb->transform();
+        const Vector3 w = bt.position() + bt.rotation() * (sj.connectedAnchor * worldScale(bt));
+        j.springAnchorB = b->body->getWorldTransform().inverse() * toBt(w);
+    } else {
+        j.springAnchorB = toBt(sj.connectedAnchor);
+    }
+}
+
+std::unique_ptr<btTypedConstraint> coneTwist(const JointRecord& j, const CharacterJoint& cj, const Vector3& worldAnchor,
+                                             const Quaternion& jointRotation) {
+    // Twist about x of the constraint frame, swing1 about z, swing2 about y (Bullet's frame).
+    Vector3 x = glm::length(cj.axis) > kMinAxisLength ? glm::normalize(cj.axis) : Vector3(1, 0, 0);
+    Vector3 z = cj.swingAxis - glm::dot(cj.swingAxis, x) * x;
+    if (glm::length(z) < kMinAxisLength) {
+        z = std::abs(x.y) < kNearlyUp ? glm::cross(x, Vector3(0, 1, 0)) : glm::cross(x, Vector3(1, 0, 0));
+    }
+    z = glm::normalize(z);
+    const Vector3 y = glm::cross(z, x);
+    Quaternion local = glm::quat_cast(glm::mat3(x, y, z));
+    // Bullet's twist range is symmetric: centre it on the middle of [low, high].
+    const float low = std::min(cj.lowTwistLimit, cj.highTwistLimit);
+    const float high = std::max(cj.lowTwistLimit, cj.highTwistLimit);
+    const float mid = glm::radians(0.5f * (low + high));
+    const Quaternion worldFrameA = jointRotation * local * glm::angleAxis(mid, Vector3(1, 0, 0));
+    const Quaternion worldFrameB = jointRotation * local;
+    const btTransform fa = frameIn(j.bodyA, worldAnchor, worldFrameA);
+    const btTransform fb = frameIn(j.bodyB, worldAnchor, worldFrameB);
+    std::unique_ptr<btConeTwistConstraint> cone;
+    if (j.bodyB) cone = std::make_unique<btConeTwistConstraint>(*j.bodyB->body, *j.bodyA->body, fb, fa);
+    else cone = std::make_unique<btConeTwistConstraint>(*j.bodyA->body, fa);
+    cone->setLimit(glm::radians(std::max(cj.swing1Limit, 0.0f)), glm::radians(std::max(cj.swing2Limit, 0.0f)),
+                   glm::radians(0.5f * (high - low)));
+    return cone;
+}
+
+std::unique_ptr<btTypedConstraint> hinge(const JointRecord& j, const HingeJoint& hj, const Vector3& worldAnchor,
+                                         const Quaternion& jointRotation) {
+    const Vector3 axisWorld =
+        jointRotation * (glm::length(hj.axis) > kMinAxisLength ? glm::normalize(hj.axis) : Vector3(1, 0, 0));
+    const btTransform pa = j.bodyA->body->getWorldTransform().inverse();
+    const btVector3 pivotA = pa * toBt(worldAnchor);
+    const btVector3 axisA = pa.getBasis() * toBt(axisWorld);
+    std::unique_ptr<btHingeConstraint> constraint;
+    if (j.bodyB) {
+        const btTransform pb = j.bodyB->body->getWorldTransform().inverse();
+        constraint = std::make_unique<btHingeConstraint>(*j.bodyA->body, *j.bodyB->body, pivotA, pb * toBt(worldAnchor),
+                                                         axisA, pb.getBasis() * toBt(axisWorld));
+    } else {
+        constraint = std::make_unique<btHingeConstraint>(*j.bodyA->body, pivotA, axisA);
+    }
+    if (hj.useLimits) constraint->setLimit(glm::radians(hj.minLimit), glm::radians(hj.maxLimit));
+    return constraint;
+}
+
+} // namespace
+
 void PhysicsWorld::buildJoint(JointRecord& j) {
     dropJoint(j);
     j.dirty = false;
@@ -28,7 +104,6 @@ void PhysicsWorld::buildJoint(JointRecord& j) {
     if (!a) return; // a joint needs a body on its own object
     if (a->dirty) rebuildBody(*a);
     const Ref<Rigidbody>& connected = c.connectedBody;
-    const Vector3 anchor = c.anchor;
     BodyRecord* b = nullptr;
     // A joint whose connected body is gone holds nothing (it does not fall back to the world).
     if (connected.slot() != 0 && !connected.get()) return;
@@ -41,66 +116,14 @@ void PhysicsWorld::buildJoint(JointRecord& j) {
     j.bodyB = b;
 
     const Transform& t = c.transform();
-    const Vector3 scale = worldScale(t);
-    const Vector3 worldAnchor = t.position() + t.rotation() * (anchor * scale);
-    auto frameIn = [&](BodyRecord* r, const Vector3& worldPoint, const Quaternion& worldRot) {
-        if (!r) return makeTransform(worldPoint, worldRot);
-        const btTransform bodyPose = r->body->getWorldTransform();
-        return bodyPose.inverse() * makeTransform(worldPoint, worldRot);
-    };
-
+    const Vector3 worldAnchor = t.position() + t.rotation() * (c.anchor * worldScale(t));
     if (auto* sj = dynamic_cast<SpringJoint*>(&c)) {
-        j.isSpring = true;
-        j.springAnchorA = a->body->getWorldTransform().inverse() * toBt(worldAnchor);
-        if (b) {
-            const Transform& bt = b->rb->transform();
-            const Vector3 w = bt.position() + bt.rotation() * (sj->connectedAnchor * worldScale(bt));
-            j.springAnchorB = b->body->getWorldTransform().inverse() * toBt(w);
-        } else {
-            j.springAnchorB = toBt(sj->connectedAnchor);
-        }
+        setUpSpring(j, *sj, worldAnchor);
         return;
     }
     j.isSpring = false;
-
-    if (auto* cj = dynamic_cast<CharacterJoint*>(&c)) {
-        // Twist about x of the constraint frame, swing1 about z, swing2 about y (Bullet's frame).
-        Vector3 x = glm::length(cj->axis) > 1e-6f ? glm::normalize(cj->axis) : Vector3(1, 0, 0);
-        Vector3 z = cj->swingAxis - glm::dot(cj->swingAxis, x) * x;
-        if (glm::length(z) < 1e-6f) z = std::abs(x.y) < 0.9f ? glm::cross(x, Vector3(0, 1, 0)) : glm::cross(x, Vector3(1, 0, 0));
-        z = glm::normalize(z);
-        const Vector3 y = glm::cross(z, x);
-        Quaternion local = glm::quat_cast(glm::mat3(x, y, z));
-        // Bullet's twist range is symmetric: centre it on the middle of [low, high].
-        const float low = std::min(cj->lowTwistLimit, cj->highTwistLimit);
-        const float high = std::max(cj->lowTwistLimit, cj->highTwistLimit);
-        const float mid = glm::radians(0.5f * (low + high));
-        const Quaternion worldFrameA = t.rotation() * local * glm::angleAxis(mid, Vector3(1, 0, 0));
-        const Quaternion worldFrameB = t.rotation() * local;
-        const btTransform fa = frameIn(a, worldAnchor, worldFrameA);
-        const btTransform fb = frameIn(b, worldAnchor, worldFrameB);
-        std::unique_ptr<btConeTwistConstraint> cone;
-        if (b) cone = std::make_unique<btConeTwistConstraint>(*b->body, *a->body, fb, fa);
-        else cone = std::make_unique<btConeTwistConstraint>(*a->body, fa);
-        cone->setLimit(glm::radians(std::max(cj->swing1Limit, 0.0f)), glm::radians(std::max(cj->swing2Limit, 0.0f)),
-                       glm::radians(0.5f * (high - low)));
-        j.constraint = std::move(cone);
-    } else if (auto* hj = dynamic_cast<HingeJoint*>(&c)) {
-        const Vector3 axisWorld = t.rotation() * (glm::length(hj->axis) > 1e-6f ? glm::normalize(hj->axis) : Vector3(1, 0, 0));
-        const btTransform pa = a->body->getWorldTransform().inverse();
-        const btVector3 pivotA = pa * toBt(worldAnchor);
-        const btVector3 axisA = pa.getBasis() * toBt(axisWorld);
-        std::unique_ptr<btHingeConstraint> hinge;
-        if (b) {
-            const btTransform pb = b->body->getWorldTransform().inverse();
-            hinge = std::make_unique<btHingeConstraint>(*a->body, *b->body, pivotA, pb * toBt(worldAnchor), axisA,
-                                                        pb.getBasis() * toBt(axisWorld));
-        } else {
-            hinge = std::make_unique<btHingeConstraint>(*a->body, pivotA, axisA);
-        }
-        if (hj->useLimits) hinge->setLimit(glm::radians(hj->minLimit), glm::radians(hj->maxLimit));
-        j.constraint = std::move(hinge);
-    }
+    if (auto* cj = dynamic_cast<CharacterJoint*>(&c)) j.constraint = coneTwist(j, *cj, worldAnchor, t.rotation());
+    else if (auto* hj = dynamic_cast<HingeJoint*>(&c)) j.constraint = hinge(j, *hj, worldAnchor, t.rotation());
     if (j.constraint) world_->addConstraint(j.constraint.get(), true);
 }
 
