@@ -33,6 +33,8 @@ class Joint;
 namespace detail {
 
 struct WheelStep;
+struct TyreSlip;
+struct TyreImpulse;
 
 inline btVector3 toBt(const Vector3& v) { return btVector3(v.x, v.y, v.z); }
 inline Vector3 fromBt(const btVector3& v) { return Vector3(v.x(), v.y(), v.z()); }
@@ -98,6 +100,16 @@ private:
     void simulateWheels(BodyRecord& r, float h, bool record);
     bool suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, WheelStep& out);
     void driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in);
+    // The steps of a wheel's sub-step that keep state on the wheel (wheel_simulation.cpp).
+    static void leaveGround(WheelCollider& wheel, float omega, float h, float inertia, float brakeTorque);
+    static void placeContact(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
+                             const Vector3& up, float compression, WheelStep& s);
+    static float suspensionForce(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
+                                 const Vector3& up, float compression, float travel, const btVector3& groundVelocity,
+                                 float h);
+    static void holdAtStandstill(WheelCollider& wheel, const btRigidBody& body, const WheelStep& s, const TyreSlip& t,
+                                 const TyreImpulse& grip, const btVector3& groundVelocity, float h, TyreImpulse& out);
+    static void recordContact(WheelCollider& wheel, const WheelStep& s, const TyreSlip& t);
     void updateSprungMasses(BodyRecord& r);
     void applySpringJoint(JointRecord& j, float h);
     void endStep();
