@@ -131,7 +131,8 @@ void pro_bike5::reflect(TypeBuilder<pro_bike5>& t) {
 }
 
 // Full steer at a standstill, one degree from 100 km/h on, eased in between.
-pro_bike5::pro_bike5() : wheelbarRestrictCurve({Keyframe{0.0f, 20.0f, 0.0f, 0.0f}, Keyframe{100.0f, 1.0f, 0.0f, 0.0f}}) {}
+pro_bike5::pro_bike5()
+    : wheelbarRestrictCurve({Keyframe{0.0f, 20.0f, 0.0f, 0.0f}, Keyframe{100.0f, 1.0f, 0.0f, 0.0f}}) {}
 
 Rigidbody& pro_bike5::body() const {
     Rigidbody* rb = rigidbody.get();
@@ -161,7 +162,8 @@ void pro_bike5::Start() {
     normalRearSuspSpring = static_cast<int>(coll_rearWheel->suspensionSpring.spring);
     normalFrontSuspSpring = static_cast<int>(coll_frontWheel->suspensionSpring.spring);
 
-    baseDistance = coll_frontWheel->transform().localPosition().z - coll_rearWheel->transform().localPosition().z;
+    baseDistance =
+        coll_frontWheel->transform().localPosition().z - coll_rearWheel->transform().localPosition().z;
 }
 
 void pro_bike5::FixedUpdate() {
@@ -245,7 +247,8 @@ void pro_bike5::shiftWeight(controlHub& hub) {
 
 void pro_bike5::coast(controlHub& hub) {
     // Coasting; braking with the front wheel in the air releases everything, crashed or not.
-    if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) || (hub.Vertical < 0.0f && isFrontWheelInAir)) {
+    if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) ||
+        (hub.Vertical < 0.0f && isFrontWheelInAir)) {
         CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         coll_frontWheel->motorTorque = 0.0f;
         coll_frontWheel->brakeTorque = 0.0f;
@@ -317,8 +320,8 @@ void pro_bike5::ApplyLocalPositionToVisuals(WheelCollider& collider) {
 void pro_bike5::animateSuspension() {
     // The swing arm pitches with the rear wheel's travel: level at a local height of 0.08.
     const Vector3 a = Rotation::ToEuler(rearPendulumn->localRotation());
-    rearPendulumn->setLocalRotation(
-        Rotation::Euler(meshRearWheel->localPosition().y * kSwingArmDegreesPerMetre - kSwingArmLevel, a.y, a.z));
+    rearPendulumn->setLocalRotation(Rotation::Euler(
+        meshRearWheel->localPosition().y * kSwingArmDegreesPerMetre - kSwingArmLevel, a.y, a.z));
 
     Vector3 fork = suspensionFront_down->localPosition();
     fork.y = meshFrontWheel->localPosition().y - kForkTubeBelowWheel;
@@ -343,7 +346,8 @@ void pro_bike5::drive(controlHub& hub) {
     // Reverse torque fades with speed and turns forward above EngineTorque x Vertical / 500 km/h,
     // so backing up settles near that speed.
     if (!crashed && hub.Vertical > 0.0f && isReverseOn) {
-        coll_rearWheel->motorTorque = -(EngineTorque * hub.Vertical) / kReverseTorqueDivisor + bikeSpeed * kReverseFadePerKmh;
+        coll_rearWheel->motorTorque =
+            -(EngineTorque * hub.Vertical) / kReverseTorqueDivisor + bikeSpeed * kReverseFadePerKmh;
         CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         syncCenterOfMass();
     }
@@ -366,7 +370,8 @@ void pro_bike5::drive(controlHub& hub) {
         if (pitch > kNoseUpPitch) {
             WheelCollider& rear = *coll_rearWheel;
             auto spring = rear.suspensionSpring;
-            spring.spring = static_cast<float>(normalRearSuspSpring) + (360.0f - pitch) * kWheelieSpringPerDegree;
+            spring.spring =
+                static_cast<float>(normalRearSuspSpring) + (360.0f - pitch) * kWheelieSpringPerDegree;
             if (spring.spring >= static_cast<float>(normalRearSuspSpring) + kWheelieSpringMax) {
                 spring.spring = static_cast<float>(normalRearSuspSpring) + kWheelieSpringMax;
             }
@@ -441,7 +446,8 @@ void pro_bike5::rearBrake(controlHub& hub) {
             CoM->setLocalPosition(m);
         }
         // Leaning forward puts grip on the front wheel while the rear lets go.
-        setSidewaysStiffness(*coll_frontWheel, 1.0f + kFrontGripPerShift * tmpMassShift - kFrontGripLoss * stiffPowerGain);
+        setSidewaysStiffness(*coll_frontWheel,
+                             1.0f + kFrontGripPerShift * tmpMassShift - kFrontGripLoss * stiffPowerGain);
         stiffPowerGain = stiffPowerGain + kGripLossPerStep - bikeSpeed / kGripLossSpeed;
         const float limit = kMaxGripLoss - bikeSpeed / kMaxGripLossSpeed;
         if (stiffPowerGain > limit) stiffPowerGain = limit;

@@ -24,7 +24,7 @@ public:
 
     platform::Ref<platform::WheelCollider> coll_frontWheel; // its object must be named "coll_front_wheel"
     platform::Ref<platform::WheelCollider> coll_rearWheel;  // the driven wheel
-    platform::Ref<platform::Transform> meshFrontWheel;      // visible front wheel, first child of its collider
+    platform::Ref<platform::Transform> meshFrontWheel; // visible front wheel, first child of its collider
     platform::Ref<platform::Transform> meshRearWheel;       // visible rear wheel, first child of its collider
 
 private:

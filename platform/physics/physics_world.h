@@ -105,10 +105,11 @@ private:
     static void placeContact(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
                              const Vector3& up, float compression, WheelStep& s);
     static float suspensionForce(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
-                                 const Vector3& up, float compression, float travel, const btVector3& groundVelocity,
-                                 float h);
-    static void holdAtStandstill(WheelCollider& wheel, const btRigidBody& body, const WheelStep& s, const TyreSlip& t,
-                                 const TyreImpulse& grip, const btVector3& groundVelocity, float h, TyreImpulse& out);
+                                 const Vector3& up, float compression, float travel,
+                                 const btVector3& groundVelocity, float h);
+    static void holdAtStandstill(WheelCollider& wheel, const btRigidBody& body, const WheelStep& s,
+                                 const TyreSlip& t, const TyreImpulse& grip, const btVector3& groundVelocity,
+                                 float h, TyreImpulse& out);
     static void recordContact(WheelCollider& wheel, const WheelStep& s, const TyreSlip& t);
     void updateSprungMasses(BodyRecord& r);
     void applySpringJoint(JointRecord& j, float h);
@@ -137,7 +138,8 @@ private:
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
 
     // Trigger overlaps by (trigger id, other id): seen during this step / during the last.
-    std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>> overlapsNow_;
+    std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>>
+        overlapsNow_;
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>> overlaps_;
 
     std::vector<Physics::DebugLine> debugLines_;

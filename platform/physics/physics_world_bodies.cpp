@@ -34,14 +34,15 @@ struct BodyPart {
     float volume;
 };
 
-std::vector<BodyPart> bodyParts(const BodyRecord& r, const Vector3& position, const Quaternion& inverseRotation) {
+std::vector<BodyPart> bodyParts(const BodyRecord& r, const Vector3& position,
+                                const Quaternion& inverseRotation) {
     std::vector<BodyPart> parts;
     for (ColliderRecord* c : r.children) {
         const Transform& ct = c->collider->transform();
         const Quaternion cr = ct.rotation();
         const Vector3 centre = ct.position() + cr * c->shapeOffset;
-        parts.push_back({c->shape.get(), inverseRotation * (centre - position), glm::normalize(inverseRotation * cr),
-                         shapeVolume(*c->shape)});
+        parts.push_back({c->shape.get(), inverseRotation * (centre - position),
+                         glm::normalize(inverseRotation * cr), shapeVolume(*c->shape)});
     }
     return parts;
 }
@@ -60,7 +61,8 @@ Vector3 volumeCentroid(const std::vector<BodyPart>& parts, float& totalVolume) {
 
 // Principal moments about `centre` with the mass spread over the parts by volume: each
 // part's own inertia turned into the body frame, plus its parallel-axis term.
-Vector3 partsInertia(const std::vector<BodyPart>& parts, float mass, float totalVolume, const Vector3& centre) {
+Vector3 partsInertia(const std::vector<BodyPart>& parts, float mass, float totalVolume,
+                     const Vector3& centre) {
     glm::mat3 sum(0.0f);
     for (const BodyPart& p : parts) {
         const float m = mass * p.volume / totalVolume;
@@ -85,7 +87,8 @@ btCollisionShape* bodyShape(BodyRecord& r, const std::vector<BodyPart>& parts) {
     }
     r.compound = std::make_unique<btCompoundShape>(parts.size() > 8);
     for (size_t i = 0; i < parts.size(); ++i) {
-        r.compound->addChildShape(makeTransform(parts[i].offset - r.comFrame, parts[i].rotation), parts[i].shape);
+        r.compound->addChildShape(makeTransform(parts[i].offset - r.comFrame, parts[i].rotation),
+                                  parts[i].shape);
         r.children[i]->childIndex = static_cast<int>(i);
     }
     return r.compound.get();
@@ -152,7 +155,8 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
     Rigidbody& rb = *r.rb;
     btRigidBody& b = *r.body;
     const float mass = std::max(rb.mass, kMinMass);
-    if (rb.isKinematic != r.appliedKinematic || r.appliedMass < 0.0f || (!rb.isKinematic && mass != r.appliedMass)) {
+    if (rb.isKinematic != r.appliedKinematic || r.appliedMass < 0.0f ||
+        (!rb.isKinematic && mass != r.appliedMass)) {
         int flags = b.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
         if (rb.isKinematic) {
             flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -161,7 +165,8 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
             b.setAngularVelocity(btVector3(0, 0, 0));
         } else {
             // A mass change scales an inertia the colliders gave; a written one stays.
-            if (!rb.inertiaWritten_ && r.appliedMass > 0.0f && !r.appliedKinematic) r.inertia *= mass / r.appliedMass;
+            if (!rb.inertiaWritten_ && r.appliedMass > 0.0f && !r.appliedKinematic)
+                r.inertia *= mass / r.appliedMass;
             b.setMassProps(mass, toBt(r.inertia));
         }
         b.setCollisionFlags(flags);
@@ -176,7 +181,8 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
     }
     b.setActivationState(DISABLE_DEACTIVATION);
     // Cheap, and Bullet resets it whenever the body re-enters the world.
-    b.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -Physics::gravityMagnitude, 0) : btVector3(0, 0, 0));
+    b.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -Physics::gravityMagnitude, 0)
+                                                  : btVector3(0, 0, 0));
     if (rb.freezeRotation != r.appliedFreeze) {
         b.setAngularFactor(rb.freezeRotation ? 0.0f : 1.0f);
         if (rb.freezeRotation) b.setAngularVelocity(btVector3(0, 0, 0));

@@ -46,8 +46,8 @@ void setUpSpring(JointRecord& j, const SpringJoint& sj, const Vector3& worldAnch
     }
 }
 
-std::unique_ptr<btTypedConstraint> coneTwist(const JointRecord& j, const CharacterJoint& cj, const Vector3& worldAnchor,
-                                             const Quaternion& jointRotation) {
+std::unique_ptr<btTypedConstraint> coneTwist(const JointRecord& j, const CharacterJoint& cj,
+                                             const Vector3& worldAnchor, const Quaternion& jointRotation) {
     // Twist about x of the constraint frame, swing1 about z, swing2 about y (Bullet's frame).
     Vector3 x = glm::length(cj.axis) > kMinAxisLength ? glm::normalize(cj.axis) : Vector3(1, 0, 0);
     Vector3 z = cj.swingAxis - glm::dot(cj.swingAxis, x) * x;
@@ -73,8 +73,8 @@ std::unique_ptr<btTypedConstraint> coneTwist(const JointRecord& j, const Charact
     return cone;
 }
 
-std::unique_ptr<btTypedConstraint> hinge(const JointRecord& j, const HingeJoint& hj, const Vector3& worldAnchor,
-                                         const Quaternion& jointRotation) {
+std::unique_ptr<btTypedConstraint> hinge(const JointRecord& j, const HingeJoint& hj,
+                                         const Vector3& worldAnchor, const Quaternion& jointRotation) {
     const Vector3 axisWorld =
         jointRotation * (glm::length(hj.axis) > kMinAxisLength ? glm::normalize(hj.axis) : Vector3(1, 0, 0));
     const btTransform pa = j.bodyA->body->getWorldTransform().inverse();
@@ -83,8 +83,9 @@ std::unique_ptr<btTypedConstraint> hinge(const JointRecord& j, const HingeJoint&
     std::unique_ptr<btHingeConstraint> constraint;
     if (j.bodyB) {
         const btTransform pb = j.bodyB->body->getWorldTransform().inverse();
-        constraint = std::make_unique<btHingeConstraint>(*j.bodyA->body, *j.bodyB->body, pivotA, pb * toBt(worldAnchor),
-                                                         axisA, pb.getBasis() * toBt(axisWorld));
+        constraint = std::make_unique<btHingeConstraint>(*j.bodyA->body, *j.bodyB->body, pivotA,
+                                                         pb * toBt(worldAnchor), axisA,
+                                                         pb.getBasis() * toBt(axisWorld));
     } else {
         constraint = std::make_unique<btHingeConstraint>(*j.bodyA->body, pivotA, axisA);
     }
@@ -122,8 +123,10 @@ void PhysicsWorld::buildJoint(JointRecord& j) {
         return;
     }
     j.isSpring = false;
-    if (auto* cj = dynamic_cast<CharacterJoint*>(&c)) j.constraint = coneTwist(j, *cj, worldAnchor, t.rotation());
-    else if (auto* hj = dynamic_cast<HingeJoint*>(&c)) j.constraint = hinge(j, *hj, worldAnchor, t.rotation());
+    if (auto* cj = dynamic_cast<CharacterJoint*>(&c))
+        j.constraint = coneTwist(j, *cj, worldAnchor, t.rotation());
+    else if (auto* hj = dynamic_cast<HingeJoint*>(&c))
+        j.constraint = hinge(j, *hj, worldAnchor, t.rotation());
     if (j.constraint) world_->addConstraint(j.constraint.get(), true);
 }
 

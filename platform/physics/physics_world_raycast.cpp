@@ -42,7 +42,8 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == ignore) return false;
-        if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+        if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
         if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const_cast<LayerRayCallback*>(this)->exactBox(*object);
             return false;
@@ -52,8 +53,9 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         consider(result.m_collisionObject, child, result.m_hitFraction,
-                 normalInWorldSpace ? result.m_hitNormalLocal
-                                    : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal);
+                 normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal);
         return m_closestHitFraction;
     }
     void consider(const btCollisionObject* object, int child, btScalar fraction, const btVector3& n) {
@@ -96,8 +98,9 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
 };
 } // namespace
 
-bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
-                           int layerMask, const btCollisionObject* ignore, bool hitTriggers) {
+bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           RaycastHit& hit, int layerMask, const btCollisionObject* ignore,
+                           bool hitTriggers) {
     const float length = glm::length(direction);
     if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
     resolve();
@@ -126,8 +129,11 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
     hit.point = origin + dir * hit.distance;
     hit.normal = glm::normalize(fromBt(cb.normal));
     hit.collider = cb.collider->collider;
-    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body ? cb.collider->body->rb : nullptr;
-    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
+    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
+                        ? cb.collider->body->rb
+                        : nullptr;
+    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body)
+        hit.rigidbody = cb.collider->body->rb;
     return true;
 }
 

@@ -39,7 +39,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                       config_.get());
     world_->setGravity(btVector3(0, -Physics::gravityMagnitude, 0));
     // Static boxes only get a new bounding box when they move (we tell Bullet then).
     world_->setForceUpdateAllAabbs(false);
@@ -201,9 +202,10 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
         r.role = ColliderRole::Wheel;
         r.body = owner;
         auto& list = owner->wheels;
-        list.insert(std::upper_bound(list.begin(), list.end(), &r,
-                                     [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; }),
-                    &r);
+        list.insert(
+            std::upper_bound(list.begin(), list.end(), &r,
+                             [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; }),
+            &r);
         return;
     }
     if (c.isTrigger) {
@@ -213,10 +215,13 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
         r.body = owner;
         r.object = std::make_unique<btCollisionObject>();
         r.object->setCollisionShape(r.shape.get());
-        r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+        r.object->setCollisionFlags(r.object->getCollisionFlags() |
+                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
         r.object->setUserPointer(&r);
-        r.object->setWorldTransform(makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
-        world_->addCollisionObject(r.object.get(), kTriggerGroup, btBroadphaseProxy::AllFilter ^ kTriggerGroup);
+        r.object->setWorldTransform(
+            makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
+        world_->addCollisionObject(r.object.get(), kTriggerGroup,
+                                   btBroadphaseProxy::AllFilter ^ kTriggerGroup);
         if (!owner) r.object->setActivationState(ISLAND_SLEEPING);
         return;
     }
@@ -226,9 +231,10 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
         r.role = ColliderRole::CompoundChild;
         r.body = owner;
         auto& list = owner->children;
-        list.insert(std::upper_bound(list.begin(), list.end(), &r,
-                                     [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; }),
-                    &r);
+        list.insert(
+            std::upper_bound(list.begin(), list.end(), &r,
+                             [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; }),
+            &r);
         owner->dirty = true;
         return;
     }
@@ -241,7 +247,8 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     r.object->setUserPointer(&r);
     r.object->setFriction(c.material.dynamicFriction);
     r.object->setRestitution(c.material.bounciness);
-    r.object->setWorldTransform(makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
+    r.object->setWorldTransform(
+        makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
     world_->addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     r.object->setActivationState(ISLAND_SLEEPING);
@@ -268,7 +275,8 @@ void PhysicsWorld::resolve() {
         fixed_.clear();
         riders_.clear();
         for (auto& [id, c] : colliders_) {
-            if (c->role == ColliderRole::Static || (c->role == ColliderRole::Trigger && !c->body)) fixed_.push_back(c.get());
+            if (c->role == ColliderRole::Static || (c->role == ColliderRole::Trigger && !c->body))
+                fixed_.push_back(c.get());
             else if (c->role == ColliderRole::Trigger) riders_.push_back(c.get());
         }
     }

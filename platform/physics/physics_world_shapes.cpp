@@ -49,8 +49,9 @@ void buildMesh(ColliderRecord& r, const MeshCollider& mesh, const Vector3& scale
     r.meshIndices.assign(mesh.triangles.begin(), mesh.triangles.begin() + triangleCount * 3);
     for (int& i : r.meshIndices) {
         if (i < 0 || i >= static_cast<int>(mesh.vertices.size())) {
-            Log::error("MeshCollider on '" + mesh.gameObject().name() + "': triangle index " + std::to_string(i) +
-                       " is outside its " + std::to_string(mesh.vertices.size()) + " vertices");
+            Log::error("MeshCollider on '" + mesh.gameObject().name() + "': triangle index " +
+                       std::to_string(i) + " is outside its " + std::to_string(mesh.vertices.size()) +
+                       " vertices");
             return;
         }
     }
@@ -83,10 +84,12 @@ void buildTerrain(ColliderRecord& r, const TerrainCollider& terrain, const Vecto
         }
     }
     auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, r.fieldHeights.data(), lo, hi, 1, false);
-    field->setLocalScaling(btVector3(terrain.size.x * scale.x / (n - 1), 1.0f, terrain.size.z * scale.z / (n - 1)));
+    field->setLocalScaling(
+        btVector3(terrain.size.x * scale.x / (n - 1), 1.0f, terrain.size.z * scale.z / (n - 1)));
     field->buildAccelerator();
     // Bullet centres the field on its bounding box; the object sits at the min corner.
-    r.shapeOffset = Vector3(terrain.size.x * scale.x * 0.5f, (lo + hi) * 0.5f, terrain.size.z * scale.z * 0.5f);
+    r.shapeOffset =
+        Vector3(terrain.size.x * scale.x * 0.5f, (lo + hi) * 0.5f, terrain.size.z * scale.z * 0.5f);
     r.shape = std::move(field);
 }
 
@@ -110,7 +113,8 @@ void PhysicsWorld::buildShape(ColliderRecord& r, bool forCompound) {
         r.shape = std::make_unique<btBoxShape>(toBt(half));
         r.shapeOffset = box->center * scale;
     } else if (auto* sphere = dynamic_cast<SphereCollider*>(&c)) {
-        r.shape = std::make_unique<btSphereShape>(std::max(std::abs(sphere->radius) * maxComponent(scale), kMinExtent));
+        r.shape = std::make_unique<btSphereShape>(
+            std::max(std::abs(sphere->radius) * maxComponent(scale), kMinExtent));
         r.shapeOffset = sphere->center * scale;
     } else if (auto* cap = dynamic_cast<CapsuleCollider*>(&c)) {
         buildCapsule(r, *cap, scale);

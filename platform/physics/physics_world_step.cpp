@@ -81,7 +81,8 @@ void PhysicsWorld::beginStep(float) {
 
 void PhysicsWorld::followRider(ColliderRecord& c) {
     // Its own body is never a pair worth testing.
-    if (c.object->checkCollideWith(c.body->body.get())) c.object->setIgnoreCollisionCheck(c.body->body.get(), true);
+    if (c.object->checkCollideWith(c.body->body.get()))
+        c.object->setIgnoreCollisionCheck(c.body->body.get(), true);
     const btTransform& bodyPose = c.body->body->getWorldTransform();
     c.object->setWorldTransform(bodyPose * makeTransform(c.relPosition, c.relRotation));
     world_->updateSingleAabb(c.object.get());
@@ -107,8 +108,8 @@ void PhysicsWorld::subStep(float h, int index, int count) {
             body.setInterpolationWorldTransform(makeTransform(from + fromRot * r.comFrame, fromRot));
             body.setWorldTransform(makeTransform(to + toRot * r.comFrame, toRot));
             btVector3 linear, angular;
-            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(), body.getWorldTransform(), h,
-                                               linear, angular);
+            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(),
+                                               body.getWorldTransform(), h, linear, angular);
             body.setLinearVelocity(linear);
             body.setAngularVelocity(angular);
             world_->updateSingleAabb(&body);
@@ -186,9 +187,10 @@ void PhysicsWorld::endStep() {
             const float reach = travel + std::max(wheel->radius, 1e-3f);
             RaycastHit ground;
             const Vector3 up = wheel->worldRotation_ * kUp;
-            wheel->compression_ = raycast(wheel->worldCenter_, -up, reach, ground, DefaultRaycastLayers, r.body.get(), false)
-                                      ? std::clamp(reach - ground.distance, 0.0f, travel)
-                                      : 0.0f;
+            wheel->compression_ =
+                raycast(wheel->worldCenter_, -up, reach, ground, DefaultRaycastLayers, r.body.get(), false)
+                    ? std::clamp(reach - ground.distance, 0.0f, travel)
+                    : 0.0f;
         }
     }
 }

@@ -22,7 +22,9 @@ inline Vector3 worldScale(const Transform& t) {
 
 inline float maxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
-inline btTransform makeTransform(const Vector3& p, const Quaternion& q) { return btTransform(toBt(q), toBt(p)); }
+inline btTransform makeTransform(const Vector3& p, const Quaternion& q) {
+    return btTransform(toBt(q), toBt(p));
+}
 
 // Shape volume, m³, for the default mass distribution.
 inline float shapeVolume(const btCollisionShape& shape) {

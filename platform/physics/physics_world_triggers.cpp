@@ -23,7 +23,8 @@ void PhysicsWorld::collectTriggerOverlaps() {
             const btManifoldPoint& p = m->getContactPoint(k);
             if (p.getDistance() > 0.0f) continue;
             ColliderRecord* t = colliderAt(trigger0 ? m->getBody0() : m->getBody1(), -1);
-            ColliderRecord* o = trigger0 ? colliderAt(m->getBody1(), p.m_index1) : colliderAt(m->getBody0(), p.m_index0);
+            ColliderRecord* o =
+                trigger0 ? colliderAt(m->getBody1(), p.m_index1) : colliderAt(m->getBody0(), p.m_index0);
             // A trigger riding a body does not report that body's own colliders.
             if (t && o && !(t->body && o->body == t->body)) overlapsNow_[{t->id, o->id}] = {t, o};
         }
@@ -46,7 +47,9 @@ template <typename F> void sendToObject(GameObject& object, const char* hook, F&
 enum class TriggerEvent { Enter, Stay, Exit };
 
 void sendPair(Collider& trigger, Collider& other, TriggerEvent e) {
-    const char* hook = e == TriggerEvent::Enter ? "OnTriggerEnter" : e == TriggerEvent::Stay ? "OnTriggerStay" : "OnTriggerExit";
+    const char* hook = e == TriggerEvent::Enter  ? "OnTriggerEnter"
+                       : e == TriggerEvent::Stay ? "OnTriggerStay"
+                                                 : "OnTriggerExit";
     auto call = [e](Collider& argument) {
         return [e, &argument](Component& c) {
             if (e == TriggerEvent::Enter) c.OnTriggerEnter(argument);
@@ -62,7 +65,8 @@ void sendPair(Collider& trigger, Collider& other, TriggerEvent e) {
     Ref<GameObject> bodyRef(otherBodyObject);
     // The trigger's own object hears about the collider; the other side hears about the trigger.
     sendToObject(trigger.gameObject(), hook, call(other));
-    if (Collider* o = otherRef.get(); o && triggerRef) sendToObject(o->gameObject(), hook, call(*triggerRef.get()));
+    if (Collider* o = otherRef.get(); o && triggerRef)
+        sendToObject(o->gameObject(), hook, call(*triggerRef.get()));
     if (GameObject* bo = bodyRef.get(); bo && triggerRef) sendToObject(*bo, hook, call(*triggerRef.get()));
 }
 } // namespace
@@ -83,13 +87,16 @@ void PhysicsWorld::deliverTriggerEvents() {
         sendPair(*pair.first->collider, *pair.second->collider, TriggerEvent::Exit);
     }
     // Callbacks may disable or destroy colliders, which edits the overlap maps: go over a copy.
-    const std::vector<std::pair<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>>>
+    const std::vector<
+        std::pair<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>>>
         current(overlapsNow_.begin(), overlapsNow_.end());
     for (auto& [key, pair] : current) {
-        if (!overlapsNow_.count(key) || !colliders_.count(key.first) || !colliders_.count(key.second)) continue;
+        if (!overlapsNow_.count(key) || !colliders_.count(key.first) || !colliders_.count(key.second))
+            continue;
         const bool stay = previous.count(key) > 0;
         if (!stay) overlaps_[key] = pair;
-        sendPair(*pair.first->collider, *pair.second->collider, stay ? TriggerEvent::Stay : TriggerEvent::Enter);
+        sendPair(*pair.first->collider, *pair.second->collider,
+                 stay ? TriggerEvent::Stay : TriggerEvent::Enter);
     }
 }
 
@@ -105,7 +112,8 @@ void PhysicsWorld::exitPairsOf(ColliderRecord& c, bool notify) {
             ++it;
         }
     }
-    std::erase_if(overlapsNow_, [&](const auto& kv) { return kv.first.first == c.id || kv.first.second == c.id; });
+    std::erase_if(overlapsNow_,
+                  [&](const auto& kv) { return kv.first.first == c.id || kv.first.second == c.id; });
     if (!notify) return;
     for (auto& [t, o] : leaving) sendPair(*t->collider, *o->collider, TriggerEvent::Exit);
 }

@@ -80,7 +80,8 @@ float clampMagnitude(float v, float limit) { return std::clamp(v, -limit, limit)
 
 // Velocity of the ground at `point`: zero unless the ground is a simulated body.
 btVector3 groundVelocityAt(const btRigidBody* ground, const btVector3& point) {
-    return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition())
+                  : btVector3(0, 0, 0);
 }
 
 // An impulse on the body at `relApply` (from its centre of mass), and the opposite one on a
@@ -121,7 +122,8 @@ void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
     const float tr = cxx + czz, det = cxx * czz - cxz * cxz;
     const float disc = std::sqrt(std::max(tr * tr * 0.25f - det, 0.0f));
     const float l1 = tr * 0.5f + disc, l2 = tr * 0.5f - disc;
-    Vector2 e1 = std::abs(cxz) > 1e-9f ? Vector2(l1 - czz, cxz) : (cxx >= czz ? Vector2(1, 0) : Vector2(0, 1));
+    Vector2 e1 =
+        std::abs(cxz) > 1e-9f ? Vector2(l1 - czz, cxz) : (cxx >= czz ? Vector2(1, 0) : Vector2(0, 1));
     e1 = glm::normalize(e1);
     const Vector2 e2(-e1.y, e1.x);
     const float eps = 1e-6f * std::max(tr, 1e-6f);
@@ -149,7 +151,8 @@ float stopAtFullCompression(btRigidBody& body, const WheelStep& s, const btVecto
                             float h) {
     const btVector3 nBt = toBt(s.normal);
     const float vn = (body.getVelocityInLocalPoint(s.relApply) + s.gravityStep - groundVelocity).dot(nBt);
-    const float wanted = gap >= 0.0f ? -gap / h : std::min(kBottomCorrection * -gap / h, kBottomCorrectionSpeed);
+    const float wanted =
+        gap >= 0.0f ? -gap / h : std::min(kBottomCorrection * -gap / h, kBottomCorrectionSpeed);
     if (!(vn < wanted)) return 0.0f;
     const float impulse = (wanted - vn) / inverseMassAlong(body, s.relApply, nBt);
     applyContactImpulse(body, s.relApply, s.groundBody, toBt(s.ground.point), nBt * impulse);
@@ -180,8 +183,8 @@ TyreSlip tyreSlip(const btRigidBody& body, const WheelCollider& wheel, const Whe
 // Grip opposing the slips inside the friction ellipse, as impulses that never overshoot
 // (at most what brings each slip velocity to zero), then the wheel spin: the tyre's
 // reaction, then the brake, locking when it would reverse the spin.
-TyreImpulse tyreImpulse(const btRigidBody& body, const WheelCollider& wheel, const WheelStep& s, const TyreSlip& t,
-                        float h) {
+TyreImpulse tyreImpulse(const btRigidBody& body, const WheelCollider& wheel, const WheelStep& s,
+                        const TyreSlip& t, float h) {
     TyreImpulse i;
     i.forceLong = sign(t.forwardSlip) * wheel.forwardFriction.evaluate(t.forwardSlip) * s.load;
     i.forceLat = -sign(t.sidewaysSlip) * wheel.sidewaysFriction.evaluate(t.sidewaysSlip) * s.load;
@@ -195,8 +198,8 @@ TyreImpulse tyreImpulse(const btRigidBody& body, const WheelCollider& wheel, con
     const float rimSpeed = s.omega * s.radius;
     i.wLong = inverseMassAlong(body, s.relApply, t.forwardBt);
     i.wLat = inverseMassAlong(body, s.relApply, t.sidewaysBt);
-    i.impulseLong = clampMagnitude(i.forceLong * h,
-                                   std::abs(t.vLong - rimSpeed) / (i.wLong + s.radius * s.radius / s.inertia));
+    i.impulseLong = clampMagnitude(i.forceLong * h, std::abs(t.vLong - rimSpeed) /
+                                                        (i.wLong + s.radius * s.radius / s.inertia));
     i.impulseLat = clampMagnitude(i.forceLat * h, std::abs(t.vLat) / i.wLat);
 
     const float brakeStep = h / s.inertia * s.brakeTorque;
@@ -239,12 +242,13 @@ void PhysicsWorld::placeContact(const btRigidBody& body, const WheelCollider& wh
     s.relApply = toBt(lowest + up * wheel.forceAppPointDistance) - com;
     s.relContact = toBt(s.ground.point) - com;
     const Rigidbody* ground = s.ground.rigidbody;
-    s.groundMotion = ground && ground->record_ && ground->record_->body ? ground->record_->body.get() : nullptr;
+    s.groundMotion =
+        ground && ground->record_ && ground->record_->body ? ground->record_->body.get() : nullptr;
     s.groundBody = s.groundMotion && !ground->isKinematic ? ground->record_->body.get() : nullptr;
 }
 
-float PhysicsWorld::suspensionForce(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
-                                    const Vector3& up, float compression, float travel,
+float PhysicsWorld::suspensionForce(const btRigidBody& body, const WheelCollider& wheel,
+                                    const Vector3& centre, const Vector3& up, float compression, float travel,
                                     const btVector3& groundVelocity, float h) {
     const JointSpring& spring = wheel.suspensionSpring;
     // Just touched down: the wheel has no previous compression of its own, so the rate is the
@@ -318,15 +322,16 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     out.force = suspensionForce(body, wheel, centre, up, x, travel, groundVelocity, h);
     wheel.previousCompression_ = x;
     wheel.compression_ = x;
-    applyContactImpulse(body, out.relApply, out.groundBody, toBt(ground.point), toBt(out.normal) * (out.force * h));
+    applyContactImpulse(body, out.relApply, out.groundBody, toBt(ground.point),
+                        toBt(out.normal) * (out.force * h));
     const float bottomImpulse = stopAtFullCompression(body, out, groundVelocity, travel - rawCompression, h);
     out.load = out.force + bottomImpulse / h;
     return true;
 }
 
 void PhysicsWorld::holdAtStandstill(WheelCollider& wheel, const btRigidBody& body, const WheelStep& s,
-                                    const TyreSlip& t, const TyreImpulse& grip, const btVector3& groundVelocity,
-                                    float h, TyreImpulse& out) {
+                                    const TyreSlip& t, const TyreImpulse& grip,
+                                    const btVector3& groundVelocity, float h, TyreImpulse& out) {
     const btVector3 nBt = toBt(s.normal);
     const btVector3 vNow = body.getVelocityInLocalPoint(s.relContact) - groundVelocity;
     const float contactSpeed = (vNow - nBt * vNow.dot(nBt)).length();
@@ -347,12 +352,14 @@ void PhysicsWorld::holdAtStandstill(WheelCollider& wheel, const btRigidBody& bod
     const Vector3 drift = wheel.anchor_ - s.ground.point;
     const float peak = std::max(wheel.sidewaysFriction.extremumValue, wheel.sidewaysFriction.asymptoteValue) *
                        wheel.sidewaysFriction.stiffness * s.load * h;
-    out.impulseLat = clampMagnitude((kHoldCorrection * glm::dot(drift, t.sidewaysDir) / h - t.vLat) / grip.wLat, peak);
+    out.impulseLat =
+        clampMagnitude((kHoldCorrection * glm::dot(drift, t.sidewaysDir) / h - t.vLat) / grip.wLat, peak);
     if (s.brakeTorque > 0.0f) {
-        const float peakLong = std::max(wheel.forwardFriction.extremumValue, wheel.forwardFriction.asymptoteValue) *
-                               wheel.forwardFriction.stiffness * s.load * h;
-        out.impulseLong =
-            clampMagnitude((kHoldCorrection * glm::dot(drift, t.forwardDir) / h - t.vLong) / grip.wLong, peakLong);
+        const float peakLong =
+            std::max(wheel.forwardFriction.extremumValue, wheel.forwardFriction.asymptoteValue) *
+            wheel.forwardFriction.stiffness * s.load * h;
+        out.impulseLong = clampMagnitude(
+            (kHoldCorrection * glm::dot(drift, t.forwardDir) / h - t.vLong) / grip.wLong, peakLong);
         out.spun = 0.0f;
     }
 }
@@ -390,7 +397,8 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         const float scale = 1.0f / std::max(r.rb->mass * Physics::gravityMagnitude, 1.0f);
         const Vector3 p = in.ground.point, n = in.normal, fc = slip.forwardDir, sc = slip.sidewaysDir;
         debugLines_.push_back({p, p + n * (in.force * scale), Vector3(0, 1, 0)});
-        debugLines_.push_back({p, p + (fc * given.impulseLong + sc * given.impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
+        debugLines_.push_back(
+            {p, p + (fc * given.impulseLong + sc * given.impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
         debugLines_.push_back({p - sc * 0.05f, p + sc * 0.05f, Vector3(1, 0, 0)});
     }
 }
@@ -401,7 +409,8 @@ void PhysicsWorld::simulateWheels(BodyRecord& r, float h, bool record) {
     static thread_local std::vector<char> grounded;
     steps.resize(r.wheels.size());
     grounded.assign(r.wheels.size(), 0);
-    for (size_t i = 0; i < r.wheels.size(); ++i) grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
+    for (size_t i = 0; i < r.wheels.size(); ++i)
+        grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
     for (size_t i = 0; i < r.wheels.size(); ++i) {
         if (grounded[i]) driveWheel(r, *r.wheels[i], h, record, steps[i]);
     }

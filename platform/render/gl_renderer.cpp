@@ -337,7 +337,8 @@ void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Mat
     Matrix4 rotationOnly = view;
     rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
     const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverseSky[0][0]);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE,
+                       &inverseSky[0][0]);
     glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
     glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
     const Vector3 below = env.groundAmbient * kSkyGroundShade;
@@ -349,7 +350,8 @@ void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Mat
 }
 
 void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
-                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
+                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip,
+                               bool shadows) {
     const Environment& env = frame.environment;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -56,9 +56,10 @@ private:
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
     // The steps of render, in order.
     Matrix4 shadowViewProjection(const FrameScene& frame) const;
-    void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection, const Vector3& toSun);
-    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
-                       const Vector3& toSun, float farClip, bool shadows);
+    void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                 const Vector3& toSun);
+    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                       const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
     void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
     void present(int width, int height);
 

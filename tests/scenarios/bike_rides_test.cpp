@@ -53,7 +53,8 @@ private:
 
 // `stepsAfterFrame`, when given, gets the fixed step count after each frame (frame k at index k - 1).
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
-                         const std::string& scene = "proving_ground", std::vector<long long>* stepsAfterFrame = nullptr) {
+                         const std::string& scene = "proving_ground",
+                         std::vector<long long>* stepsAfterFrame = nullptr) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -200,7 +201,9 @@ TEST_P(BikeRide, FullLockAtThirtyTurnsAQuarterWithinFiveSecondsUpright) {
     const auto s = ride(b.name, at(0, "key down UpArrow") + at(t, "key up UpArrow") + at(t, "key down RightArrow"), t + 5.0);
     size_t from = 0;
     while (from < s.size() && s[from].time < t) ++from;
-    auto leanOf = [](const Sample& x) { return std::fabs(Mathf::DeltaAngle(0.0f, x.bike.localEulerAngles.z)); };
+    auto leanOf = [](const Sample& x) {
+        return std::fabs(Mathf::DeltaAngle(0.0f, x.bike.localEulerAngles.z));
+    };
     float lean = 0.0f;
     for (size_t k = from; k < s.size(); ++k) {
         ASSERT_FALSE(s[k].bike.crashed) << "crashed turning at " << s[k].time << " s";
@@ -211,9 +214,10 @@ TEST_P(BikeRide, FullLockAtThirtyTurnsAQuarterWithinFiveSecondsUpright) {
     // Two seconds before the end: a bike still upright holds its lean (or straightens), one
     // going down keeps falling into the turn.
     const Sample& late = s[s.size() - 1 - static_cast<size_t>(2.0 / 0.02)];
-    std::printf("[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg, %.1f deg "
-                "at the end\n",
-                b.name, s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean, leanOf(s.back()));
+    std::printf(
+        "[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg, %.1f deg "
+        "at the end\n",
+        b.name, s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean, leanOf(s.back()));
     EXPECT_GE(angle, 90.0f) << "turned to the right";
     EXPECT_LT(leanOf(s.back()), 40.0f) << "ends the turn at a rider's lean, not on its side";
     EXPECT_LE(leanOf(s.back()), leanOf(late) + 1.0f) << "still falling into the turn";
@@ -251,7 +255,8 @@ TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
         EXPECT_GT(pressed, 50) << "the ride held the key for 1.5 s";
         EXPECT_TRUE(lastBefore != nullptr);
         if (lastBefore) {
-            EXPECT_NEAR(lastBefore->rearMotorTorque, lastBefore->engineTorque / 1.112f, 1e-3f) << "UpArrow alone";
+            EXPECT_NEAR(lastBefore->rearMotorTorque, lastBefore->engineTorque / 1.112f, 1e-3f)
+                << "UpArrow alone";
         }
         return most;
     };
@@ -366,8 +371,9 @@ TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSees
         // Half a frame early, so the press lands in `frame` whatever the rounding of the text.
         const double press = (frame - 0.5) / 60.0;
         std::vector<long long> steps;
-        const auto s = ride("SportBike", at(press, "key down C") + at(press + 0.2, "key up C") + at(2.5, "key down UpArrow"),
-                            8.0, "proving_ground", &steps);
+        const auto s = ride(
+            "SportBike", at(press, "key down C") + at(press + 0.2, "key up C") + at(2.5, "key down UpArrow"),
+            8.0, "proving_ground", &steps);
         ASSERT_GT(steps.size(), static_cast<size_t>(frame));
         // steps[k - 1] is the count after frame k: did frame + 1 run a fixed step?
         const bool seen = steps[frame] > steps[frame - 1];
@@ -387,7 +393,8 @@ TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSees
             EXPECT_GT(end.bike.bikeSpeed, 0.0f);
             EXPECT_LT(end.bike.bikeSpeed, 3.0f);
         } else {
-            EXPECT_GT(end.bike.position.z, before.bike.position.z + 10.0f) << "out of reverse, UpArrow rides forward";
+            EXPECT_GT(end.bike.position.z, before.bike.position.z + 10.0f)
+                << "out of reverse, UpArrow rides forward";
         }
     }
     EXPECT_EQ(unseenPhases, 1) << "at 60 fps and 50 steps a second, one frame in six runs no fixed step";
