@@ -8,6 +8,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
+#include "platform/ui/ui_module.h"
 
 #include <charconv>
 #include <cstdio>
@@ -25,7 +26,7 @@ const char* usage =
     "usage: velocore [--headless] [--scene NAME|INDEX] [--frames N | --seconds S] [--frame-dt DT]\n"
     "                [--input SCRIPT] [--telemetry FILE.csv] [--screenshot FILE.png] [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
-    "                [--bike Motocross|SportBike|ChopBike]\n";
+    "                [--bike Motocross|SportBike|ChopBike] [--touch-controls show|hide]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -71,6 +72,11 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--touch-controls") {
+            const std::string& v = value();
+            if (v != "show" && v != "hide") throw UsageError("--touch-controls must be show or hide, got '" + v + "'");
+            o.touchControls = v == "show";
+        }
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
@@ -90,6 +96,10 @@ bool parse(int argc, char** argv, RunOptions& o) {
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
     app::installGame(engine, std::move(script));
+    if (auto* ui = engine.module<platform::UiModule>()) {
+        ui->setScreenSize(o.width, o.height);
+        ui->setTouchControls(o.touchControls);
+    }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     const long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {

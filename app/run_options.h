@@ -19,6 +19,7 @@ struct RunOptions {
     int width = 1280;
     int height = 720;
     std::string bike;                    // Motocross | SportBike | ChopBike; empty = stored
+    std::optional<bool> touchControls;   // --touch-controls show|hide; none = setting, then scene
 
     static constexpr double headlessFrameDt = 1.0 / 60.0;
 

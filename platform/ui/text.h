@@ -1,0 +1,29 @@
+// Text: one line of text in its RectTransform's rectangle, in the shared font. The
+// font size is in canvas units, so it grows with the canvas scale.
+#pragma once
+
+#include "platform/core/core.h"
+#include "platform/ui/batcher2d.h"
+
+#include <string>
+
+namespace platform {
+
+template <> struct FieldCodec<TextAnchor> {
+    static void read(const Json& j, TextAnchor& v, LoadContext& ctx);
+    static void remap(TextAnchor&, const RefRemap&) {}
+};
+
+class Text : public Behaviour {
+    VELOCORE_COMPONENT(Text)
+public:
+    std::string text;
+    int fontSize = 24;
+    Vector4 color{1.0f, 1.0f, 1.0f, 1.0f};
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool raycastTarget = false;
+
+    static const char* anchorName(TextAnchor a);
+};
+
+} // namespace platform
