@@ -128,7 +128,7 @@ Texture2D GaugePainter::dial(std::string name, int size, float maxValue, float l
             c.blend(x, y, Vector3(0.35f), coverage(r - s * 0.05f));
         }
     }
-    const int labelPx = std::max(8, static_cast<int>(s * 0.075f));
+    const int labelPx = std::max(8, static_cast<int>(s * 0.085f));
     const int labels = static_cast<int>(std::floor(maxValue / labelStep + 1e-3f));
     for (int i = 0; i <= labels; ++i) {
         const float v = labelStep * static_cast<float>(i);

@@ -27,6 +27,7 @@ void Text::reflect(TypeBuilder<Text>& t) {
     t.field("color", &Text::color);
     t.field("alignment", &Text::alignment);
     t.field("raycastTarget", &Text::raycastTarget);
+    t.field("shadowColor", &Text::shadowColor);
 }
 
 } // namespace platform

@@ -22,6 +22,7 @@ public:
     Vector4 color{1.0f, 1.0f, 1.0f, 1.0f};
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool raycastTarget = false;
+    Vector4 shadowColor{0.0f, 0.0f, 0.0f, 0.6f}; // one pixel down and right; alpha 0 for none
 
     static const char* anchorName(TextAnchor a);
 };

@@ -8,13 +8,15 @@
 namespace platform {
 namespace {
 
+// Sizes in texture pixels: the gauges draw the speed face at half and the engine-speed
+// face at two thirds of it, which fits both in the lower right of a 1280 x 720 screen.
 struct Entry {
     const char* name;
     Texture2D (*make)();
 };
 
 const Entry kEntries[] = {
-    {"gauge_speed", [] { return GaugePainter::dial("gauge_speed", 256, 210.0f, 20.0f, 10.0f, 0.0f, "km/h", -215.0f, 0.0f); }},
+    {"gauge_speed", [] { return GaugePainter::dial("gauge_speed", 288, 210.0f, 40.0f, 10.0f, 0.0f, "km/h", -215.0f, 0.0f); }},
     {"gauge_rpm", [] { return GaugePainter::dial("gauge_rpm", 256, 12.0f, 2.0f, 0.5f, 10.0f, "x1000 rpm", -200.0f, 0.0f); }},
     {"gauge_needle", [] { return GaugePainter::needle("gauge_needle", 104, 16); }},
     {"white", [] {

@@ -47,7 +47,10 @@ void paintTree(const Transform& t, float scale, float screenHeight, Batcher2D& b
         }
         if (const auto* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
             const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
-            b.text(text->text, size, px.x, screenHeight - px.yMax(), px.width, px.height, text->alignment, text->color);
+            const float top = screenHeight - px.yMax();
+            const float off = std::max(1.0f, std::round(scale));
+            b.text(text->text, size, px.x + off, top + off, px.width, px.height, text->alignment, text->shadowColor);
+            b.text(text->text, size, px.x, top, px.width, px.height, text->alignment, text->color);
         }
     }
     for (const Transform* child : t.children()) paintTree(*child, scale, screenHeight, b);
