@@ -8,7 +8,8 @@
 // A canvas with `touchControls` holds on-screen controls for touch screens: it shows
 // when the player asked for them (setting "TouchControls" = "show" or "hide", or the
 // --touch-controls switch), otherwise as soon as a finger touches the screen, otherwise
-// as `showOnDesktop` says.
+// as `showOnDesktop` says. While it shows, `replaces` (the keyboard handler's object)
+// is kept inactive, so that its every-frame writes do not undo the touches.
 #pragma once
 
 #include "platform/core/core.h"
@@ -32,6 +33,7 @@ public:
     int sortingOrder = 0;
     bool touchControls = false;
     bool showOnDesktop = true;
+    Ref<GameObject> replaces;
 
     // Pixels per canvas unit on a screen of this size (> 0).
     float scale(int screenWidth, int screenHeight) const;

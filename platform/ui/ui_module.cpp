@@ -6,7 +6,9 @@
 #include "platform/core/type_registry.h"
 #include "platform/input/input.h"
 #include "platform/services/settings.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
+#include "platform/ui/ui_scene.h"
 #include "platform/ui/ui_painter.h"
 
 #include <typeindex>
@@ -58,6 +60,12 @@ Component* UiModule::activeCamera(Scene& scene) {
 }
 
 void UiModule::pointerEvents(Engine&, Scene& scene) {
+    if (const UiScene* ui = scene.findExtension<UiScene>()) {
+        for (Canvas* canvas : ui->canvases()) {
+            GameObject* other = canvas->touchControls ? canvas->replaces.get() : nullptr;
+            if (other && other->activeSelf() == canvas->shown()) other->SetActive(!canvas->shown());
+        }
+    }
     const Input* in = Input::current();
     if (!in) return;
     for (const PointerEvent& e : in->pointerEvents()) {
