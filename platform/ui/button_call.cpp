@@ -12,6 +12,12 @@ bool ButtonCall::invoke() const {
     return engine && engine->callOperation(object, component, operation, argument);
 }
 
+Json FieldCodec<ButtonCall>::write(const ButtonCall& v) {
+    Json out{{"object", v.object}, {"call", v.component + "." + v.operation}};
+    if (v.argument) out["arg"] = *v.argument;
+    return out;
+}
+
 void FieldCodec<ButtonCall>::read(const Json& j, ButtonCall& v, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a call {\"object\": \"Name\", \"call\": \"Type.Operation\", \"arg\": ...}");
     for (auto it = j.begin(); it != j.end(); ++it) {

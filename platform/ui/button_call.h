@@ -26,6 +26,7 @@ struct ButtonCall {
 template <> struct FieldCodec<ButtonCall> {
     static void read(const Json& j, ButtonCall& v, LoadContext& ctx);
     static void remap(ButtonCall&, const RefRemap&) {}
+    static Json write(const ButtonCall& v);
 };
 
 } // namespace platform

@@ -21,6 +21,9 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 template <> struct FieldCodec<CanvasScaleMode> {
     static void read(const Json& j, CanvasScaleMode& v, LoadContext& ctx);
     static void remap(CanvasScaleMode&, const RefRemap&) {}
+    static Json write(const CanvasScaleMode& v) {
+        return v == CanvasScaleMode::ConstantPixelSize ? "constantPixelSize" : "scaleWithScreenSize";
+    }
 };
 
 class Canvas : public Behaviour {

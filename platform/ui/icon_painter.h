@@ -41,6 +41,7 @@ template <> struct FieldCodec<IconName> {
         }
     }
     static void remap(IconName&, const RefRemap&) {}
+    static Json write(const IconName& v) { return v.name; }
 };
 
 } // namespace platform

@@ -19,6 +19,10 @@ enum class ImageShape { Rectangle, Rounded, Circle, Ring };
 template <> struct FieldCodec<ImageShape> {
     static void read(const Json& j, ImageShape& v, LoadContext& ctx);
     static void remap(ImageShape&, const RefRemap&) {}
+    static Json write(const ImageShape& v) {
+        constexpr const char* names[] = {"rectangle", "rounded", "circle", "ring"};
+        return names[static_cast<int>(v)];
+    }
 };
 
 class RectTransform;

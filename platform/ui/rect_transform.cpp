@@ -15,6 +15,11 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
     t.field("pivot", &RectTransform::pivot);
     t.field("anchoredPosition", &RectTransform::anchoredPosition);
     t.field("sizeDelta", &RectTransform::sizeDelta);
+    // Where it is on the screen at the end of the run: pixels, origin lower left.
+    t.dumpExtra([](const RectTransform& rt, Json& out) {
+        const Rect r = rt.pixelRect();
+        out["pixelRect"] = {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}};
+    });
 }
 
 Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }

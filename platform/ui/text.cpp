@@ -17,6 +17,8 @@ void FieldCodec<TextAnchor>::read(const Json& j, TextAnchor& v, LoadContext& ctx
              "lowerLeft, lowerCenter or lowerRight");
 }
 
+Json FieldCodec<TextAnchor>::write(const TextAnchor& v) { return kAnchors[static_cast<int>(v)]; }
+
 const char* Text::anchorName(TextAnchor a) { return kAnchors[static_cast<int>(a)]; }
 
 VELOCORE_REGISTER(Text)
