@@ -68,6 +68,7 @@ void UiModule::pointerEvents(Engine&, Scene& scene) {
     }
     const Input* in = Input::current();
     if (!in) return;
+    router_.invalidate();
     for (const PointerEvent& e : in->pointerEvents()) {
         router_.route(scene, e, e.phase == PointerEvent::Phase::Down ? activeCamera(scene) : nullptr);
     }
