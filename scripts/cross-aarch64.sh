@@ -2,24 +2,26 @@
 # Builds the game for 64-bit Arm Linux with Debian's cross compilers and runs the whole test
 # suite on this machine through qemu-user.
 #
-#   bash scripts/cross-aarch64.sh [--no-install] [--render] [BUILD_DIR]
+#   bash scripts/cross-aarch64.sh [--no-install] [--headless] [BUILD_DIR]
 #
 # First it installs what it needs (idempotent: the arm64 architecture is added once and
 # packages already present are skipped; root or sudo). --no-install skips that step.
-# The render tests draw with Mesa's software rasteriser, which under emulation is very slow
-# (llvmpipe's JIT does not finish at all under qemu-user), so they are left out unless --render
-# asks for them; they then run on softpipe.
+# --headless builds the variant without window, GL and audio (VELOCORE_WITH_WINDOW=OFF).
 # JOBS sets the build and test parallelism (default: the number of cores).
+#
+# The offscreen GL tests are left out: under qemu-user Mesa's llvmpipe never finishes a frame
+# (its JIT and threads do not get on with the emulator), and softpipe, which does finish, has
+# none of the multisampling the quality test looks for, so it fails there on any CPU.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 install=1
-render=0
+window=ON
 build=build-aarch64
 for arg in "$@"; do
   case "$arg" in
     --no-install) install=0 ;;
-    --render) render=1 ;;
+    --headless) window=OFF ;;
     -*) echo "cross-aarch64: unknown option $arg" >&2; exit 2 ;;
     *) build=$arg ;;
   esac
@@ -65,16 +67,12 @@ if [ "$install" -eq 1 ]; then
   fi
 fi
 
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DVELOCORE_WITH_WINDOW="$window"
 log="$build/build.log"
 cmake --build "$build" -j"$jobs" 2>&1 | tee "$log"
 warnings=$(grep -c 'warning:' "$log" || true)
 echo "cross-aarch64: $warnings compiler warnings"
 
 # Emulated, every test is about ten times slower than native, hence the longer timeout.
-if [ "$render" -eq 1 ]; then
-  export GALLIUM_DRIVER=softpipe
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 3000
-else
-  ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 1500 -E '^OffscreenRender\.'
-fi
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 1500 -E '^OffscreenRender\.'
