@@ -2,8 +2,12 @@
 
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/audio/wav_file.h"
+#include "app/ads_input_gate.h"
+#include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
+#include "platform/services/ads/ads_module.h"
+#include "platform/ui/ui_module.h"
 
 #include <iostream>
 
@@ -11,8 +15,11 @@ namespace app {
 
 void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend,
                  platform::AudioOutput audio) {
-    platform::installInput(engine, std::move(backend));
+    platform::installInput(engine, std::make_unique<AdsInputGate>(std::move(backend)));
     platform::installPhysics(engine);
+    platform::installAnimation(engine);
+    engine.addModule(std::make_unique<platform::AdsModule>());
+    platform::installUi(engine);
     platform::installAudio(engine, audio);
 }
 
