@@ -4,6 +4,10 @@
 #include "app/telemetry_writer.h"
 #include "app/windowed_run.h"
 #include "app/game_setup.h"
+#include "platform/core/content_error.h"
+#include "platform/core/screen.h"
+#include "platform/services/application.h"
+#include "platform/services/product_settings.h"
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
@@ -90,13 +94,19 @@ bool parse(int argc, char** argv, RunOptions& o) {
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
     app::installGame(engine, std::move(script));
+    platform::Screen::setSize(o.width, o.height);
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
-    const long long frames = o.frameLimit(dt).value_or(600);
+    long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {
         engine.runFrame(static_cast<float>(dt));
         if (f == 0 && engine.scenes().activeSceneBuildIndex() != sceneIndex) {
             std::cerr << "velocore: scene '" << o.scene << "' could not be loaded (see the log line above)\n";
             return 1;
+        }
+        if (platform::Application::quitRequested()) {
+            frames = f + 1;
+            std::printf("velocore: the game quit after %lld frames\n", frames);
+            break;
         }
     }
     const auto& time = engine.time();
@@ -140,6 +150,13 @@ int main(int argc, char** argv) {
     }
 
     platform::Engine engine;
+    try {
+        platform::ProductSettings::use(
+            platform::ProductSettings::load(engine.scenes().contentDir() / "product.json"));
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -159,7 +176,11 @@ int main(int argc, char** argv) {
 
     if (options.headless) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
-        return runHeadless(engine, options, std::move(script), *sceneIndex);
+        const int status = runHeadless(engine, options, std::move(script), *sceneIndex);
+        platform::Settings::Save();
+        return status;
     }
-    return runWindowed(engine, options, std::move(script));
+    const int status = runWindowed(engine, options, std::move(script));
+    platform::Settings::Save();
+    return status;
 }

@@ -28,7 +28,8 @@ std::optional<KeyCode> keyFromScancode(SDL_Scancode s) {
     case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
     case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape; // the phone's back key
     case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
     case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
     case SDL_SCANCODE_RETURN:
