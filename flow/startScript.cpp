@@ -7,6 +7,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
 #include "platform/services/scene_loading.h"
+#include "platform/services/settings.h"
 
 #include <string>
 
@@ -35,15 +36,18 @@ void swing(Transform& t, float& rate, float speed) {
     if (y <= 359.0f && y >= 5.0f) rate = speed;
 }
 
+// The tapped model is also the player's choice of bike: the level creates the bike stored in
+// "Bike", and a player who taps the chopper expects to ride it. The phone chooses no bike.
 struct Target {
     const char* object;
     const char* scene;
+    const char* bike; // stored under "Bike" before the load; null keeps the stored one
 };
 constexpr Target kTargets[] = {
-    {"bikeSport", "kestra_JS"},
-    {"bikeChop", "kestra_JS_chop"},
-    {"bikeMotard", "kestra_JS_motard"},
-    {"mobDevice", "kestra_JS_mobile"},
+    {"bikeSport", "kestra_JS", "SportBike"},
+    {"bikeChop", "kestra_JS_chop", "ChopBike"},
+    {"bikeMotard", "kestra_JS_motard", "Motocross"},
+    {"mobDevice", "kestra_JS_mobile", nullptr},
 };
 
 } // namespace
@@ -61,6 +65,7 @@ void startScript::Update() {
     const GameObject& object = hit.rigidbody ? hit.rigidbody->gameObject() : hit.collider->gameObject();
     for (const Target& target : kTargets) {
         if (object.name() == target.object) {
+            if (target.bike) Settings::SetString("Bike", target.bike);
             SceneLoading::LoadScene(target.scene);
             return;
         }

@@ -1,7 +1,7 @@
 // startScript: the 3D start screen where the player taps a bike. The menu camera swings
 // slowly from side to side, the phone model quivers, three lines of text sit over the
 // picture, and a tap on "bikeSport", "bikeChop", "bikeMotard" or "mobDevice" loads the
-// riding scene made for it.
+// riding scene made for it (with the tapped bike as the player's choice).
 #pragma once
 
 #include "platform/core/core.h"

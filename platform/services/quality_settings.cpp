@@ -35,6 +35,7 @@ void QualitySettings::SetQualityLevel(int index) {
     }
     if (index == GetQualityLevel() && Settings::HasKey(kSettingKey)) return;
     Settings::SetString(kSettingKey, std::to_string(index));
+    Log::info(std::string("quality level ") + kLevels[index].name);
 }
 
 const QualityLevel& QualitySettings::level(int index) { return kLevels[std::clamp(index, 0, levelCount - 1)]; }

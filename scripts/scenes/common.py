@@ -66,23 +66,27 @@ def profile_collider(profile, half_width, look):
             dict({"type": "MeshRenderer", "mesh": "collider"}, **look)]
 
 
-def banked_turn(inner, outer, bank_height, degrees, segments, right_hand, look):
+def banked_turn(inner, outer, bank_height, degrees, segments, right_hand, look, skirt=0.0):
     """A turn of `degrees` about the origin from the +z heading, riding surface from radius
     `inner` (on the ground) to `outer` (raised by bank_height), eased in and out over the
-    first and last sixth so the bike rolls into the bank rather than hitting a step."""
+    first and last sixth so the bike rolls into the bank rather than hitting a step. With a
+    skirt the bank slopes back to the ground over that many metres outside, so a bike that
+    runs wide rolls off instead of dropping off an edge."""
     vertices, triangles = [], []
     # The bike enters heading +z on the -x side of the centre for a right-hander (x is to the
     # rider's right), on the +x side for a left-hander.
     side = 1.0 if right_hand else -1.0
-    rings = 3
+    profile = [(inner, 0.0), ((inner + outer) / 2, 0.5), (outer, 1.0)]
+    if skirt > 0:
+        profile.append((outer + skirt, 0.0))
+    rings = len(profile)
     for i in range(segments + 1):
         a = math.radians(degrees) * i / segments
         t = i / segments
         ease = min(1.0, t * 6, (1 - t) * 6)
         ease = ease * ease * (3 - 2 * ease)
-        for k in range(rings):
-            rad = inner + (outer - inner) * k / (rings - 1)
-            h = 0.005 + bank_height * ease * k / (rings - 1)
+        for rad, f in profile:
+            h = 0.005 + bank_height * ease * f
             x = side * -rad * math.cos(a)
             z = rad * math.sin(a)
             vertices.append([r(x), r(h), r(z)])
@@ -200,3 +204,38 @@ def sun_and_sky(sky_top, sky_horizon, sun_yaw=35, sun_pitch=50, sun_color=(1.0, 
         obj("Sky", None, None, [{"type": "RenderEnvironment", "skyTopColor": list(sky_top),
                                  "skyHorizonColor": list(sky_horizon), "fogStart": fog[0], "fogEnd": fog[1]}]),
     ]
+
+
+def perimeter(x0, x1, z0, z1, inset=2.0, height=1.4, color=(0.62, 0.6, 0.56)):
+    """A concrete wall round the edge of the ground, so no bike rides off the world."""
+    w = 0.6
+    xa, xb, za, zb = x0 + inset, x1 - inset, z0 + inset, z1 - inset
+    look = dict(roughness=0.9, texture="noise", textureScale=0.3)
+    return obj("Perimeter", children=[
+        solid_box("wall_south", [(xa + xb) / 2, height / 2, za], [xb - xa, height, w], color, **look),
+        solid_box("wall_north", [(xa + xb) / 2, height / 2, zb], [xb - xa, height, w], color, **look),
+        solid_box("wall_west", [xa, height / 2, (za + zb) / 2], [w, height, zb - za], color, **look),
+        solid_box("wall_east", [xb, height / 2, (za + zb) / 2], [w, height, zb - za], color, **look),
+    ], doc="Round the ground's edge: hitting it stops or crashes the bike.")
+
+
+def turn_wall(name, centre, radius, bank_height, inner, outer, degrees, segments, right_hand, yaw=0.0,
+              height=1.2, color=(0.9, 0.9, 0.9)):
+    """Tyre-wall blocks along the outer edge of a banked turn, standing on the bank."""
+    side = 1.0 if right_hand else -1.0
+    blocks = []
+    step = math.radians(degrees) / segments
+    cy, sy = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+    for i in range(segments):
+        a = (i + 0.5) * step
+        t = (i + 0.5) / segments
+        ease = min(1.0, t * 6, (1 - t) * 6)
+        ease = ease * ease * (3 - 2 * ease)
+        h = bank_height * ease * (radius - inner) / (outer - inner)
+        lx, lz = side * -radius * math.cos(a), radius * math.sin(a)
+        x, z = centre[0] + lx * cy + lz * sy, centre[2] - lx * sy + lz * cy
+        heading = math.degrees(math.atan2(side * math.sin(a), math.cos(a))) + yaw
+        length = radius * step + 0.05
+        blocks.append(solid_box(f"{name}_{i}", [x, h + height / 2 - 0.2, z], [0.8, height + 0.4, length],
+                                (0.85, 0.1, 0.08) if i % 2 else color, rotation=[0, heading, 0], roughness=0.8))
+    return obj(name, children=blocks, doc="The outside of the turn: a wall, not a launch ramp.")

@@ -17,7 +17,7 @@ import sys
 sys.path.insert(0, os.path.dirname(__file__))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
-                    building, lamp_post, barrier_line, sun_and_sky, r)
+                    building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
 import flow_objects
 import menu
 
@@ -65,6 +65,15 @@ def with_colliders(node):
 
 def circuit(source):
     kept = {o["name"]: o for o in source["objects"] if o["name"] in ("Ground", "Track", "Scenery")}
+    # The banked half circle at z 600: a 1.8 m bank that slopes back down outside. The sport
+    # bike arrives at full throttle near 190 km/h; the old 7 m bank, ending in an edge, threw it
+    # 12 m up when it ran wide, and a wall there throws it as high.
+    track = kept["Track"]
+    track["children"] = [c for c in track["children"] if c["name"] != "banked_curve"]
+    track["children"].append(obj("banked_curve", [40, 0, 600], None,
+                                 banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12),
+                                 doc="A right-hand half circle, the outer edge 1.8 m up and eased in and out, "
+                                     "sloping back to the ground over 12 m outside."))
     for o in kept.values():
         if o["name"] == "Scenery":
             for group in o["children"]:
@@ -72,7 +81,7 @@ def circuit(source):
                     for child in group.get("children", []):
                         with_colliders(child)
     objects = flow_objects.rig([0, 1, -11])
-    objects += [kept["Ground"], kept["Track"], kept["Scenery"]]
+    objects += [kept["Ground"], kept["Track"], kept["Scenery"], perimeter(-100, 200, -100, 800)]
     objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
     objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
                                   fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600],
@@ -231,6 +240,7 @@ def motocross_park():
         solid_box("post_l", [-4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22)),
         solid_box("post_r", [4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22))]))
     objects.append(obj("Scenery", children=scenery))
+    objects.append(perimeter(-100, 200, -100, 400))
 
     objects += sun_and_sky((0.3, 0.5, 0.82), (0.86, 0.8, 0.68), sun_yaw=120, sun_pitch=40,
                            sun_color=(1.0, 0.92, 0.8), fog=(200, 800))

@@ -60,20 +60,22 @@ TEST_F(StartScreenTest, TappingAModelLoadsItsSceneAndOnlyThat) {
     struct Case {
         Vector3 at;
         const char* scene; // nullptr: the menu stays
+        const char* bike;  // stored afterwards
     };
     const Case cases[] = {
-        {{-1.0f, 0.0f, 10.0f}, "kestra_JS_chop"},
-        {{-3.0f, 0.0f, 10.0f}, "kestra_JS"},       // the collider's body carries the name
-        {{1.0f, 0.0f, 10.0f}, "kestra_JS_motard"},
-        {{3.0f, 0.0f, 10.0f}, "kestra_JS_mobile"},
-        {{0.0f, -3.0f, 10.0f}, nullptr},           // another name
-        {{0.0f, 3.0f, 10.0f}, nullptr},            // empty space
+        {{-1.0f, 0.0f, 10.0f}, "kestra_JS_chop", "ChopBike"},
+        {{-3.0f, 0.0f, 10.0f}, "kestra_JS", "SportBike"},       // the collider's body carries the name
+        {{1.0f, 0.0f, 10.0f}, "kestra_JS_motard", "Motocross"},
+        {{3.0f, 0.0f, 10.0f}, "kestra_JS_mobile", "Motocross"}, // the phone keeps the stored bike
+        {{0.0f, -3.0f, 10.0f}, nullptr, "Motocross"},           // another name
+        {{0.0f, 3.0f, 10.0f}, nullptr, "Motocross"},            // empty space
     };
     for (const Case& c : cases) {
         load(0);
         tapAt(c.at);
         EXPECT_EQ(engine.activeScene()->name(), c.scene ? c.scene : "kestra_MainMenu")
             << c.at.x << " " << c.at.y;
+        EXPECT_EQ(Settings::GetString("Bike"), c.bike) << c.at.x << " " << c.at.y;
     }
 }
 
