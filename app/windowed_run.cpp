@@ -13,9 +13,9 @@
 #include "platform/physics/physics.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
-#include "platform/core/screen.h"
 #include "platform/services/application.h"
 #include "platform/services/quality_settings.h"
+#include "platform/ui/ui_module.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -62,6 +62,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
     app::installGame(engine, std::move(backend));
+    if (auto* ui = engine.module<UiModule>()) ui->setTouchControls(options.touchControls);
     RenderModule* render = nullptr;
     try {
         render = &installRender(engine);
@@ -95,7 +96,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         window->windowSize(pointsWide, pointsHigh);
         sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
         render->setTargetSize(width, height);
-        Screen::setSize(width, height);
+        if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
         Application::setFocused(sdl->hasFocus());
 
         const auto now = Clock::now();

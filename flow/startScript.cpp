@@ -1,6 +1,6 @@
 #include "flow/startScript.h"
 
-#include "platform/core/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"

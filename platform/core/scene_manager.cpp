@@ -9,8 +9,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
@@ -108,14 +106,9 @@ bool SceneManager::finishPendingLoad() {
 void SceneManager::loadNow(int buildIndex) {
     const std::string& name = buildList_.at(static_cast<size_t>(buildIndex));
     // Built completely before the old scene goes, so a bad file changes nothing.
-    const auto started = std::chrono::steady_clock::now();
     std::unique_ptr<Scene> next =
         SceneLoader::loadFile(contentDir_ / "scenes" / (name + ".json"), name, buildIndex, contentDir_);
     replaceScene(std::move(next));
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    char line[160];
-    std::snprintf(line, sizeof line, "scene '%s' loaded (build index %d, %.0f ms)", name.c_str(), buildIndex, ms);
-    Log::info(line);
 }
 
 void SceneManager::replaceScene(std::unique_ptr<Scene> next) {

@@ -1,7 +1,7 @@
 // The Camera component; see camera.h.
 #include "platform/render/camera.h"
 
-#include "platform/core/screen.h"
+#include "platform/ui/screen.h"
 
 #include <cmath>
 

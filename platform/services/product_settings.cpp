@@ -44,7 +44,6 @@ ProductSettings ProductSettings::load(const std::filesystem::path& file) {
     text("packageIdentifier", p.packageIdentifier);
     text("rateLink", p.rateLink);
     text("moreGamesLink", p.moreGamesLink);
-    if (j.contains("adsGameId")) text("adsGameId", p.adsGameId);
     return p;
 }
 

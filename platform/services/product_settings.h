@@ -1,6 +1,6 @@
 // ProductSettings: the fixed texts of the product in content/product.json: the package
-// identifier the platform reports for the running application, the store links of the
-// menus and the ads game identifier. Read once per content folder; other keys in the file
+// identifier the platform reports for the running application and the store links of the
+// menus. Read once per content folder; other keys in the file
 // belong to other parts of the game and are left alone here.
 #pragma once
 
@@ -13,7 +13,6 @@ struct ProductSettings {
     std::string packageIdentifier; // "com.maker.game"
     std::string rateLink;          // the store's app-details link; the package identifier is appended
     std::string moreGamesLink;     // the maker's developer page in the store
-    std::string adsGameId;
 
     // Throws ContentError (file, JSON path, what was expected) for a bad file; a missing
     // file is a ContentError too, since a shipped game always has one.

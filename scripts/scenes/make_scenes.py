@@ -63,8 +63,26 @@ def with_colliders(node):
         with_colliders(child)
 
 
+# Objects this script writes into every level; anything else a level file holds (the touch
+# controls, the gauges, the adverts) belongs to other parts of the game and is carried over.
+OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
+         "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
+         "Menus", "Hud", "ControlsPage", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
+TRACK = {"Ground", "Track", "Scenery"}
+
+
+def carried(source):
+    """The level furniture of other parts of the game, in the order the file has it."""
+    return [json.loads(json.dumps(o)) for o in source["objects"] if o["name"] not in OWNED | TRACK]
+
+
+def around_manager(rig, furniture):
+    """The carried furniture goes before the bike manager, as the level files had it."""
+    return rig[:-1] + furniture + rig[-1:]
+
+
 def circuit(source):
-    kept = {o["name"]: o for o in source["objects"] if o["name"] in ("Ground", "Track", "Scenery")}
+    kept = {o["name"]: o for o in source["objects"] if o["name"] in TRACK}
     # The banked half circle at z 600: a 1.8 m bank that slopes back down outside. The sport
     # bike arrives at full throttle near 190 km/h; the old 7 m bank, ending in an edge, threw it
     # 12 m up when it ran wide, and a wall there throws it as high.
@@ -80,7 +98,7 @@ def circuit(source):
                 if group["name"] in ("Buildings", "Barriers", "Fences", "Trees", "Rocks"):
                     for child in group.get("children", []):
                         with_colliders(child)
-    objects = flow_objects.rig([0, 1, -11])
+    objects = around_manager(flow_objects.rig([0, 1, -11]), carried(source))
     objects += [kept["Ground"], kept["Track"], kept["Scenery"], perimeter(-100, 200, -100, 800)]
     objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
     objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
@@ -89,20 +107,22 @@ def circuit(source):
     return {"doc": source.get("doc", ""), "objects": objects}
 
 
-def touch_circuit(circuit_scene):
-    """The circuit set up for touch: no keyboard handler (the on-screen controls drive the hub)."""
-    objects = [o for o in json.loads(json.dumps(circuit_scene["objects"])) if o["name"] != "KeyboardInput"]
-    return {"doc": "The circuit set up for a touch screen: the on-screen joysticks and buttons drive the bike; "
-                   "no keyboard handler.", "objects": objects}
+def touch_circuit(circuit_scene, touch_source):
+    """The circuit set up for touch: its on-screen controls show from the start, and the
+    keyboard handler rests while they show (the touch canvas says so)."""
+    touch = {o["name"]: o for o in touch_source["objects"]}
+    objects = [json.loads(json.dumps(touch.get(o["name"], o) if o["name"] not in OWNED | TRACK else o))
+               for o in circuit_scene["objects"]]
+    return {"doc": touch_source.get("doc", ""), "objects": objects}
 
 
 # ----------------------------------------------------------------------------------------
 # The boulevard (chopper): a wide avenue between town blocks to the seafront, a coastal
 # highway along the quay, and a pier that ends over the water.
 
-def boulevard():
+def boulevard(furniture):
     rng = random.Random(7)
-    objects = flow_objects.rig([0, 1, -11])
+    objects = around_manager(flow_objects.rig([0, 1, -11]), furniture)
     ground = flat_ground(-300, 1000, -100, 300)
     ground["doc"] = "The town and the quay: flat ground up to the seafront at z 300; the sea lies beyond."
     objects.append(ground)
@@ -178,8 +198,8 @@ def boulevard():
 # The motocross park: a dirt loop with a table top, whoops and a double on the way out,
 # a bermed U-turn at each end and a step-up on the way back.
 
-def motocross_park():
-    objects = flow_objects.rig([0, 1, 18])
+def motocross_park(furniture):
+    objects = around_manager(flow_objects.rig([0, 1, 18]), furniture)
     ground = flat_ground(-100, 200, -100, 400)
     ground["doc"] = "A flat dirt field, x -100..200, z -100..400."
     objects.append(ground)
@@ -255,11 +275,13 @@ def motocross_park():
 def main():
     with open(os.path.join(SCENES, "kestra_JS.json")) as f:
         source = json.load(f)
+    with open(os.path.join(SCENES, "kestra_JS_mobile.json")) as f:
+        touch_source = json.load(f)
     js = circuit(source)
     write("kestra_JS", js)
-    write("kestra_JS_mobile", touch_circuit(js))
-    write("kestra_JS_chop", boulevard())
-    write("kestra_JS_motard", motocross_park())
+    write("kestra_JS_mobile", touch_circuit(js, touch_source))
+    write("kestra_JS_chop", boulevard(carried(source)))
+    write("kestra_JS_motard", motocross_park(carried(source)))
     write("kestra_MainMenu", menu.main_menu(CONTENT))
 
 

@@ -3,7 +3,7 @@
 #include "flow/startScript.h"
 #include "flow_fixture.h"
 
-#include "platform/core/screen.h"
+#include "platform/ui/screen.h"
 #include "platform/render/camera.h"
 
 using namespace flow_test;
@@ -32,7 +32,6 @@ protected:
     StartScreenTest()
         : FlowTest({{"kestra_MainMenu", kMenu}, {"kestra_JS", kEmpty}, {"kestra_JS_chop", kEmpty},
                     {"kestra_JS_motard", kEmpty}, {"kestra_JS_mobile", kEmpty}}) {
-        Screen::setSize(1280, 720);
         load(0);
     }
     startScript& start() { return *find("Start").GetComponent<startScript>(); }
