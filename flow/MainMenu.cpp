@@ -1,5 +1,6 @@
 #include "flow/MainMenu.h"
 
+#include "platform/services/ads/ads_sdk.h"
 #include "platform/services/application.h"
 #include "platform/services/product_settings.h"
 #include "platform/services/scene_loading.h"
@@ -16,6 +17,12 @@ void MainMenu::reflect(TypeBuilder<MainMenu>& t) {
     t.operation("ShowTheVid", &MainMenu::ShowTheVid);
 }
 
+// The menu listens to no ads events: the loading video's outcome changes nothing here.
+void MainMenu::Start() {
+    AdsSdk::initialize(AdsSdk::settings().gameId, AdsSdk::settings().testMode);
+    StartCoroutine(AdsSdk::bannerRoutine(bannerPlacement));
+}
+
 void MainMenu::Play() {
     ShowTheVid();
     SceneLoading::LoadScene(1);
@@ -28,6 +35,10 @@ void MainMenu::MoreGames() { Application::OpenURL(ProductSettings::current().mor
 
 void MainMenu::Quit() { Application::Quit(); }
 
-// No ads service is wired into the game yet, so the loading video is never ready: this is
-// the line the menu writes whenever the service has nothing to show.
-void MainMenu::ShowTheVid() { Log::info("Rewarded video is not ready at the moment! Please try again later!"); }
+void MainMenu::ShowTheVid() {
+    if (AdsSdk::isReady(videoPlacement)) {
+        AdsSdk::show(videoPlacement);
+    } else {
+        Log::info("Rewarded video is not ready at the moment! Please try again later!");
+    }
+}

@@ -1,5 +1,6 @@
 #include "flow/startScript.h"
 
+#include "platform/ui/gui.h"
 #include "platform/ui/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -83,6 +84,13 @@ std::array<startScript::Label, 3> startScript::labels(int width, int height) {
     }};
 }
 
+// A fresh style for each text: only the size and the colour are set; anchored at the upper
+// left and not wrapped, so the words run on past the small rectangle.
 void startScript::OnGUI() {
-    // Drawn through the immediate GUI once it is in the frame (see the GUI pass).
+    for (const Label& label : labels(Screen::width(), Screen::height())) {
+        GUIStyle style;
+        style.fontSize = label.fontSize;
+        style.textColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        GUI::Label(Rect(label.x, label.y, label.w, label.h), label.text, style);
+    }
 }
