@@ -2,6 +2,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_skinned_meshes.h"
 #include "platform/core/log.h"
 
 #include <GLES3/gl3.h>
@@ -64,6 +65,7 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
     lit_.normalMatrix = u("uNormalMatrix");
@@ -101,6 +103,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     forgetMeshes();
+    skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     releaseTargets();
     glDeleteBuffers(1, &lineVbo_);
@@ -125,6 +128,7 @@ void GlRenderer::forgetMeshes() {
         glDeleteVertexArrays(1, &m.vao);
     }
     meshes_.clear();
+    if (skinned_) skinned_->forgetMeshes();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
@@ -293,6 +297,7 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    skinned_->drawShadows(frame.skinned, lightViewProjection);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -413,6 +418,22 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
             ++lastDraws_;
         }
         glFrontFace(GL_CW);
+        LitFrameState skinState;
+        skinState.viewProjection = viewProjection;
+        skinState.lightViewProjection = lightViewProjection;
+        skinState.toSun = toSun;
+        skinState.sunColor = frame.sun.color;
+        skinState.skyAmbient = env.skyAmbient;
+        skinState.groundAmbient = env.groundAmbient;
+        skinState.cameraPosition = frame.view.position;
+        skinState.fogColor = env.skyHorizon;
+        skinState.fogRange = Vector2(std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
+        skinState.shadowOn = shadows;
+        if (shadowSize_ > 0) {
+            skinState.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+            skinState.shadowDepthBias = 0.04f / depthRange;
+        }
+        lastDraws_ += skinned_->draw(frame.skinned, skinState);
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class GlSkinnedMeshes;
+
 class GlRenderer {
 public:
     // Throws std::runtime_error when a shader does not build.
@@ -58,6 +60,7 @@ private:
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
+    std::unique_ptr<GlSkinnedMeshes> skinned_; // the rider and ragdolls
     std::unordered_map<std::string, unsigned> textures_;
 
     QualityLevel quality_ = QualitySettings::level(QualitySettings::defaultLevel);
