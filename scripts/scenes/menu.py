@@ -91,7 +91,7 @@ def main_menu(content):
             podium("podium_chop", 3.2, 3.2, (0.22, 0.22, 0.25)),
         ]),
         display_model(content, "bike_motocross", "bikeMotard", (-3.2, 0.2, 3.2), 215),
-        display_model(content, "bike_sport", "bikeSport", (0, 0.2, 4.2), 200),
+        display_model(content, "bike_sport", "bikeSport", (0, 0.2, 4.2), 140),
         display_model(content, "bike_chopper", "bikeChop", (3.2, 0.2, 3.2), 145),
         phone("mobDevice", [5.6, 1.3, 1.6]),
         obj("Sun", None, [50, 30, 0], [{"type": "Light", "color": [1.0, 0.95, 0.9], "intensity": 1.1,
@@ -100,10 +100,15 @@ def main_menu(content):
                                  "skyHorizonColor": [0.12, 0.13, 0.2], "groundAmbientColor": [0.2, 0.18, 0.2],
                                  "skyAmbientColor": [0.45, 0.47, 0.6], "ambientIntensity": 1.0, "fogStart": 60,
                                  "fogEnd": 200}]),
-        obj("StartScreen", components=[{"type": "startScript", "menuCam": {"ref": "MenuCamera"},
+        obj("StartScreen", active=False, doc="Shown by the intro's black fade: no swing, taps or texts under the intro page.",
+            components=[{"type": "startScript", "menuCam": {"ref": "MenuCamera"},
                                         "mobileDevice": {"ref": "mobDevice"}}]),
-        obj("MainMenu", components=[{"type": "MainMenu"}, {"type": "TimeScaleOnLoad", "timeScale": 1}],
-            doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again."),
+        obj("MainMenu", components=[{"type": "MainMenu"}, {"type": "TimeScaleOnLoad", "timeScale": 1},
+                                    {"type": "IntroductionTime", "clip": "intro_logo",
+                                     "blackFade": {"ref": "IntroCanvas/BlackFade"},
+                                     "fakePage": {"ref": "IntroCanvas/FakePage"}}],
+            doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
+                "The intro page shows for the length of the clip intro_logo."),
     ]
     objects += ui.menu_screens()
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",

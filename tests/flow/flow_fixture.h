@@ -46,7 +46,9 @@ private:
 
 // build.json and one file per scene, in a folder of this test's own.
 struct Content {
-    Content(const std::vector<std::pair<std::string, std::string>>& scenes) {
+    // `files`: more files by path inside the folder (clips, templates).
+    Content(const std::vector<std::pair<std::string, std::string>>& scenes,
+            const std::vector<std::pair<std::string, std::string>>& files = {}) {
         static std::atomic<int> counter{0};
         dir = fs::temp_directory_path() / ("velocore_flow_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::create_directories(dir / "scenes");
@@ -56,6 +58,10 @@ struct Content {
             std::ofstream(dir / "scenes" / (name + ".json")) << text;
         }
         std::ofstream(dir / "build.json") << "{\"scenes\": [" << list << "]}";
+        for (const auto& [path, text] : files) {
+            fs::create_directories((dir / path).parent_path());
+            std::ofstream(dir / path) << text;
+        }
     }
     ~Content() { fs::remove_all(dir); }
     fs::path dir;
@@ -63,7 +69,9 @@ struct Content {
 
 class FlowTest : public ::testing::Test {
 protected:
-    explicit FlowTest(const std::vector<std::pair<std::string, std::string>>& scenes) : content(scenes) {
+    explicit FlowTest(const std::vector<std::pair<std::string, std::string>>& scenes,
+                      const std::vector<std::pair<std::string, std::string>>& files = {})
+        : content(scenes, files) {
         Settings::useMemory();
         Application::clearQuit();
         Log::setEcho(false);
