@@ -105,7 +105,7 @@ def level_screens(bikes, levels):
             for index, caption in levels])], active=False),
         canvas("PauseCanvas", 30, [
             button("PauseButton", None, [call("Menus", "PauseM.Pause"), call("Menus", "PanelSwitch.Open")],
-                   dict(anchor=(1, 1), pivot=(1, 1), pos=(-18, -18), size=(72, 72)), color=[0.06, 0.08, 0.12, 0.6],
+                   dict(anchor=(1, 1), pivot=(1, 1), pos=(-222, -30), size=(72, 72)), color=[0.06, 0.08, 0.12, 0.6],
                    icon="pause", shape="circle"),
             obj("PausePanel", active=False, children=[
                 obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
