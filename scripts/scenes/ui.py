@@ -64,7 +64,7 @@ def call(target, operation, arg=None):
 def choice_panel(title, buttons):
     """A centred panel with a title and a column of big buttons."""
     height = 120 + 84 * len(buttons)
-    kids = [label("Title", title, 34, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(520, 50)))]
+    kids = [label("Title", title, 32, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -20), size=(520, 50)))]
     for i, (name, caption, calls) in enumerate(buttons):
         kids.append(button(name, caption, calls, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -90 - 84 * i),
                                                       size=(420, 68)), color=[0.12, 0.16, 0.24, 0.95]))
@@ -80,7 +80,7 @@ def level_screens(bikes, levels):
             "U  use a zone      ESC  main menu      hold L  this page")
     return [
         canvas("Hud", 5, [
-            label("Hint", "Hold L for the keys   -   ESC: main menu", 16,
+            label("Hint", "Hold L for the keys   -   ESC: main menu", 20,
                   dict(anchor=(0, 1), pivot=(0, 1), pos=(16, -12), size=(520, 26)), color=[1, 1, 1, 0.75],
                   align="middleLeft"),
         ], doc="Hidden while L is held."),
@@ -95,7 +95,7 @@ def level_screens(bikes, levels):
             obj("InteractButton", components=[
                 rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -96), size=(300, 70)), image(ACCENT, radius=35),
                 {"type": "TouchKey", "key": "U"}], children=[
-                label("Label", "TAP HERE OR PRESS U", 22, dict(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)))]),
+                label("Label", "TAP HERE OR PRESS U", 24, dict(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)))]),
         ], active=False, doc="Shown while the bike stands in a zone; the button is the key U."),
         canvas("BikeCanvas", 25, [choice_panel("CHOOSE YOUR BIKE", [
             ("Bike_" + stored, caption, [call("BikeZone", "ChangeBikeLogic.ChangeTheBike", stored)])
@@ -112,7 +112,7 @@ def level_screens(bikes, levels):
                 obj("Panel", components=[rect(size=(600, 470)), image(PANEL, radius=24)], children=[
                     label("Title", "PAUSED", 40, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -22), size=(400, 54))),
                     button("UnPause", "RESUME", [call("Menus", "PauseM.UnPause"), call("Menus", "PanelSwitch.Close")],
-                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(460, 70)), color=ACCENT, size=28),
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(460, 70)), color=ACCENT, size=32),
                     button("RestartScene", "RESTART LEVEL", [call("Menus", "PauseM.RestartScene")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -184), size=(460, 62)),
                            color=[0.12, 0.16, 0.24, 0.95]),
@@ -136,22 +136,22 @@ def menu_screens():
     return [
         canvas("MenuCanvas", 10, [
             button("Play", "PLAY", [call("MainMenu", "MainMenu.Play")], dict(column, pos=(48, 110), size=(260, 86)),
-                   color=ACCENT, size=36),
+                   color=ACCENT, size=40),
             button("RateUS", "RATE", [call("MainMenu", "MainMenu.RateUS")], dict(column, pos=(48, 14), size=(260, 64)),
                    color=[0.12, 0.16, 0.24, 0.92]),
             button("MoreGames", "MORE GAMES", [call("MainMenu", "MainMenu.MoreGames")],
                    dict(column, pos=(48, -62), size=(260, 64)), color=[0.12, 0.16, 0.24, 0.92]),
             button("Quit", "QUIT", [call("MainMenu", "MainMenu.Quit")], dict(column, pos=(48, -138), size=(260, 64)),
                    color=[0.45, 0.1, 0.1, 0.92]),
-            label("TapHint", "Tap a bike to ride it  -  the phone: touch controls", 18,
+            label("TapHint", "Tap a bike to ride it  -  the phone: touch controls", 20,
                   dict(anchor=(1, 0), pivot=(1, 0), pos=(-24, 18), size=(480, 28)), color=[1, 1, 1, 0.7],
                   align="middleRight"),
         ]),
         canvas("IntroCanvas", 50, [
             obj("FakePage", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
                                         image([0.03, 0.04, 0.07, 1], "rectangle")], children=[
-                label("Maker", "KESTRA GAMES", 56, dict(pos=(0, 70), size=(900, 80)), color=ACCENT),
-                label("Presents", "presents", 26, dict(pos=(0, 10), size=(600, 40)), color=[1, 1, 1, 0.8]),
+                label("Maker", "KESTRA GAMES", 40, dict(pos=(0, 70), size=(900, 80)), color=ACCENT),
+                label("Presents", "presents", 24, dict(pos=(0, 10), size=(600, 40)), color=[1, 1, 1, 0.8]),
                 label("Title", "VELOCORE RIDE", 64, dict(pos=(0, -70), size=(1000, 90))),
             ]),
             obj("BlackFade", active=False, components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
