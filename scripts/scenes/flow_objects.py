@@ -50,7 +50,7 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
             doc="Stand here and press U (or the on-screen button) to choose another bike."),
         sign("BikeZoneMarker", [bx, by + 4.2, bz], (0.1, 0.35, 0.85)),
         obj("BikeZonePad", [bx, by + 0.02, bz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                       "color": [0.15, 0.45, 0.95], "emission": 0.3,
+                                                       "color": [0.1, 0.3, 0.75], "emission": 0.06,
                                                        "castShadows": False}]),
         trigger_box("LevelZone", [lx, ly + 1.5, lz], [8, 3, 8], [{
             "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
@@ -58,7 +58,7 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
             doc="Stand here and press U (or the on-screen button) to ride another level."),
         sign("LevelZoneMarker", [lx, ly + 4.2, lz], (0.85, 0.45, 0.05)),
         obj("LevelZonePad", [lx, ly + 0.02, lz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                        "color": [0.95, 0.55, 0.1], "emission": 0.3,
+                                                        "color": [0.75, 0.4, 0.08], "emission": 0.06,
                                                         "castShadows": False}]),
         obj("Menus", components=[{"type": "PauseM"}, {"type": "toMainMenu"},
                                  {"type": "PanelSwitch", "panel": {"ref": "PauseCanvas/PausePanel"},
