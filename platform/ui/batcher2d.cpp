@@ -13,7 +13,9 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kFringe = 1.0f; // pixels of edge fade
 
 int segmentsFor(float radius, float degrees) {
-    const int full = std::clamp(static_cast<int>(radius * 0.75f) + 8, 12, 96);
+    // About one segment per 3 pixels of radius: round to the eye with the edge fade, and
+    // few enough thin triangles for a software rasteriser.
+    const int full = std::clamp(static_cast<int>(radius * 0.35f) + 10, 12, 64);
     return std::max(2, static_cast<int>(std::ceil(full * std::abs(degrees) / 360.0f)));
 }
 

@@ -27,6 +27,25 @@ void hitTest(const Transform& t, Vector2 p, GameObject*& hit) {
     for (const Transform* child : t.children()) hitTest(*child, p, hit);
 }
 
+// Same walk as hitTest, collecting every target instead of testing a point.
+template <typename Out> void collect(const Transform& t, Out& out) {
+    GameObject& o = t.gameObject();
+    if (!o.activeSelf()) return;
+    if (auto* image = o.GetComponent<Image>(); image && image->enabled() && image->raycastTarget) {
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            const Rect r = rt->pixelRect();
+            out.push_back({&o, r.x, r.y, r.width, r.height,
+                           image->shape == ImageShape::Circle || image->shape == ImageShape::Ring});
+        }
+    } else if (auto* text = o.GetComponent<Text>(); text && text->enabled() && text->raycastTarget) {
+        if (auto* rt = o.GetComponent<RectTransform>()) {
+            const Rect r = rt->pixelRect();
+            out.push_back({&o, r.x, r.y, r.width, r.height, false});
+        }
+    }
+    for (const Transform* child : t.children()) collect(*child, out);
+}
+
 GameObject* handlerFor(GameObject* hit) {
     for (GameObject* o = hit; o; o = o->transform().parent() ? &o->transform().parent()->gameObject() : nullptr) {
         for (const auto& c : o->components()) {
@@ -62,6 +81,28 @@ GameObject* PointerRouter::raycast(Scene& scene, Vector2 p) {
     return hit;
 }
 
+GameObject* PointerRouter::cachedRaycast(Scene& scene, Vector2 p) {
+    if (!targetsValid_) {
+        targets_.clear();
+        if (const UiScene* ui = scene.findExtension<UiScene>()) {
+            for (Canvas* canvas : ui->canvases()) {
+                if (canvas->shown()) collect(canvas->transform(), targets_);
+            }
+        }
+        targetsValid_ = true;
+    }
+    for (auto it = targets_.rbegin(); it != targets_.rend(); ++it) {
+        const Target& t = *it;
+        if (p.x < t.x || p.x >= t.x + t.w || p.y < t.y || p.y >= t.y + t.h) continue;
+        if (t.round) {
+            const float dx = (p.x - (t.x + t.w * 0.5f)) / (t.w * 0.5f), dy = (p.y - (t.y + t.h * 0.5f)) / (t.h * 0.5f);
+            if (dx * dx + dy * dy > 1.0f) continue;
+        }
+        return t.object;
+    }
+    return nullptr;
+}
+
 PointerRouter::Tracked* PointerRouter::find(int id) {
     auto it = std::find_if(pointers_.begin(), pointers_.end(), [&](const Tracked& t) { return t.id == id; });
     return it == pointers_.end() ? nullptr : &*it;
@@ -71,7 +112,8 @@ void PointerRouter::route(Scene& scene, const PointerEvent& event, Component* ca
     Tracked* tracked = find(event.id);
     if (event.phase == PointerEvent::Phase::Down) {
         if (tracked) return; // already down: a repeated down changes nothing
-        GameObject* hit = raycast(scene, event.position);
+        GameObject* hit = cachedRaycast(scene, event.position);
+        targetsValid_ = false; // the handler may change the UI
         pointers_.push_back({event.id, event.touch, Ref<GameObject>(handlerFor(hit)), Ref<Component>(camera),
                              event.position, event.position});
         Tracked& t = pointers_.back();
@@ -101,12 +143,13 @@ void PointerRouter::route(Scene& scene, const PointerEvent& event, Component* ca
     if (event.phase == PointerEvent::Phase::Up) {
         std::erase_if(pointers_, [&](const Tracked& t) { return t.id == event.id; });
         if (!target) return;
-        data.objectUnderPointer.reset(raycast(scene, event.position));
+        data.objectUnderPointer.reset(cachedRaycast(scene, event.position));
+        targetsValid_ = false;
         deliver(*target, "OnPointerUp", [&](PointerBehaviour& b) { b.OnPointerUp(data); });
         return;
     }
     if (!target) return;
-    data.objectUnderPointer.reset(raycast(scene, event.position));
+    data.objectUnderPointer.reset(cachedRaycast(scene, event.position));
     deliver(*target, "OnPointerDrag", [&](PointerBehaviour& b) { b.OnPointerDrag(data); });
 }
 

@@ -22,8 +22,15 @@ class PointerRouter {
 public:
     // Delivers one event; `camera` is the camera active now (recorded at a press).
     void route(Scene& scene, const PointerEvent& event, Component* camera);
+    // Forget the hit-test list: the UI may have changed since the last event (called at
+    // the start of each frame's routing; presses and releases do it themselves).
+    void invalidate() { targetsValid_ = false; }
     // Ends every tracked pointer without calling anyone (the scene is going).
-    void reset() { pointers_.clear(); }
+    void reset() {
+        pointers_.clear();
+        targets_.clear();
+        targetsValid_ = false;
+    }
 
     // The topmost raycast target under a screen point (pixels, lower-left origin), or null.
     static GameObject* raycast(Scene& scene, Vector2 screenPoint);
@@ -39,9 +46,18 @@ private:
         Vector2 pressPosition{0.0f};
         Vector2 lastPosition{0.0f};
     };
+    // The raycast targets of the shown canvases in drawing order, with their rectangles.
+    struct Target {
+        GameObject* object;
+        float x, y, w, h;
+        bool round;
+    };
     Tracked* find(int id);
+    GameObject* cachedRaycast(Scene& scene, Vector2 p);
 
     std::vector<Tracked> pointers_;
+    std::vector<Target> targets_;
+    bool targetsValid_ = false;
 };
 
 } // namespace platform

@@ -48,17 +48,16 @@ def with_colliders(node):
     renderer = next((c for c in comps if c["type"] == "MeshRenderer"), None)
     if renderer and not has_collider:
         shape = renderer.get("mesh")
-        if shape == "box" and not name.startswith(("post_", "windows", "door", "roof")):
+        if name.startswith("rail_top"):
+            # A fence stops a bike along its top rail's whole length, posts and all.
+            comps.append(box_collider([0.2, 1.1, renderer["size"][2]], [0, -0.45, 0]))
+        elif shape == "box" and not name.startswith(("post_", "windows", "door", "roof")):
             comps.append(box_collider(renderer.get("size", [1, 1, 1])))
         elif shape == "cylinder" and name.startswith("tree_"):
             comps.append({"type": "CapsuleCollider", "radius": renderer.get("radius", 0.2),
                           "height": renderer.get("height", 3), "direction": 1})
         elif shape == "sphere" and name.startswith("rock_"):
             comps.append({"type": "SphereCollider", "radius": renderer.get("radius", 1)})
-    if name.startswith("rail_top"):
-        # A fence stops a bike along its top rail's whole length, posts and all.
-        size = renderer["size"]
-        comps.append(box_collider([0.2, 1.1, size[2]], [0, -0.45, 0]))
     for child in node.get("children", []):
         with_colliders(child)
 
