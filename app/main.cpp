@@ -4,6 +4,9 @@
 #include "app/telemetry_writer.h"
 #include "app/windowed_run.h"
 #include "app/game_setup.h"
+#include "platform/core/content_error.h"
+#include "platform/services/application.h"
+#include "platform/services/product_settings.h"
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
@@ -126,12 +129,17 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
         ui->setTouchControls(o.touchControls);
     }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
-    const long long frames = o.frameLimit(dt).value_or(600);
+    long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {
         engine.runFrame(static_cast<float>(dt));
         if (f == 0 && engine.scenes().activeSceneBuildIndex() != sceneIndex) {
             std::cerr << "velocore: scene '" << o.scene << "' could not be loaded (see the log line above)\n";
             return 1;
+        }
+        if (platform::Application::quitRequested()) {
+            frames = f + 1;
+            std::printf("velocore: the game quit after %lld frames\n", frames);
+            break;
         }
     }
     if (!o.audioOut.empty() && !app::writeRecordedAudio(engine, o.audioOut)) return 1;
@@ -191,6 +199,13 @@ int main(int argc, char** argv) {
     }
 
     platform::Engine engine;
+    try {
+        platform::ProductSettings::use(
+            platform::ProductSettings::load(engine.scenes().contentDir() / "product.json"));
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -222,5 +237,6 @@ int main(int argc, char** argv) {
         status = runWindowed(engine, options, std::move(script));
     }
     if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
+    platform::Settings::Save();
     return status;
 }

@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
+#include "platform/services/application.h"
 #include "platform/services/quality_settings.h"
 #include "platform/ui/ui_module.h"
 
@@ -103,6 +104,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
         render->setTargetSize(width, height);
         if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
+        Application::setFocused(sdl->hasFocus());
 
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
@@ -122,6 +124,10 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         // The screenshot is taken before the swap, while the back buffer still holds the frame.
         if (lastFrame && !options.screenshot.empty()) shot = render->readWindow();
         window->swapBuffers();
+        if (Application::quitRequested()) {
+            std::printf("velocore: the game quit after %lld frames\n", frame);
+            break;
+        }
     }
     if (!options.screenshot.empty()) {
         if (shot.empty()) shot = render->readLastFrame(); // closed by the user: the last 3D frame
