@@ -3,6 +3,7 @@
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
+#include "app/ads_mute.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
@@ -19,6 +20,7 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     platform::installPhysics(engine);
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
+    engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
     platform::installUi(engine);
     platform::installAudio(engine, audio);
 }

@@ -94,14 +94,17 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     backend_->setPaused(engine.time().timeScale == 0.0f);
 
     // The first listener on an active object hears; with none the listener stays at the origin.
+    bool heard = false;
     if (auto* listeners = scene.findExtension<AudioListenerList>()) {
         std::erase_if(listeners->listeners, [](const Ref<AudioListener>& l) { return !l; });
         for (const Ref<AudioListener>& l : listeners->listeners) {
             if (!l->isActiveAndEnabled()) continue;
-            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume);
+            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume * masterGain_);
+            heard = true;
             break;
         }
     }
+    if (!heard) backend_->setListener(Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), masterGain_);
 
     if (auto* list = scene.findExtension<AudioSourceList>()) {
         // New sources join the tracked list in the order they woke.

@@ -22,6 +22,9 @@ public:
     ~AudioModule() override;
 
     AudioBackend& backend() { return *backend_; }
+    // Scales everything heard (0: silent, as under a full-screen advert); 1 by default.
+    void setMasterGain(float gain) { masterGain_ = gain; }
+    float masterGain() const { return masterGain_; }
     void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
     // Voices the back end holds now (for tests and the benchmark).
@@ -40,6 +43,7 @@ private:
     std::unique_ptr<AudioBackend> backend_;
     std::vector<Tracked> tracked_;
     Scene* scene_ = nullptr;
+    float masterGain_ = 1.0f;
 };
 
 enum class AudioOutput {
