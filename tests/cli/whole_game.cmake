@@ -5,9 +5,10 @@
 # settings and the scene dump.
 # Run by CTest as: cmake -DVELOCORE=<exe> -DINPUT=<script> -DWORK=<dir> -P whole_game.cmake
 cmake_policy(SET CMP0007 NEW) # empty telemetry cells are list elements too
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${VELOCORE} --headless --input ${INPUT} --frames 3600 --telemetry ${WORK}/t.csv
+execute_process(COMMAND ${EMULATOR} ${VELOCORE} --headless --input ${INPUT} --frames 3600 --telemetry ${WORK}/t.csv
                         --log ${WORK}/log.txt --dump ${WORK}/dump.json --settings-dir ${WORK}/settings
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)
