@@ -18,9 +18,12 @@ void Input::beginFrame(double frameClock, float dt) {
     if (source) source->poll(frameClock, raw);
 
     heldBefore = heldNow;
-    heldNow = raw.keys;
+    heldNow = raw.keys | virtualKeys;
     pointerBefore = pointerNow;
     pointerNow = raw.pointer.down;
+    frameEvents = std::move(raw.pointerEvents);
+    raw.pointerEvents.clear();
+    for (const PointerEvent& e : frameEvents) touched = touched || e.touch;
 
     for (KeyAxis* axis : {&vertical, &horizontal})
         axis->value = smooth(axis->value, heldDirection(*axis), dt);
@@ -65,6 +68,7 @@ float Input::getAxisRaw(std::string_view name) const {
 
 void Input::releaseAll() {
     raw.keys.reset();
+    virtualKeys.reset();
     raw.pointer.down = false;
 }
 

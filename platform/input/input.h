@@ -45,10 +45,19 @@ public:
     glm::vec2 mousePosition() const { return raw.pointer.position; } // pixels, origin lower left
     int pointerId() const { return raw.pointer.id; }
 
+    // Every pointer change of this frame, in the order they happened (all pointers).
+    const std::vector<PointerEvent>& pointerEvents() const { return frameEvents; }
+    // Whether a finger (or a script pointer) has ever touched the screen in this run.
+    bool touchSeen() const { return touched; }
+
     // Smoothed value in [-1, 1]; an override from the back end wins. Unknown names read 0.
     float getAxis(std::string_view name) const;
     // -1, 0 or +1 straight from the keys; an override from the back end wins.
     float getAxisRaw(std::string_view name) const;
+
+    // On-screen controls of the kit that stand for keys (the interact button is U): held
+    // while the control is held, merged with the devices' keys from the next frame on.
+    void setVirtualKey(KeyCode key, bool held) { virtualKeys.set(keyIndex(key), held); }
 
     // Release every held key and the pointer, as when the window loses focus. This frame
     // still reads as before; the key-up and button-up edges show next frame.
@@ -83,8 +92,10 @@ private:
 
     std::unique_ptr<InputBackend> source;
     RawInputState raw;
-    std::bitset<keyCodeCount> heldNow, heldBefore;
+    std::bitset<keyCodeCount> heldNow, heldBefore, virtualKeys;
     bool pointerNow = false, pointerBefore = false;
+    std::vector<PointerEvent> frameEvents;
+    bool touched = false;
     KeyAxis vertical{KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S};
     KeyAxis horizontal{KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A};
 };

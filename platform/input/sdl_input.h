@@ -19,6 +19,7 @@
 #include "platform/input/key_code.h"
 
 #include <bitset>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -74,6 +75,8 @@ public:
     // The mapping of a controller onto the game's axes and keys.
     static ControllerInput mapController(const ControllerState& state);
     static const std::vector<std::pair<ControllerButton, KeyCode>>& buttonMap();
+    // False from the moment the window loses focus (another app, a call) until it has it again.
+    bool hasFocus() const { return focused_; }
     // The keyboard and controller map as text, one control a line.
     static std::string keyMapText();
 
@@ -85,6 +88,9 @@ private:
     std::bitset<keyCodeCount> keyboardHeld_, controllerHeld_, applied_;
     std::optional<RawPointer> pendingPointer_;
     std::optional<long long> primaryFinger_;
+    std::vector<PointerEvent> pendingEvents_; // every pointer's changes since the last poll
+    std::map<long long, int> fingerIds_;      // SDL finger -> the pointer id the UI sees
+    bool mouseHeld_ = false;
     bool releaseAll_ = false;
     bool focused_ = true;
     int drawableWidth_ = 1280, drawableHeight_ = 720;

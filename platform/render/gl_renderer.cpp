@@ -1,6 +1,7 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
 
+#include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_skinned_meshes.h"
 #include "platform/core/log.h"
@@ -65,6 +66,7 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
@@ -110,6 +112,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    decals_.reset();
     forgetMeshes();
     skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
@@ -285,10 +288,7 @@ void GlRenderer::ensureTargets(int width, int height) {
 
 void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade) {
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    if (cascade == 0) {
-        glViewport(0, 0, 2 * shadowSize_, shadowSize_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-    }
+    if (cascade == 0) glClear(GL_DEPTH_BUFFER_BIT); // both halves
     glViewport(cascade * shadowSize_, 0, shadowSize_, shadowSize_);
     glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
@@ -313,6 +313,180 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+namespace {
+
+// Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
+constexpr float kShadowDepthRange = 400.0f;
+constexpr float kShadowBias = 0.03f;
+// The near cascade: metres round the bike in front of the chase camera (at most half the
+// far one), its middle this share of its radius ahead of the camera.
+constexpr float kNearShadowRadius = 9.0f;
+constexpr float kNearShadowAhead = 0.55f;
+// The sky's ground half is the ground ambient dimmed by this share.
+constexpr float kSkyGroundShade = 0.8f;
+// Fog starts no later than this share of the way to where it ends.
+constexpr float kLatestFogStart = 0.9f;
+
+} // namespace
+
+Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, float ahead) const {
+    // An orthographic box along the sun around the part of the world just ahead of the
+    // camera, moved in whole texels so shadow edges hold still as the camera moves.
+    const Vector3 forward = frame.view.rotation * kForward;
+    Vector3 flat(forward.x, 0.0f, forward.z);
+    flat = glm::length(flat) > 1e-4f ? glm::normalize(flat) : Vector3(0.0f);
+    const Vector3 centre = frame.view.position + flat * ahead;
+    const Vector3 sunDir = glm::normalize(frame.sun.direction);
+    const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+    const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
+    Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Matrix4 lightView =
+        glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + kShadowDepthRange * 0.5f)) * rotation;
+    return glm::ortho(-radius, radius, -radius, radius, 0.0f, kShadowDepthRange) * lightView;
+}
+
+void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                         const Vector3& toSun) {
+    // Behind everything, without touching depth.
+    const Environment& env = frame.environment;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    Matrix4 rotationOnly = view;
+    rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE,
+                       &inverseSky[0][0]);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
+    const Vector3 below = env.groundAmbient * kSkyGroundShade;
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
+    glUniform1f(glGetUniformLocation(skyProgram_, "uExposure"), env.exposure);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip,
+                               bool shadows) {
+    const Environment& env = frame.environment;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    glUniform3fv(lit_.toSun, 1, &toSun.x);
+    glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
+    glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
+    glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
+    glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
+    glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
+    glUniform1i(lit_.textureUnit, 0);
+    glUniform1i(lit_.shadowMap, 1);
+    if (shadowSize_ > 0) {
+        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(lit_.shadowDepthBias, kShadowBias / kShadowDepthRange);
+    }
+    glUniformMatrix4fv(lit_.nearLightViewProjection, 1, GL_FALSE, &nearLightViewProjection_[0][0]);
+    glUniform2fv(lit_.shadowNormalOffset, 1, &shadowNormalOffset_.x);
+    glUniform3fv(lit_.skyTop, 1, &env.skyTop.x);
+    glUniform3fv(lit_.skyHorizon, 1, &env.skyHorizon.x);
+    glUniform1f(lit_.exposure, env.exposure);
+    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
+    glUniform1i(lit_.contactCount, contacts);
+    if (contacts > 0) glUniform4fv(lit_.contacts, contacts, &frame.contacts[0].x);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+    const Frustum frustum(viewProjection);
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float r;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
+        if (!frustum.sees(centre, r)) continue;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        const Material& mat = item.material;
+        glUniform3fv(lit_.color, 1, &mat.color.x);
+        glUniform1f(lit_.roughness, mat.roughness);
+        glUniform1f(lit_.metallic, mat.metallic);
+        glUniform1f(lit_.emission, mat.emission);
+        glUniform1f(lit_.textureScale, mat.textureScale);
+        glUniform2fv(lit_.textureOffset, 1, &mat.textureOffset.x);
+        const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
+        glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        // A mirrored model turns its winding round.
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++lastDraws_;
+    }
+    glFrontFace(GL_CW);
+}
+
+// The rider and ragdolls, lit like the rest of the frame.
+void GlRenderer::drawSkinned(const FrameScene& frame, const Matrix4& viewProjection,
+                             const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
+    const Environment& env = frame.environment;
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    LitFrameState state;
+    state.viewProjection = viewProjection;
+    state.lightViewProjection = lightViewProjection;
+    state.toSun = toSun;
+    state.sunColor = frame.sun.color;
+    state.skyAmbient = env.skyAmbient;
+    state.groundAmbient = env.groundAmbient;
+    state.cameraPosition = frame.view.position;
+    state.fogColor = env.skyHorizon;
+    state.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    state.shadowOn = shadows;
+    if (shadowSize_ > 0) {
+        state.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+        state.shadowDepthBias = kShadowBias / kShadowDepthRange;
+    }
+    state.nearLightViewProjection = nearLightViewProjection_;
+    state.shadowNormalOffset = shadowNormalOffset_;
+    state.skyTop = env.skyTop;
+    state.skyHorizon = env.skyHorizon;
+    state.exposure = env.exposure;
+    state.contacts = frame.contacts;
+    lastDraws_ += skinned_->draw(frame.skinned, state);
+}
+
+void GlRenderer::present(int width, int height) {
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Leave the window's framebuffer bound for whatever draws over the 3D view.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::render(const FrameScene& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -327,40 +501,20 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 
-    // Shadow map: two orthographic boxes along the sun, each moved in whole texels so shadow
-    // edges hold still as the camera moves. The near one covers the few metres in front of
-    // the chase camera (the bike and rider, sharp); the far one the world just ahead.
-    Matrix4 lightViewProjection(1.0f), nearLightViewProjection(1.0f);
     const bool shadows = frame.view.valid && frame.sun.shadows && shadowSize_ > 0 && quality_.shadowRadius > 0.0f;
+    // Two cascades: a small sharp one round the bike and a wide one for the world ahead.
     const float radius = quality_.shadowRadius;
-    const float nearRadius = std::min(9.0f, radius * 0.5f); // metres round the bike
-    const float depthRange = 400.0f; // metres the shadow box reaches along the sun
+    const float nearRadius = std::min(kNearShadowRadius, radius * 0.5f);
+    const Matrix4 lightViewProjection = shadows ? shadowViewProjection(frame, radius, radius * 0.5f) : Matrix4(1.0f);
+    nearLightViewProjection_ =
+        shadows ? shadowViewProjection(frame, nearRadius, nearRadius * kNearShadowAhead) : Matrix4(1.0f);
+    // About one and a half texels of each cascade, in metres.
+    shadowNormalOffset_ = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
+                                          : Vector2(0.0f);
     if (shadows) {
-        const Vector3 forward = frame.view.rotation * kForward;
-        const Vector3 flat = glm::length(Vector3(forward.x, 0.0f, forward.z)) > 1e-4f
-                                 ? glm::normalize(Vector3(forward.x, 0.0f, forward.z))
-                                 : Vector3(0.0f);
-        const Vector3 sunDir = glm::normalize(frame.sun.direction);
-        const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
-        const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
-        auto box = [&](const Vector3& centre, float r) {
-            Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
-            const float texel = 2.0f * r / static_cast<float>(shadowSize_);
-            c.x = std::floor(c.x / texel) * texel;
-            c.y = std::floor(c.y / texel) * texel;
-            const Matrix4 lightView =
-                glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
-            return glm::ortho(-r, r, -r, r, 0.0f, depthRange) * lightView;
-        };
-        nearLightViewProjection = box(frame.view.position + flat * (nearRadius * 0.55f), nearRadius);
-        lightViewProjection = box(frame.view.position + flat * (radius * 0.5f), radius);
-        renderShadows(frame, nearLightViewProjection, 0);
+        renderShadows(frame, nearLightViewProjection_, 0);
         renderShadows(frame, lightViewProjection, 1);
     }
-    // About one and a half texels of each cascade, in metres.
-    const Vector2 normalOffset = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
-                                                 : Vector2(0.0f);
-    const float shadowBias = 0.03f / depthRange;
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, width, height);
@@ -370,126 +524,18 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     lastDraws_ = 0;
 
     if (frame.view.valid) {
-        // Sky first, behind everything, without touching depth.
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(skyProgram_);
-        Matrix4 rotationOnly = view;
-        rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-        const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverseSky[0][0]);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
-        const Vector3 below = env.groundAmbient * 0.8f;
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
-        glUniform1f(glGetUniformLocation(skyProgram_, "uExposure"), env.exposure);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
-        glFrontFace(GL_CW);
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-        glUniform3fv(lit_.toSun, 1, &toSun.x);
-        glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
-        glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
-        glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
-        glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
-        glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
-        const float fogEnd = std::min(env.fogEnd, farClip);
-        glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
-        glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
-        glUniform1i(lit_.textureUnit, 0);
-        glUniform1i(lit_.shadowMap, 1);
-        if (shadowSize_ > 0) {
-            glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit_.shadowDepthBias, shadowBias);
-        }
-        glUniformMatrix4fv(lit_.nearLightViewProjection, 1, GL_FALSE, &nearLightViewProjection[0][0]);
-        glUniform2fv(lit_.shadowNormalOffset, 1, &normalOffset.x);
-        glUniform3fv(lit_.skyTop, 1, &env.skyTop.x);
-        glUniform3fv(lit_.skyHorizon, 1, &env.skyHorizon.x);
-        glUniform1f(lit_.exposure, env.exposure);
-        const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
-        glUniform1i(lit_.contactCount, contacts);
-        if (contacts > 0) glUniform4fv(lit_.contacts, contacts, &frame.contacts[0].x);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        const Frustum frustum(viewProjection);
-        for (const DrawItem& item : frame.items) {
-            const GpuMesh& m = mesh(item);
-            if (m.indexCount == 0) continue;
-            Vector3 centre;
-            float r;
-            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
-            if (!frustum.sees(centre, r)) continue;
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
-            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-            const Material& mat = item.material;
-            glUniform3fv(lit_.color, 1, &mat.color.x);
-            glUniform1f(lit_.roughness, mat.roughness);
-            glUniform1f(lit_.metallic, mat.metallic);
-            glUniform1f(lit_.emission, mat.emission);
-            glUniform1f(lit_.textureScale, mat.textureScale);
-            glUniform2fv(lit_.textureOffset, 1, &mat.textureOffset.x);
-            const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-            glUniform1i(lit_.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            // A mirrored model turns its winding round.
-            glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++lastDraws_;
-        }
-        glFrontFace(GL_CW);
-        LitFrameState skinState;
-        skinState.viewProjection = viewProjection;
-        skinState.lightViewProjection = lightViewProjection;
-        skinState.toSun = toSun;
-        skinState.sunColor = frame.sun.color;
-        skinState.skyAmbient = env.skyAmbient;
-        skinState.groundAmbient = env.groundAmbient;
-        skinState.cameraPosition = frame.view.position;
-        skinState.fogColor = env.skyHorizon;
-        skinState.fogRange = Vector2(std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
-        skinState.shadowOn = shadows;
-        if (shadowSize_ > 0) {
-            skinState.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
-            skinState.shadowDepthBias = shadowBias;
-        }
-        skinState.nearLightViewProjection = nearLightViewProjection;
-        skinState.shadowNormalOffset = normalOffset;
-        skinState.skyTop = env.skyTop;
-        skinState.skyHorizon = env.skyHorizon;
-        skinState.exposure = env.exposure;
-        skinState.contacts = frame.contacts;
-        lastDraws_ += skinned_->draw(frame.skinned, skinState);
+        drawSky(frame, view, projection, toSun);
+        useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawItems(frame, viewProjection);
+        drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        // Marks last: they blend over the ground and whatever stands on it, never over the sky.
+        const float fogEnd = std::min(frame.environment.fogEnd, farClip);
+        lastDraws_ += static_cast<std::size_t>(decals_->draw(
+            frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);
-
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Leave the window's framebuffer bound for whatever draws over the 3D view.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    present(width, height);
     haveFrame_ = true;
 }
 

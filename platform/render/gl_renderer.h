@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class GlDecalPass;
 class GlSkinnedMeshes;
 
 class GlRenderer {
@@ -57,8 +58,20 @@ private:
     // Into one half of the shadow map: cascade 0 (near, left) or 1 (far, right).
     void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
+    // The steps of render, in order.
+    // The shadow box of `radius` metres whose middle is `ahead` metres in front of the camera.
+    Matrix4 shadowViewProjection(const FrameScene& frame, float radius, float ahead) const;
+    void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                 const Vector3& toSun);
+    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                       const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
+    void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
+    void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
+                     const Vector3& toSun, float farClip, bool shadows);
+    void present(int width, int height);
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unique_ptr<GlSkinnedMeshes> skinned_; // the rider and ragdolls
@@ -71,6 +84,9 @@ private:
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
     bool haveFrame_ = false;
+    // This frame's near shadow cascade and the normal offsets (metres) of both cascades.
+    Matrix4 nearLightViewProjection_{1.0f};
+    Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
 
     // Uniform locations of the lit program.
