@@ -14,7 +14,7 @@ scripts=$(mktemp -d)
 trap 'rm -rf "$scripts"' EXIT
 printf '0 key down UpArrow\n' >"$scripts/speed.txt"
 printf '0 call CameraRig camSwitcher.Orbit 90\n' >"$scripts/side.txt"
-printf '0 key down UpArrow\n2.5 axis Horizontal 1.0\n' >"$scripts/lean.txt"
+printf '0 key down UpArrow\n5.5 axis Horizontal 1.0\n' >"$scripts/lean.txt"
 printf '0 call CameraRig camSwitcher.Orbit 200\n' >"$scripts/horizon.txt"
 shot() { # name bike frames input
     "$game" --scene kestra_JS --bike "$2" --frames "$3" --input "$scripts/$4" --frame-dt 0.0166667 --width 1280 --height 720 \
@@ -25,5 +25,5 @@ shot sport_behind_speed SportBike 300 speed.txt
 shot side_sport SportBike 120 side.txt
 shot side_motocross Motocross 120 side.txt
 shot side_chopper ChopBike 120 side.txt
-shot sport_lean45 SportBike 256 lean.txt
+shot sport_lean45 SportBike 462 lean.txt
 shot horizon SportBike 60 horizon.txt

@@ -19,13 +19,23 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
+out vec4 vLightNear;
+uniform mat4 uNearLightViewProjection;
+uniform vec2 uShadowNormalOffset;
+uniform vec3 uToSun;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
     vColor = aColor;
-    vLight = uLightViewProjection * world;
+    // Each shadow cascade is read at the point pushed out along the normal by about a texel
+    // of its own (more where the sun grazes), so lit faces need almost no depth bias and
+    // shadows start right where a tyre meets the road.
+    vec3 n = normalize(vNormal);
+    float push = 1.5 - max(dot(n, uToSun), 0.0);
+    vLight = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.y * push, 1.0);
+    vLightNear = uNearLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.x * push, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";
@@ -39,17 +49,19 @@ void main() {
     "uniform vec3 uToSun;\n"                                                                                   \
     "uniform vec3 uSunColor;\n"                                                                                \
     "uniform float uExposure;\n"                                                                               \
-    "vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }\n"                                    \
+    "vec3 toLinear(vec3 c) { return c * c; }\n"                                                               \
     "vec3 present(vec3 c) {\n"                                                                                 \
     "    c *= uExposure;\n"                                                                                    \
     "    c = clamp((c * (2.51 * c + 0.03)) / (c * (2.43 * c + 0.59) + 0.14), 0.0, 1.0);\n"                     \
-    "    return pow(c, vec3(1.0 / 2.2));\n"                                                                    \
+    "    return sqrt(c);\n"                                                                                    \
     "}\n"                                                                                                      \
     "vec3 skyRadiance(vec3 d) {\n"                                                                             \
     "    float up = max(d.y, 0.0);\n"                                                                          \
-    "    vec3 c = mix(toLinear(uSkyHorizon), toLinear(uSkyTop), pow(up, 0.4));\n"                             \
+    "    vec3 c = mix(toLinear(uSkyHorizon), toLinear(uSkyTop), sqrt(up));\n"                                 \
     "    float s = max(dot(d, uToSun), 0.0);\n"                                                                \
-    "    return c + toLinear(uSunColor) * (pow(s, 6.0) * 0.18 + pow(s, 64.0) * 0.35) * (1.0 - up * 0.6);\n"    \
+    "    float s2 = s * s, s8 = s2 * s2 * s2 * s2, s64 = s8 * s8;\n"                                           \
+    "    s64 *= s64;\n"                                                                                           \
+    "    return c + toLinear(uSunColor) * (s8 * 0.2 + s64 * 0.35) * (1.0 - up * 0.6);\n"                          \
     "}\n"
 
 const char* const litFragmentShader = "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
@@ -59,6 +71,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLight;
+in vec4 vLightNear;
 uniform vec3 uColor;
 uniform float uRoughness;
 uniform float uMetallic;
@@ -69,11 +82,8 @@ uniform bool uHasTexture;
 uniform sampler2D uTexture;
 uniform bool uShadowOn;
 uniform sampler2DShadow uShadowMap;
-uniform mat4 uLightViewProjection;
-uniform mat4 uNearLightViewProjection;
 uniform float uShadowTexel;
 uniform float uShadowDepthBias;
-uniform vec2 uShadowNormalOffset;
 uniform vec3 uSkyAmbient;
 uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
@@ -84,28 +94,25 @@ out vec4 fragColor;
 
 const float PI = 3.14159265;
 
+// Four taps half a texel apart, each filtered over 2 x 2 texels by the comparison sampler:
+// a 3 x 3 texel soft edge for four reads.
 float shadowTaps(vec3 p, float cascade) {
-    vec2 texel = vec2(0.5 * uShadowTexel, uShadowTexel);
+    vec2 texel = vec2(0.25 * uShadowTexel, 0.5 * uShadowTexel);
     vec2 at = vec2(p.x * 0.5 + 0.5 * cascade, p.y);
-    float lit = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            lit += texture(uShadowMap, vec3(at + vec2(x, y) * texel, p.z - uShadowDepthBias));
-    return lit / 9.0;
+    float z = p.z - uShadowDepthBias;
+    return 0.25 * (texture(uShadowMap, vec3(at + vec2(-texel.x, -texel.y), z))
+                 + texture(uShadowMap, vec3(at + vec2(texel.x, -texel.y), z))
+                 + texture(uShadowMap, vec3(at + vec2(-texel.x, texel.y), z))
+                 + texture(uShadowMap, vec3(at + vec2(texel.x, texel.y), z)));
 }
 
 // Two cascades side by side in one map: a small sharp one round the bike, a wide one for
-// the rest. Each is read at a point pushed out along the normal by about a texel of its
-// own (more where the sun grazes), so lit faces need almost no depth bias and shadows
-// start right where a tyre meets the road.
-float sunVisibility(vec3 n, float facing) {
+// the rest (both looked up at the vertices, pushed out along the normal).
+float sunVisibility() {
     if (!uShadowOn) return 1.0;
-    float push = 1.5 - facing;
-    vec4 l = uNearLightViewProjection * vec4(vWorld + n * uShadowNormalOffset.x * push, 1.0);
-    vec3 p = l.xyz / l.w * 0.5 + 0.5;
+    vec3 p = vLightNear.xyz / vLightNear.w * 0.5 + 0.5;
     if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.02))) && all(lessThan(p.xy, vec2(0.98)))) return shadowTaps(p, 0.0);
-    l = uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset.y * push, 1.0);
-    p = l.xyz / l.w * 0.5 + 0.5;
+    p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
     return shadowTaps(p, 1.0);
 }
@@ -113,17 +120,19 @@ float sunVisibility(vec3 n, float facing) {
 // Soft darkening of the ground right under each tyre, where the shadow map is too coarse
 // to show the contact.
 float contactOcclusion(vec3 n) {
-    float ground = smoothstep(0.4, 0.9, n.y);
-    if (ground <= 0.0) return 1.0;
+    // Tyres are all near the first one; most of the frame is far from every one.
+    if (uContactCount == 0 || n.y < 0.4) return 1.0;
+    vec3 first = vWorld - uContacts[0].xyz;
+    if (dot(first, first) > 9.0) return 1.0;
     float ao = 1.0;
     for (int i = 0; i < 6; ++i) {
         if (i >= uContactCount) break;
         vec3 d = vWorld - uContacts[i].xyz;
-        float r = uContacts[i].w;
-        float q = dot(d.xz, d.xz) / (r * r) + d.y * d.y / (0.04 * r * r);
-        ao *= 1.0 - 0.75 * ground * exp(-2.5 * q);
+        float r2 = uContacts[i].w * uContacts[i].w;
+        float q = (dot(d.xz, d.xz) + 25.0 * d.y * d.y) / r2;
+        ao *= 1.0 - 0.75 / (1.0 + q * q);
     }
-    return ao;
+    return mix(1.0, ao, smoothstep(0.4, 0.9, n.y));
 }
 
 // Split-sum environment term for a sky-lit probe (a fitted curve, no lookup table).
@@ -142,9 +151,8 @@ void main() {
         // Broad, slow light and dark patches over tens of metres break up the repeat of a
         // texture over open ground (a few sines of world position: no texture read).
         vec2 w = vWorld.xz;
-        float macro = sin(w.x * 0.071 + 2.0 * sin(w.y * 0.043)) + sin(w.y * 0.089 + 2.0 * sin(w.x * 0.031))
-                    + 0.5 * sin((w.x + w.y) * 0.19);
-        base *= texture(uTexture, uv).rgb * (1.25 + 0.07 * macro);
+        float macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
+        base *= texture(uTexture, uv).rgb * (1.25 + 0.08 * macro);
     }
     vec3 albedo = toLinear(base);
     vec3 n = normalize(vNormal);
@@ -163,7 +171,7 @@ void main() {
     vec3 color = vec3(0.0);
     float nl = dot(n, uToSun);
     if (nl > 0.0) {
-        float visible = sunVisibility(n, nl);
+        float visible = sunVisibility();
         vec3 h = normalize(uToSun + v);
         float nh = max(dot(n, h), 0.0);
         float a2 = a * a;
@@ -171,7 +179,8 @@ void main() {
         float ggx = a2 / (PI * dd * dd);
         float k = a * 0.5;
         float vis = 0.25 / ((nl * (1.0 - k) + k) * (nv * (1.0 - k) + k));
-        vec3 fresnel = f0 + (1.0 - f0) * pow(1.0 - max(dot(v, h), 0.0), 5.0);
+        float g = 1.0 - max(dot(v, h), 0.0), g2 = g * g;
+        vec3 fresnel = f0 + (1.0 - f0) * (g2 * g2 * g);
         // The sun's colour is its irradiance over pi, so Lambert needs no 1/pi and the
         // specular lobe takes a pi.
         color += (diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI) * nl * toLinear(uSunColor) * visible
@@ -182,16 +191,22 @@ void main() {
     color += diffuse * mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5) * ao;
     // Reflections: the generated sky above the horizon, the ground's light below it,
     // blurred toward the hemisphere's average as the surface gets rough.
-    vec3 r = reflect(-v, n);
-    vec3 sharp = mix(groundAmbient * 0.9, skyRadiance(r), smoothstep(-0.04, 0.06, r.y));
-    vec3 environment = mix(sharp, mix(groundAmbient, skyAmbient, r.y * 0.5 + 0.5), roughness);
-    vec2 brdf = environmentBrdf(roughness, nv);
-    color += environment * (f0 * brdf.x + brdf.y) * ao;
+    // Only glossy or metal surfaces reflect enough of the sky to show; matte ground and
+    // rubber (most of the frame) skip the reflection.
+    if (roughness < 0.75 || metal > 0.0) {
+        vec3 r = reflect(-v, n);
+        vec3 sharp = mix(groundAmbient * 0.9, skyRadiance(r), smoothstep(-0.04, 0.06, r.y));
+        vec3 environment = mix(sharp, mix(groundAmbient, skyAmbient, r.y * 0.5 + 0.5), roughness);
+        vec2 brdf = environmentBrdf(roughness, nv);
+        color += environment * (f0 * brdf.x + brdf.y) * ao;
+    }
     color += albedo * uEmission;
 
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
-    color = mix(color, fogColor, fog * (2.0 - fog));
+    if (fog > 0.0) {
+        vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
+        color = mix(color, fogColor, fog * (2.0 - fog));
+    }
     fragColor = vec4(present(color), 1.0);
 }
 )";

@@ -39,6 +39,10 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLight;
+out vec4 vLightNear;
+uniform mat4 uNearLightViewProjection;
+uniform vec2 uShadowNormalOffset;
+uniform vec3 uToSun;
 void main() {
     mat4 skin = skinMatrix();
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
@@ -47,7 +51,11 @@ void main() {
     vNormal = mat3(uModel) * (mat3(skin) * aNormal);
     vUv = aUv;
     vColor = aColor;
-    vLight = uLightViewProjection * world;
+    // The shadow cascades are read at the point pushed out along the normal (see the lit shader).
+    vec3 n = normalize(vNormal);
+    float push = 1.5 - max(dot(n, uToSun), 0.0);
+    vLight = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.y * push, 1.0);
+    vLightNear = uNearLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.x * push, 1.0);
     gl_Position = uViewProjection * world;
 }
 )";

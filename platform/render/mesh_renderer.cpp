@@ -4,6 +4,7 @@
 #include "platform/render/mesh_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 namespace platform {
@@ -56,18 +57,20 @@ std::string MeshRenderer::meshKey() const {
                   size.y, size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
                   resolution, seed, knobs, exponent);
     std::string key = buffer;
-    // The point lists in full: shapes that differ in one point must not share a mesh.
-    auto add = [&key](const float* values, std::size_t count) {
-        char number[24];
-        key += '|';
-        for (std::size_t i = 0; i < count; ++i) {
-            std::snprintf(number, sizeof number, "%g,", values[i]);
-            key += number;
-        }
+    // The point lists by a hash of their bytes (this runs for every renderer every frame):
+    // shapes that differ in one point must not share a mesh.
+    std::uint64_t h = 1469598103934665603ull;
+    auto add = [&h](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+        h = (h ^ bytes) * 1099511628211ull;
     };
-    if (!sections.empty()) add(&sections[0].x, sections.size() * 4);
-    if (!profile.empty()) add(&profile[0].x, profile.size() * 2);
-    if (!path.empty()) add(&path[0].x, path.size() * 3);
+    if (sections.empty() && profile.empty() && path.empty()) return key;
+    add(sections.data(), sections.size() * sizeof(Vector4));
+    add(profile.data(), profile.size() * sizeof(Vector2));
+    add(path.data(), path.size() * sizeof(Vector3));
+    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
+    key += buffer;
     return key;
 }
 

@@ -197,6 +197,8 @@ void addColliders(const GameObject& object, const Matrix4& world, std::vector<Dr
             item->material.color = Vector3(1.0f);
             item->material.texture = "grass";
             item->material.textureScale = 0.5f;
+            // Open ground only receives: casting it would fill both shadow cascades for nothing.
+            item->castShadows = false;
         }
         out.push_back(std::move(*item));
     }
