@@ -7,6 +7,7 @@
 #include "platform/app/settings.h"
 #include "platform/app/settings_store.h"
 #include "platform/core/core.h"
+#include "platform/input/input_module.h"
 #include "platform/input/scripted_input.h"
 
 #include <charconv>
@@ -75,8 +76,16 @@ bool parse(int argc, char** argv, RunOptions& o) {
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
-    if (o.seconds && !(*o.seconds >= 0.0)) throw UsageError("--seconds must not be negative");
-    if (o.frameDt && !(*o.frameDt > 0.0 && *o.frameDt <= 1.0)) throw UsageError("--frame-dt must be in (0, 1] seconds");
+    // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
+    if (o.seconds && !(*o.seconds >= 0.0 && *o.seconds <= RunOptions::maxSeconds)) {
+        throw UsageError("--seconds must be a number from 0 to 1e9");
+    }
+    // Below a tenth of a millisecond a frame would round to no time at all in the engine's float clock.
+    if (o.frameDt && !(*o.frameDt >= RunOptions::minFrameDt && *o.frameDt <= 1.0)) {
+        throw UsageError("--frame-dt must be from 0.0001 to 1 seconds");
+    }
+    // Headless there is no GL to draw with; a silent missing picture is worse than a refusal.
+    if (o.headless && !o.screenshot.empty()) throw UsageError("--screenshot needs a window; it cannot be used with --headless");
     if (o.width <= 0 || o.height <= 0) throw UsageError("--width and --height must be positive");
     if (!o.quality.empty() && !oneOf(o.quality, {"low", "medium", "high"})) {
         throw UsageError("--quality must be low, medium or high, got '" + o.quality + "'");
@@ -100,6 +109,10 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
         }
     }
     const auto& time = engine.time();
+    if (const int failed = platform::failedScriptCalls(engine); failed > 0) {
+        std::cerr << "velocore: " << failed << " call line(s) of the input script failed (see the log)\n";
+        return 1;
+    }
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
                 time.time);
@@ -120,7 +133,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!options.logFile.empty()) platform::Log::setFile(options.logFile);
+    if (!options.logFile.empty() && !platform::Log::setFile(options.logFile)) {
+        std::cerr << "velocore: cannot write the log file '" << options.logFile << "'\n";
+        return 2;
+    }
     try {
         platform::Settings::openIn(options.settingsDir.empty() ? platform::SettingsStore::defaultDirectory()
                                                                  : std::filesystem::path(options.settingsDir));
@@ -139,7 +155,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    platform::Engine engine;
+    // The scene list is read here; a missing or bad build.json stops the game before anything runs.
+    std::unique_ptr<platform::Engine> engineOwner;
+    try {
+        engineOwner = std::make_unique<platform::Engine>();
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
+    platform::Engine& engine = *engineOwner;
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -161,5 +185,10 @@ int main(int argc, char** argv) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
         return runHeadless(engine, options, std::move(script), *sceneIndex);
     }
-    return runWindowed(engine, options, std::move(script));
+    const int status = runWindowed(engine, options, std::move(script));
+    if (const int failed = platform::failedScriptCalls(engine); status == 0 && failed > 0) {
+        std::cerr << "velocore: " << failed << " call line(s) of the input script failed (see the log)\n";
+        return 1;
+    }
+    return status;
 }

@@ -44,6 +44,7 @@ public:
 
 private:
     void save();
+    void removeStaleTemporaries() const;
     void warn(std::string message) const;
 
     std::filesystem::path path;
