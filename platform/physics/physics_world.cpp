@@ -24,6 +24,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
+#include <limits>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -315,7 +316,13 @@ void PhysicsWorld::buildShape(ColliderRecord& r, bool forCompound) {
             }
         }
         auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, r.fieldHeights.data(), lo, hi, 1, false);
-        field->setLocalScaling(btVector3(terrain->size.x * scale.x / (n - 1), 1.0f, terrain->size.z * scale.z / (n - 1)));
+        // Bullet's grid ray test leaves out a field's far edge, and a ray on the seam between two
+        // tiles rounds onto one side or the other when taken into a field's frame, so a wheel on
+        // a seam could fall through both. Each field reaches a few rounding steps past its edges.
+        const Vector3 far = glm::abs(c.transform().position()) + glm::abs(terrain->size * scale);
+        const float seam = 8.0f * std::numeric_limits<float>::epsilon() * std::max({far.x, far.z, 1.0f});
+        const float sizeX = terrain->size.x * scale.x, sizeZ = terrain->size.z * scale.z;
+        field->setLocalScaling(btVector3((sizeX + 2.0f * seam) / (n - 1), 1.0f, (sizeZ + 2.0f * seam) / (n - 1)));
         field->buildAccelerator();
         // Bullet centres the field on its bounding box; the object sits at the min corner.
         r.shapeOffset = Vector3(terrain->size.x * scale.x * 0.5f, (lo + hi) * 0.5f, terrain->size.z * scale.z * 0.5f);

@@ -330,3 +330,16 @@ TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowly) {
     EXPECT_LT(end.bike.bikeSpeed, 3.0f);
     EXPECT_FALSE(end.bike.crashed);
 }
+
+// A steering tap at a standstill on the first level, where the bike stands on the seam
+// between two ground tiles: it stays up on its wheels at the height it stood at.
+TEST(FirstLevel, ASteeringTapAtAStandstillLeavesEachBikeStandingOnItsWheels) {
+    for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
+        const auto s = ride(bike, at(1.0, "key down LeftArrow") + at(1.03, "key up LeftArrow"), 5.0, "kestra_JS");
+        ASSERT_GT(s.size(), 60u);
+        const float standing = s[static_cast<size_t>(0.98 / 0.02)].bike.position.y;
+        for (size_t i = static_cast<size_t>(1.0 / 0.02); i < s.size(); ++i) {
+            ASSERT_NEAR(s[i].bike.position.y, standing, 0.02f) << bike << " at " << s[i].time << " s";
+        }
+    }
+}

@@ -40,3 +40,23 @@ TEST_F(PhysicsTest, BikeRestsOnATerrain) {
     EXPECT_TRUE(b.front->isGrounded());
     EXPECT_NEAR(b.front->compression(), 0.15f, 0.002f);
 }
+
+// Level ground is laid as tiles side by side; a wheel standing on the seam between two of
+// them (where the first level spawns its bike) must find the ground, whichever side of the
+// seam the rounding of its position puts it.
+TEST_F(PhysicsTest, RaysOnTheSeamBetweenTilesAndOnCellEdgesHitTheGround) {
+    for (float x0 : {-100.0f, 0.0f}) {
+        GameObject& o = object("Tile", Vector3(x0, 0.0f, -100.0f));
+        auto& t = o.AddComponent<TerrainCollider>();
+        t.size = Vector3(100.0f, 1.0f, 100.0f);
+        t.resolution = 5;
+        t.heights.assign(25, 0.0f);
+    }
+    for (float x : {-1e-3f, -1e-6f, -1e-7f, -0.0f, 0.0f, 1e-7f, 1e-6f, 1e-3f, 25.0f, -25.0f, -75.0f}) {
+        for (float z : {-10.24f, -11.66f, -25.0f, -50.0f}) {
+            RaycastHit hit;
+            EXPECT_TRUE(Physics::Raycast(Vector3(x, 0.39f, z), Vector3(0, -1, 0), 0.46f, hit)) << x << ", " << z;
+            EXPECT_NEAR(hit.point.y, 0.0f, 1e-4f) << x << ", " << z;
+        }
+    }
+}
