@@ -268,5 +268,6 @@ float Time::realtimeSinceStartup() { return static_cast<float>(Engine::current()
 float Time::timeScale() { return Engine::current()->time().timeScale; }
 void Time::setTimeScale(float scale) { Engine::current()->time().timeScale = std::max(scale, 0.0f); }
 long long Time::frameCount() { return Engine::current()->time().frameCount; }
+long long Time::fixedStepCount() { return Engine::current()->time().fixedStepCount; }
 
 } // namespace platform

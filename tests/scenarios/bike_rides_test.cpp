@@ -46,7 +46,7 @@ private:
 };
 
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
-                         const std::string& scene = "proving_ground") {
+                         const std::string& scene = "proving_ground", double fps = 60.0) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -55,8 +55,8 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
     engine.addModule(std::make_unique<SampleRecorder>(samples));
     installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
     engine.scenes().LoadScene(scene);
-    const int frames = static_cast<int>(std::lround(seconds * 60.0));
-    for (int f = 0; f < frames; ++f) engine.runFrame(1.0f / 60.0f);
+    const int frames = static_cast<int>(std::lround(seconds * fps));
+    for (int f = 0; f < frames; ++f) engine.runFrame(static_cast<float>(1.0 / fps));
     Settings::useMemory();
     return samples;
 }
@@ -340,6 +340,23 @@ TEST(FirstLevel, ASteeringTapAtAStandstillLeavesEachBikeStandingOnItsWheels) {
         const float standing = s[static_cast<size_t>(0.98 / 0.02)].bike.position.y;
         for (size_t i = static_cast<size_t>(1.0 / 0.02); i < s.size(); ++i) {
             ASSERT_NEAR(s[i].bike.position.y, standing, 0.02f) << bike << " at " << s[i].time << " s";
+        }
+    }
+}
+
+// A one-frame tap of C at a standstill turns reverse on whichever frame it falls in, at any
+// frame rate: frames that run no fixed step must not swallow the request.
+TEST(BikeReverse, ACTapIsHonouredAtEveryPhaseOfTheFrameAtCommonFrameRates) {
+    for (double fps : {30.0, 60.0, 90.0, 120.0, 144.0, 240.0}) {
+        // Enough consecutive frames to cover every place a frame can take in a fixed step.
+        const int phases = static_cast<int>(std::ceil(fps * 0.02)) + 1;
+        for (int phase = 0; phase < phases; ++phase) {
+            const int pressFrame = static_cast<int>(std::lround(2.0 * fps)) + phase;
+            // Mid-frame times: each line lands in exactly the frame meant.
+            const std::string script = at((pressFrame - 0.5) / fps, "key down C") + at((pressFrame + 0.5) / fps, "key up C");
+            const auto s = ride("SportBike", script, 2.6, "proving_ground", fps);
+            ASSERT_FALSE(s.empty());
+            EXPECT_TRUE(s.back().bike.isReverseOn) << fps << " fps, press in frame " << pressFrame;
         }
     }
 }
