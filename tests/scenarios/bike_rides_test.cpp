@@ -360,3 +360,16 @@ TEST(BikeReverse, ACTapIsHonouredAtEveryPhaseOfTheFrameAtCommonFrameRates) {
         }
     }
 }
+
+// Holding L in a riding level hides its riding controls and shows the show-vehicle page; the
+// keyboard keeps driving the bike meanwhile, so letting go of UpArrow ends the acceleration.
+TEST(RidingLevels, HoldingLSwitchesTheLevelsTwoObjectsAndTheThrottleStillAnswers) {
+    for (const char* level : {"kestra_JS", "proving_ground"}) {
+        LogCapture log;
+        const auto s = ride("SportBike", at(0.5, "key down UpArrow") + at(1.0, "key down L") + at(3.0, "key up UpArrow"),
+                            5.0, level);
+        EXPECT_EQ(log.count(LogLevel::Error), 0) << level << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+        const Sample& released = s[static_cast<size_t>(3.2 / 0.02)];
+        EXPECT_LT(s.back().bike.bikeSpeed, released.bike.bikeSpeed) << level << ": the throttle was let go";
+    }
+}
