@@ -72,7 +72,6 @@ void pro_bike5::Start() {
 }
 
 void pro_bike5::FixedUpdate() {
-    controlHub& hub = *outsideControls;
     Rigidbody& rb = body();
 
     // The order below matters: later parts overwrite torques and marker positions that
@@ -90,6 +89,8 @@ void pro_bike5::FixedUpdate() {
 
     ShiftGears();
 
+    // The hub's first use: without one the step ends here, after the engine speed and gear.
+    controlHub& hub = *outsideControls;
     // Stability mode takes effect in the step after it is toggled.
     ESP = hub.ESPMode;
 
