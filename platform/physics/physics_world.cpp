@@ -485,6 +485,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
     }
     r.body = std::make_unique<btRigidBody>(info);
     r.body->setUserPointer(&r);
+    measureSweepSphere(r);
     // A new Bullet body: applySettings sets everything.
     r.appliedMass = -1.0f;
     r.appliedFreeze = !rb.freezeRotation;
@@ -879,7 +880,9 @@ void PhysicsWorld::subStep(float h, int index, int count) {
     for (ColliderRecord* c : riders_) {
         if (c->body && c->body->body) followRider(*c);
     }
+    rememberSweepStarts();
     world_->stepSimulation(h, 0, h);
+    sweepFastBodies();
     // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too.
     for (auto& [id, b] : bodies_) {
         if (!b->body || b->rb->isKinematic) continue;
