@@ -6,12 +6,14 @@
 
 #if VELOCORE_WITH_WINDOW
 
-#include "platform/app/game_setup.h"
-#include "platform/app/window.h"
+#include "app/game_setup.h"
+#include "app/window.h"
+#include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
+#include "platform/physics/physics.h"
 #include "platform/render/png_file.h"
-#include "platform/render/quality_settings.h"
 #include "platform/render/render_module.h"
+#include "platform/services/quality_settings.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -41,13 +43,14 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     if (!options.quality.empty()) {
         if (auto level = QualitySettings::indexOf(options.quality)) QualitySettings::SetQualityLevel(*level);
     }
-    WindowConfig config;
+    using app::Window;
+    app::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
     std::unique_ptr<Window> window;
     try {
         window = std::make_unique<Window>(config);
-    } catch (const WindowError& e) {
+    } catch (const app::WindowError& e) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 1;
     }
@@ -56,7 +59,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     SdlInput* sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
-    installGame(engine, std::move(backend));
+    app::installGame(engine, std::move(backend));
     RenderModule* render = nullptr;
     try {
         render = &installRender(engine);
@@ -66,7 +69,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     }
 
     std::printf("velocore: %dx%d window on the %s video driver, %s, quality %s\n%s", options.width, options.height,
-                window->videoDriver().c_str(), window->glDescription().c_str(), QualitySettings::current().name,
+                window->videoDriver().c_str(), RenderModule::contextDescription().c_str(), QualitySettings::current().name,
                 SdlInput::keyMapText().c_str());
     std::fflush(stdout);
 
@@ -96,6 +99,8 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         last = now;
         const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
         engine.runFrame(static_cast<float>(dt));
+        // F3: physics debug lines on or off, from the next frame on.
+        if (Input::GetKeyDown(KeyCode::F3)) Physics::setDebugDraw(!Physics::debugDraw());
         elapsed += dt;
         ++frame;
         if (frame == 1 && !engine.activeScene()) {

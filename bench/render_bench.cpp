@@ -3,14 +3,14 @@
 // present) at the same size; and the cost of one fixed physics step of that scene
 // run headless. Each frame waits for the GPU (Mesa llvmpipe here), so the numbers
 // are whole frames. Measures only.
-#include "platform/app/game_setup.h"
-#include "platform/app/settings.h"
+#include "app/game_setup.h"
+#include "platform/services/settings.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 #if VELOCORE_WITH_WINDOW
-#include "platform/app/window.h"
+#include "app/window.h"
 #include "platform/render/gl_renderer.h"
-#include "platform/render/quality_settings.h"
+#include "platform/services/quality_settings.h"
 #include "platform/render/render_module.h"
 #endif
 
@@ -27,13 +27,13 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 double emptyFrameSeconds = 0.0; // measured by the first benchmark, compared against by the others
 
-Window& window() {
-    static std::unique_ptr<Window> w = [] {
-        WindowConfig config;
+app::Window& window() {
+    static std::unique_ptr<app::Window> w = [] {
+        app::WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;
         config.vsync = false;
-        return std::make_unique<Window>(config);
+        return std::make_unique<app::Window>(config);
     }();
     return *w;
 }
@@ -47,7 +47,7 @@ Game makeGame(bool level, bool withRender) {
     Settings::useMemory();
     Game g;
     g.engine = std::make_unique<Engine>();
-    installGame(*g.engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    app::installGame(*g.engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
     if (withRender) {
         window();
         g.render = &installRender(*g.engine);
@@ -94,7 +94,7 @@ void KestraFrame(benchmark::State& state) {
 void KestraPhysicsStep(benchmark::State& state) {
     Settings::useMemory();
     auto engine = std::make_unique<Engine>();
-    installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    app::installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
     engine->scenes().LoadScene("kestra_JS");
     for (int i = 0; i < 30; ++i) engine->runFrame(0.02f);
     // A 20 ms frame is exactly one fixed step: FixedUpdate of every component, the physics

@@ -2,7 +2,7 @@
 
 #include "bike/pro_bike5.h"
 #include "camera/camSwitcher.h"
-#include "platform/app/settings.h"
+#include "platform/services/settings.h"
 
 using namespace platform;
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
-#include "platform/render/quality_settings.h"
+#include "platform/services/quality_settings.h"
 #include "platform/render/texture_generator.h"
 
 #include <cstdint>

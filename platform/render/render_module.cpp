@@ -1,11 +1,11 @@
 // The render module; see render_module.h.
 #include "platform/render/render_module.h"
 
-#include "platform/input/input.h"
-#include "platform/physics/physics.h"
 #include "platform/render/gl_renderer.h"
-#include "platform/render/quality_settings.h"
+#include "platform/services/quality_settings.h"
 #include "platform/render/scene_collector.h"
+
+#include <GLES3/gl3.h>
 
 namespace platform {
 
@@ -18,7 +18,6 @@ void RenderModule::setTargetSize(int width, int height) {
 }
 
 void RenderModule::render(Engine&, Scene& scene) {
-    if (Input::GetKeyDown(KeyCode::F3)) Physics::setDebugDraw(!Physics::debugDraw());
     renderer_->setQuality(QualitySettings::current());
     const FrameScene frame = SceneCollector::collect(scene);
     renderer_->render(frame, width_, height_);
@@ -30,6 +29,12 @@ void RenderModule::sceneUnloading(Engine&, Scene&) { renderer_->forgetMeshes(); 
 TextureImage RenderModule::readLastFrame() const { return renderer_->readLastFrame(); }
 
 TextureImage RenderModule::readWindow() const { return renderer_->readWindow(width_, height_); }
+
+std::string RenderModule::contextDescription() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
+}
 
 RenderModule& installRender(Engine& engine) {
     auto module = std::make_unique<RenderModule>();

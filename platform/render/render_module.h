@@ -1,8 +1,7 @@
 // RenderModule: puts the renderer into the frame (step 11). Each frame it picks up
 // the quality level from QualitySettings, gathers the scene with SceneCollector and
 // draws it into the current GL context at the size the window last reported.
-// F3 turns the physics debug lines on and off. Installed only by the windowed run:
-// a headless run never makes a GL call.
+// Installed only by the windowed run: a headless run never makes a GL call.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -10,6 +9,7 @@
 #include "platform/render/texture_generator.h"
 
 #include <memory>
+#include <string>
 
 namespace platform {
 
@@ -31,6 +31,8 @@ public:
     // The window's framebuffer as it stands (3D and what was drawn over it), before the swap.
     TextureImage readWindow() const;
     GlRenderer& renderer() { return *renderer_; }
+    // The current GL context, for the start-up line: "OpenGL ES 3.2 Mesa ... | llvmpipe ...".
+    static std::string contextDescription();
     long long framesDrawn() const { return framesDrawn_; }
 
 private:

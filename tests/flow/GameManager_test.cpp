@@ -3,7 +3,7 @@
 #include "bike/pro_bike5.h"
 #include "camera/camSwitcher.h"
 #include "flow/GameManager.h"
-#include "platform/app/settings.h"
+#include "platform/services/settings.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -5,8 +5,8 @@
 // repeatable to the bit, so the same input up to that moment gives the same bike.
 #include "bike/bikeTelemetry.h"
 #include "bike/pro_bike5.h"
-#include "platform/app/game_setup.h"
-#include "platform/app/settings.h"
+#include "app/game_setup.h"
+#include "platform/services/settings.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 
@@ -53,7 +53,7 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
     std::vector<Sample> samples;
     Engine engine;
     engine.addModule(std::make_unique<SampleRecorder>(samples));
-    installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
+    app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
     engine.scenes().LoadScene(scene);
     const int frames = static_cast<int>(std::lround(seconds * fps));
     for (int f = 0; f < frames; ++f) engine.runFrame(static_cast<float>(1.0 / fps));

@@ -4,14 +4,14 @@
 // Built only with the window (offscreen frames need SDL and GL ES).
 #if VELOCORE_WITH_WINDOW
 
-#include "platform/app/game_setup.h"
-#include "platform/app/settings.h"
-#include "platform/app/window.h"
+#include "app/game_setup.h"
+#include "platform/services/settings.h"
+#include "app/window.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/png_file.h"
-#include "platform/render/quality_settings.h"
+#include "platform/services/quality_settings.h"
 #include "platform/render/render_module.h"
 
 #include <gtest/gtest.h>
@@ -75,13 +75,13 @@ class OffscreenRender : public ::testing::Test {
 protected:
     OffscreenRender() {
         Settings::useMemory();
-        WindowConfig config;
+        app::WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;
         config.vsync = false;
-        window = std::make_unique<Window>(config);
+        window = std::make_unique<app::Window>(config);
         engine = std::make_unique<Engine>();
-        installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+        app::installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
         render = &installRender(*engine);
         int w = 0, h = 0;
         window->drawableSize(w, h);
@@ -105,7 +105,7 @@ protected:
         return image;
     }
 
-    std::unique_ptr<Window> window;
+    std::unique_ptr<app::Window> window;
     std::unique_ptr<Engine> engine;
     RenderModule* render = nullptr;
 };

@@ -1,7 +1,7 @@
 // Quality levels; see quality_settings.h.
-#include "platform/render/quality_settings.h"
+#include "platform/services/quality_settings.h"
 
-#include "platform/app/settings.h"
+#include "platform/services/settings.h"
 
 #include <algorithm>
 #include <string>

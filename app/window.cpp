@@ -1,14 +1,13 @@
 // The SDL window and its GL ES context; see window.h.
-#include "platform/app/window.h"
+#include "app/window.h"
 
 #include "platform/core/log.h"
 
 #include <SDL2/SDL.h>
-#include <GLES3/gl3.h>
 
 #include <cstdlib>
 
-namespace platform {
+namespace app {
 
 namespace {
 
@@ -32,7 +31,7 @@ Window::Window(const WindowConfig& config) {
     std::string error;
     if (tryOpen(config, error)) return;
     if (!driverChosenByUser()) {
-        Log::warning("window: " + error + "; drawing offscreen instead");
+        platform::Log::warning("window: " + error + "; drawing offscreen instead");
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
         std::string second;
         if (tryOpen(config, second)) return;
@@ -50,7 +49,7 @@ bool Window::tryOpen(const WindowConfig& config, std::string& error) {
     sdlStarted_ = true;
     // Controllers are optional: the game runs on the keyboard without them.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
-        Log::info(std::string("window: no game controller support: ") + SDL_GetError());
+        platform::Log::info(std::string("window: no game controller support: ") + SDL_GetError());
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -75,11 +74,8 @@ bool Window::tryOpen(const WindowConfig& config, std::string& error) {
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) {
-        Log::info("window: vsync is not available on this display");
+        platform::Log::info("window: vsync is not available on this display");
     }
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    glDescription_ = std::string(version ? version : "?") + " | " + (renderer ? renderer : "?");
     return true;
 }
 
@@ -128,4 +124,4 @@ std::string Window::videoDriver() const {
 
 bool Window::offscreen() const { return videoDriver() == "offscreen"; }
 
-} // namespace platform
+} // namespace app

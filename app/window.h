@@ -13,7 +13,7 @@
 union SDL_Event;
 struct SDL_Window;
 
-namespace platform {
+namespace app {
 
 class WindowError : public std::runtime_error {
 public:
@@ -53,8 +53,6 @@ public:
     // "x11", "wayland", "offscreen", ...
     std::string videoDriver() const;
     bool offscreen() const;
-    // "OpenGL ES 3.2 Mesa ... | llvmpipe ..."
-    const std::string& glDescription() const { return glDescription_; }
 
 private:
     bool tryOpen(const WindowConfig& config, std::string& error);
@@ -65,7 +63,6 @@ private:
     bool closeRequested_ = false;
     bool fullscreen_ = false;
     bool sdlStarted_ = false;
-    std::string glDescription_;
 };
 
-} // namespace platform
+} // namespace app

@@ -1,7 +1,7 @@
 // The settings facade; see settings.h.
-#include "platform/app/settings.h"
+#include "platform/services/settings.h"
 
-#include "platform/app/settings_store.h"
+#include "platform/services/settings_store.h"
 #include "platform/core/log.h"
 
 #include <map>

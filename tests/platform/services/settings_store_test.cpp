@@ -1,6 +1,6 @@
 // SettingsStore: persistence across reopen, corrupt-file recovery, atomic writes, and where
 // the store lives by default.
-#include "platform/app/settings_store.h"
+#include "platform/services/settings_store.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

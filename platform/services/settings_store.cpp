@@ -1,5 +1,5 @@
 // Loading, corrupt-file recovery and atomic write-through for SettingsStore.
-#include "platform/app/settings_store.h"
+#include "platform/services/settings_store.h"
 
 #include "platform/core/json_text.h"
 

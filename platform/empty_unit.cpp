@@ -1,1 +1,0 @@
-// Placeholder unit for a platform folder with no sources yet.
