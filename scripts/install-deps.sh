@@ -13,6 +13,7 @@ packages=(
   nlohmann-json3-dev
   libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
 )
 
 missing=()
