@@ -2,6 +2,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_skinned_meshes.h"
 #include "platform/core/log.h"
 
 #include <GLES3/gl3.h>
@@ -64,6 +65,7 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
     lit_.normalMatrix = u("uNormalMatrix");
@@ -101,6 +103,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     forgetMeshes();
+    skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     releaseTargets();
     glDeleteBuffers(1, &lineVbo_);
@@ -125,6 +128,7 @@ void GlRenderer::forgetMeshes() {
         glDeleteVertexArrays(1, &m.vao);
     }
     meshes_.clear();
+    if (skinned_) skinned_->forgetMeshes();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
@@ -293,7 +297,161 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    skinned_->drawShadows(frame.skinned, lightViewProjection);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+namespace {
+
+// Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
+constexpr float kShadowDepthRange = 400.0f;
+constexpr float kShadowBias = 0.04f;
+// The sky's ground half is the ground ambient dimmed by this share.
+constexpr float kSkyGroundShade = 0.8f;
+// Fog starts no later than this share of the way to where it ends.
+constexpr float kLatestFogStart = 0.9f;
+
+} // namespace
+
+Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame) const {
+    // An orthographic box along the sun around the part of the world just ahead of the
+    // camera, moved in whole texels so shadow edges hold still as the camera moves.
+    const float radius = quality_.shadowRadius;
+    const Vector3 forward = frame.view.rotation * kForward;
+    const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
+    const Vector3 sunDir = glm::normalize(frame.sun.direction);
+    const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+    const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
+    Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Matrix4 lightView =
+        glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + kShadowDepthRange * 0.5f)) * rotation;
+    return glm::ortho(-radius, radius, -radius, radius, 0.0f, kShadowDepthRange) * lightView;
+}
+
+void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                         const Vector3& toSun) {
+    // Behind everything, without touching depth.
+    const Environment& env = frame.environment;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    Matrix4 rotationOnly = view;
+    rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE,
+                       &inverseSky[0][0]);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
+    const Vector3 below = env.groundAmbient * kSkyGroundShade;
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip,
+                               bool shadows) {
+    const Environment& env = frame.environment;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    glUniform3fv(lit_.toSun, 1, &toSun.x);
+    glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
+    glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
+    glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
+    glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
+    glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
+    glUniform1i(lit_.textureUnit, 0);
+    glUniform1i(lit_.shadowMap, 1);
+    if (shadowSize_ > 0) {
+        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(lit_.shadowDepthBias, kShadowBias / kShadowDepthRange);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+    const Frustum frustum(viewProjection);
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float r;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
+        if (!frustum.sees(centre, r)) continue;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        const Material& mat = item.material;
+        glUniform3fv(lit_.color, 1, &mat.color.x);
+        glUniform1f(lit_.roughness, mat.roughness);
+        glUniform1f(lit_.metallic, mat.metallic);
+        glUniform1f(lit_.emission, mat.emission);
+        glUniform1f(lit_.textureScale, mat.textureScale);
+        const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
+        glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        // A mirrored model turns its winding round.
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++lastDraws_;
+    }
+    glFrontFace(GL_CW);
+}
+
+// The rider and ragdolls, lit like the rest of the frame.
+void GlRenderer::drawSkinned(const FrameScene& frame, const Matrix4& viewProjection,
+                             const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
+    const Environment& env = frame.environment;
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    LitFrameState state;
+    state.viewProjection = viewProjection;
+    state.lightViewProjection = lightViewProjection;
+    state.toSun = toSun;
+    state.sunColor = frame.sun.color;
+    state.skyAmbient = env.skyAmbient;
+    state.groundAmbient = env.groundAmbient;
+    state.cameraPosition = frame.view.position;
+    state.fogColor = env.skyHorizon;
+    state.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    state.shadowOn = shadows;
+    if (shadowSize_ > 0) {
+        state.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+        state.shadowDepthBias = kShadowBias / kShadowDepthRange;
+    }
+    lastDraws_ += skinned_->draw(frame.skinned, state);
+}
+
+void GlRenderer::present(int width, int height) {
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Leave the window's framebuffer bound for whatever draws over the 3D view.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::render(const FrameScene& frame, int width, int height) {
@@ -310,26 +468,9 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 
-    // Shadow map: an orthographic box along the sun around the part of the world just ahead
-    // of the camera, moved in whole texels so shadow edges hold still as the camera moves.
-    Matrix4 lightViewProjection(1.0f);
     const bool shadows = frame.view.valid && frame.sun.shadows && shadowSize_ > 0 && quality_.shadowRadius > 0.0f;
-    const float radius = quality_.shadowRadius;
-    const float depthRange = 400.0f; // metres the shadow box reaches along the sun
-    if (shadows) {
-        const Vector3 forward = frame.view.rotation * kForward;
-        const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
-        const Vector3 sunDir = glm::normalize(frame.sun.direction);
-        const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
-        const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
-        Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
-        const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const Matrix4 lightView = glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
-        lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange) * lightView;
-        renderShadows(frame, lightViewProjection);
-    }
+    const Matrix4 lightViewProjection = shadows ? shadowViewProjection(frame) : Matrix4(1.0f);
+    if (shadows) renderShadows(frame, lightViewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, width, height);
@@ -339,94 +480,14 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     lastDraws_ = 0;
 
     if (frame.view.valid) {
-        // Sky first, behind everything, without touching depth.
-        glDisable(GL_DEPTH_TEST);
-        glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE);
-        glUseProgram(skyProgram_);
-        Matrix4 rotationOnly = view;
-        rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-        const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
-        glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverseSky[0][0]);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
-        const Vector3 below = env.groundAmbient * 0.8f;
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
-        glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
-        glBindVertexArray(emptyVao_);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
-        glFrontFace(GL_CW);
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-        glUniform3fv(lit_.toSun, 1, &toSun.x);
-        glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
-        glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
-        glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
-        glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
-        glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
-        const float fogEnd = std::min(env.fogEnd, farClip);
-        glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
-        glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
-        glUniform1i(lit_.textureUnit, 0);
-        glUniform1i(lit_.shadowMap, 1);
-        if (shadowSize_ > 0) {
-            glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit_.shadowDepthBias, 0.04f / depthRange);
-        }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        const Frustum frustum(viewProjection);
-        for (const DrawItem& item : frame.items) {
-            const GpuMesh& m = mesh(item);
-            if (m.indexCount == 0) continue;
-            Vector3 centre;
-            float r;
-            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
-            if (!frustum.sees(centre, r)) continue;
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
-            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-            const Material& mat = item.material;
-            glUniform3fv(lit_.color, 1, &mat.color.x);
-            glUniform1f(lit_.roughness, mat.roughness);
-            glUniform1f(lit_.metallic, mat.metallic);
-            glUniform1f(lit_.emission, mat.emission);
-            glUniform1f(lit_.textureScale, mat.textureScale);
-            const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-            glUniform1i(lit_.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            // A mirrored model turns its winding round.
-            glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++lastDraws_;
-        }
-        glFrontFace(GL_CW);
+        drawSky(frame, view, projection, toSun);
+        useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawItems(frame, viewProjection);
+        drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);
-
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    // Leave the window's framebuffer bound for whatever draws over the 3D view.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    present(width, height);
     haveFrame_ = true;
 }
 

@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class GlSkinnedMeshes;
+
 class GlRenderer {
 public:
     // Throws std::runtime_error when a shader does not build.
@@ -54,10 +56,21 @@ private:
     void releaseTargets();
     void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
+    // The steps of render, in order.
+    Matrix4 shadowViewProjection(const FrameScene& frame) const;
+    void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                 const Vector3& toSun);
+    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                       const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
+    void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
+    void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
+                     const Vector3& toSun, float farClip, bool shadows);
+    void present(int width, int height);
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
+    std::unique_ptr<GlSkinnedMeshes> skinned_; // the rider and ragdolls
     std::unordered_map<std::string, unsigned> textures_;
 
     QualityLevel quality_ = QualitySettings::level(QualitySettings::defaultLevel);

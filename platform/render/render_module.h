@@ -14,6 +14,7 @@
 namespace platform {
 
 class GlRenderer;
+class GlUiRenderer;
 
 class RenderModule : public EngineModule {
 public:
@@ -24,6 +25,8 @@ public:
     // Drawable size of the window, pixels.
     void setTargetSize(int width, int height);
     void render(Engine& engine, Scene& scene) override;
+    // The frame's 2D list (retained UI, then OnGUI) over the 3D view.
+    void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
 
     // The last 3D frame drawn, top row first; empty before the first.
@@ -31,17 +34,20 @@ public:
     // The window's framebuffer as it stands (3D and what was drawn over it), before the swap.
     TextureImage readWindow() const;
     GlRenderer& renderer() { return *renderer_; }
+    GlUiRenderer& uiRenderer() { return *uiRenderer_; }
     // The current GL context, for the start-up line: "OpenGL ES 3.2 Mesa ... | llvmpipe ...".
     static std::string contextDescription();
     long long framesDrawn() const { return framesDrawn_; }
 
 private:
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlUiRenderer> uiRenderer_;
     int width_ = 1280, height_ = 720;
     long long framesDrawn_ = 0;
 };
 
-// Adds the render module to the engine (after installGame); returns it.
+// Adds the render module to the engine (after installGame, so the UI has built its
+// list when the renderer draws it); returns it.
 RenderModule& installRender(Engine& engine);
 
 } // namespace platform

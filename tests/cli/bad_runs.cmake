@@ -1,6 +1,8 @@
 # Runs that cannot do what was asked must say so: a non-zero exit status and one
 # clear line on stderr, never a quiet success.
-# Run by CTest as: cmake -DVELOCORE=<exe> -DWORK=<dir> -P bad_runs.cmake
+# Run by CTest as: cmake -DVELOCORE=<exe> [-DEMULATOR=<cmd|arg|...>] -DWORK=<dir> -P bad_runs.cmake
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(VELOCORE ${EMULATOR} ${VELOCORE})
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/settings)
 

@@ -28,6 +28,8 @@ struct Sample {
     double time = 0.0;
     bool hasBike = false;
     BikeTelemetry bike;
+    float rearMotorTorque = 0.0f; // N·m, as the bike left it in this step
+    float engineTorque = 0.0f;    // N·m, the bike's EngineTorque after set-up
 };
 
 // Records the bike after every fixed step, as the --telemetry rows do.
@@ -38,6 +40,10 @@ public:
         Sample s;
         s.time = engine.time().fixedTime;
         s.hasBike = readBikeTelemetry(scene, s.bike);
+        if (const pro_bike5* bike = scene.FindObjectOfType<pro_bike5>()) {
+            s.rearMotorTorque = bike->coll_rearWheel->motorTorque;
+            s.engineTorque = bike->EngineTorque;
+        }
         out.push_back(s);
     }
 
@@ -45,8 +51,10 @@ private:
     std::vector<Sample>& out;
 };
 
+// `stepsAfterFrame`, when given, gets the fixed step count after each frame (frame k at index k - 1).
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
-                         const std::string& scene = "proving_ground", double fps = 60.0) {
+                         const std::string& scene = "proving_ground",
+                         std::vector<long long>* stepsAfterFrame = nullptr, double fps = 60.0) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -56,7 +64,10 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
     app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
     engine.scenes().LoadScene(scene);
     const int frames = static_cast<int>(std::lround(seconds * fps));
-    for (int f = 0; f < frames; ++f) engine.runFrame(static_cast<float>(1.0 / fps));
+    for (int f = 0; f < frames; ++f) {
+        engine.runFrame(static_cast<float>(1.0 / fps));
+        if (stepsAfterFrame) stepsAfterFrame->push_back(engine.time().fixedStepCount);
+    }
     Settings::useMemory();
     return samples;
 }
@@ -190,15 +201,27 @@ TEST_P(BikeRide, FullLockAtThirtyTurnsAQuarterWithinFiveSecondsUpright) {
     const auto s = ride(b.name, at(0, "key down UpArrow") + at(t, "key up UpArrow") + at(t, "key down RightArrow"), t + 5.0);
     size_t from = 0;
     while (from < s.size() && s[from].time < t) ++from;
+    auto leanOf = [](const Sample& x) {
+        return std::fabs(Mathf::DeltaAngle(0.0f, x.bike.localEulerAngles.z));
+    };
     float lean = 0.0f;
     for (size_t k = from; k < s.size(); ++k) {
         ASSERT_FALSE(s[k].bike.crashed) << "crashed turning at " << s[k].time << " s";
-        lean = std::max(lean, std::fabs(Mathf::DeltaAngle(0.0f, s[k].bike.localEulerAngles.z)));
+        EXPECT_FALSE(s[k].bike.frontInAir) << "front wheel off the ground at " << s[k].time << " s";
+        lean = std::max(lean, leanOf(s[k]));
     }
     const float angle = turned(s, from, s.size() - 1);
-    std::printf("[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg\n", b.name,
-                s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean);
+    // Two seconds before the end: a bike still upright holds its lean (or straightens), one
+    // going down keeps falling into the turn.
+    const Sample& late = s[s.size() - 1 - static_cast<size_t>(2.0 / 0.02)];
+    std::printf(
+        "[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg, %.1f deg "
+        "at the end\n",
+        b.name, s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean, leanOf(s.back()));
     EXPECT_GE(angle, 90.0f) << "turned to the right";
+    EXPECT_LT(leanOf(s.back()), 40.0f) << "ends the turn at a rider's lean, not on its side";
+    EXPECT_LE(leanOf(s.back()), leanOf(late) + 1.0f) << "still falling into the turn";
+    EXPECT_GT(s.back().bike.bikeSpeed, 10.0f) << "still riding at the end of the turn";
 }
 
 TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
@@ -207,14 +230,33 @@ TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
     const long i = firstAtOrAbove(straight, 50.0f);
     ASSERT_GE(i, 0);
     const double t = frameTimeOf(straight[i]);
+    // The key must reach the rear wheel in both modes: 1.2 x EngineTorque for as long as it is
+    // held (after the frame that reads it), where UpArrow alone, ramped up by then, gives
+    // 1 / 1.112 of EngineTorque.
     auto wheelie = [&](bool stability) {
         std::string script = at(0, "key down UpArrow");
         if (stability) script += at(0, "key down Z") + at(0.1, "key up Z");
         script += at(t, "key down Alpha2") + at(t + 1.5, "key up Alpha2");
         const auto s = ride(b.name, script, t + 1.5);
         float most = 0.0f;
+        int pressed = 0;
+        const Sample* lastBefore = nullptr;
         for (const Sample& x : s) {
-            if (x.time >= t) most = std::max(most, noseUp(x));
+            if (x.time < t) {
+                lastBefore = &x;
+                continue;
+            }
+            most = std::max(most, noseUp(x));
+            if (x.time < t + 0.05) continue;
+            EXPECT_FLOAT_EQ(x.rearMotorTorque, 1.2f * x.engineTorque)
+                << (stability ? "stability on" : "stability off") << ", full throttle at " << x.time << " s";
+            ++pressed;
+        }
+        EXPECT_GT(pressed, 50) << "the ride held the key for 1.5 s";
+        EXPECT_TRUE(lastBefore != nullptr);
+        if (lastBefore) {
+            EXPECT_NEAR(lastBefore->rearMotorTorque, lastBefore->engineTorque / 1.112f, 1e-3f)
+                << "UpArrow alone";
         }
         return most;
     };
@@ -287,8 +329,12 @@ TEST(BikeRestart, CrashOnTheSideSlopeThenRestartRidesOnAndFullRestartGoesToTheSt
 }
 
 // The first level: every bike spawns at the start point facing +z and rides its straight,
-// over the bump at 260 m and off the table-top at 330 m without a crash.
+// over the bump at 260 m and off the table-top at 330 m without a crash. The flight ends on
+// the flat past the table, and where exactly it touches down is the last bit of a chaotic
+// moment, so the landing is judged as a rider sees it: a second later the bike is back on its
+// wheels at its riding height, level and upright, and it rides on down its line at speed.
 TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTableTop) {
+    constexpr float rideOnTo = 480.0f; // m, well past the farthest landing
     for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
         const auto s = ride(bike, at(0, "key down UpArrow"), 25.0, "kestra_JS");
         ASSERT_FALSE(s.empty());
@@ -296,7 +342,10 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
         EXPECT_NEAR(s.front().bike.position.x, 0.0f, 1e-3f) << bike;
         EXPECT_NEAR(s.front().bike.position.z, -11.0f, 0.05f) << bike;
         bool bumped = false;
-        bool jumped = false;
+        const Sample* takeOff = nullptr;
+        const Sample* landing = nullptr;
+        const Sample* settled = nullptr;
+        const Sample* past = nullptr;
         float flatHeight = 0.0f; // the root's height riding the flat
         for (const Sample& x : s) {
             ASSERT_FALSE(x.bike.crashed) << bike << " crashed at " << x.time << " s, z " << x.bike.position.z;
@@ -305,30 +354,68 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
             if (x.bike.position.z > 262.0f && x.bike.position.z < 270.0f && x.bike.position.y > flatHeight + 0.4f) {
                 bumped = true;
             }
-            if (x.bike.position.z > 330.0f && x.bike.frontInAir) jumped = true;
-            if (x.bike.position.z > 420.0f) break;
+            if (!takeOff && x.bike.position.z > 330.0f && x.bike.frontInAir) takeOff = &x;
+            if (takeOff && !landing && !x.bike.frontInAir) landing = &x;
+            if (landing && !settled && x.time >= landing->time + 1.0) settled = &x;
+            if (x.bike.position.z > rideOnTo) {
+                past = &x;
+                break;
+            }
         }
         EXPECT_TRUE(bumped) << bike << " never rode over the bump";
-        EXPECT_TRUE(jumped) << bike << " never left the ground at the table-top";
-        EXPECT_GT(s.back().bike.position.z, 420.0f) << bike << " landed and rode on";
+        ASSERT_TRUE(takeOff) << bike << " never left the ground at the table-top";
+        ASSERT_TRUE(landing) << bike << " never came down";
+        ASSERT_TRUE(settled) << bike << " the ride ended within a second of landing";
+        ASSERT_TRUE(past) << bike << " never got past z " << rideOnTo << ", ended at z " << s.back().bike.position.z;
+        EXPECT_GT(landing->bike.position.z, 360.0f) << bike << " cleared the table";
+        EXPECT_FALSE(settled->bike.frontInAir) << bike;
+        EXPECT_NEAR(settled->bike.position.y, flatHeight, 0.05f) << bike << " back at its riding height";
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, settled->bike.localEulerAngles.x), 0.0f, 3.0f) << bike << " level";
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, settled->bike.localEulerAngles.z), 0.0f, 3.0f) << bike << " upright";
+        EXPECT_NEAR(past->bike.position.x, 0.0f, 1.0f) << bike << " rides on down its line";
+        EXPECT_GT(past->bike.bikeSpeed, 0.8f * takeOff->bike.bikeSpeed) << bike << " rides on at speed";
     }
 }
 
 // Reverse from the keyboard: C at a standstill, then UpArrow backs the bike up at a crawl
 // (the reverse torque fades to nothing near EngineTorque x Vertical / 500 km/h).
-TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowly) {
-    // 2.13 s: a frame whose successor runs a fixed step (one frame in six at 60 fps runs none,
-    // and a one-frame request falls into it).
-    const auto s = ride("SportBike", at(2.13, "key down C") + at(2.3, "key up C") + at(2.5, "key down UpArrow"), 8.0);
-    const Sample& before = s[static_cast<size_t>(2.0 / 0.02)];
-    EXPECT_FALSE(before.bike.isReverseOn);
-    EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
-    const Sample& end = s.back();
-    EXPECT_TRUE(end.bike.isReverseOn);
-    EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
-    EXPECT_GT(end.bike.bikeSpeed, 0.0f);
-    EXPECT_LT(end.bike.bikeSpeed, 3.0f);
-    EXPECT_FALSE(end.bike.crashed);
+//
+// The keyboard keeps its request until a fixed step has run after the press; at 60 fps one
+// frame in six runs no fixed step, and a press just before it must still be seen. The table
+// presses C on each frame of one six-frame cycle, so every phase of frames against fixed steps
+// is ridden.
+TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyAtEveryPhaseOfTheFrame) {
+    constexpr int firstFrame = 126; // 2.1 s: standing still on its wheels
+    int unseenPhases = 0;
+    for (int frame = firstFrame; frame < firstFrame + 6; ++frame) {
+        SCOPED_TRACE("C pressed in frame " + std::to_string(frame));
+        // Half a frame early, so the press lands in `frame` whatever the rounding of the text.
+        const double press = (frame - 0.5) / 60.0;
+        std::vector<long long> steps;
+        const auto s = ride(
+            "SportBike", at(press, "key down C") + at(press + 0.2, "key up C") + at(2.5, "key down UpArrow"),
+            8.0, "proving_ground", &steps);
+        ASSERT_GT(steps.size(), static_cast<size_t>(frame));
+        // steps[k - 1] is the count after frame k: did frame + 1 run a fixed step?
+        const bool seen = steps[frame] > steps[frame - 1];
+        const Sample& before = s[static_cast<size_t>(2.0 / 0.02)];
+        EXPECT_FALSE(before.bike.isReverseOn);
+        EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
+        const Sample& end = s.back();
+        EXPECT_FALSE(end.bike.crashed);
+        EXPECT_TRUE(end.bike.isReverseOn) << (seen ? "" : "the frame after the press runs no fixed step");
+        if (!seen) ++unseenPhases;
+        if (end.bike.isReverseOn) {
+            EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
+            EXPECT_GT(end.bike.bikeSpeed, 0.0f);
+            EXPECT_LT(end.bike.bikeSpeed, 3.0f);
+        } else {
+            EXPECT_GT(end.bike.position.z, before.bike.position.z + 10.0f)
+                << "out of reverse, UpArrow rides forward";
+        }
+    }
+    EXPECT_EQ(unseenPhases, 1) << "at 60 fps and 50 steps a second, one frame in six runs no fixed step: that "
+                                  "phase must be in the table";
 }
 
 // A steering tap at a standstill on the first level, where the bike stands on the seam
@@ -354,7 +441,7 @@ TEST(BikeReverse, ACTapIsHonouredAtEveryPhaseOfTheFrameAtCommonFrameRates) {
             const int pressFrame = static_cast<int>(std::lround(2.0 * fps)) + phase;
             // Mid-frame times: each line lands in exactly the frame meant.
             const std::string script = at((pressFrame - 0.5) / fps, "key down C") + at((pressFrame + 0.5) / fps, "key up C");
-            const auto s = ride("SportBike", script, 2.6, "proving_ground", fps);
+            const auto s = ride("SportBike", script, 2.6, "proving_ground", nullptr, fps);
             ASSERT_FALSE(s.empty());
             EXPECT_TRUE(s.back().bike.isReverseOn) << fps << " fps, press in frame " << pressFrame;
         }
