@@ -14,6 +14,7 @@ replays it.
 
 import argparse
 import csv
+import functools
 import json
 import math
 import multiprocessing
@@ -50,6 +51,7 @@ def scenes():
         return json.load(f)["scenes"]
 
 
+@functools.lru_cache(maxsize=None)
 def ground_area(scene):
     """The (min x, max x, min z, max z) rectangles of the scene's height-field ground tiles."""
     with open(os.path.join(ROOT, "content", "scenes", scene + ".json")) as f:
