@@ -106,35 +106,30 @@ def random_script(rng, seconds):
 
 
 def held_intervals(script, key):
-    """(start, end) times the script holds `key` down."""
+    """(start, end) frame-clock times the script holds `key` down."""
     intervals, down = [], None
     for line in script.splitlines():
         parts = line.split()
         if len(parts) == 4 and parts[1] == "key" and parts[3] == key:
-            at = float(parts[0])
             if parts[2] == "down" and down is None:
-                down = at
+                down = float(parts[0])
             elif parts[2] == "up" and down is not None:
-                intervals.append((down, at))
+                intervals.append((down, float(parts[0])))
                 down = None
     if down is not None:
         intervals.append((down, math.inf))
     return intervals
 
 
-def holding(intervals, at, slack):
-    return any(start - slack <= at <= end + slack for start, end in intervals)
-
-
 def check_telemetry(path, script, frame_dt, area=None):
     """The first fault in a run's telemetry, or None. A bike that goes below the level after
     leaving the ground area `area` fell off its edge; that fault says so."""
-    restart = held_intervals(script, "R")
-    full = held_intervals(script, "RightShift")
-    slack = frame_dt + 2 * STEP
     previous = None
     below_since = None
     left_at = None  # where the bike was when it first dropped below the ground
+    last_lift = -math.inf
+    r_held = held_intervals(script, "R")
+    slack = frame_dt + 2 * STEP
     with open(path, newline="") as f:
         rows = list(csv.DictReader(f))
     # A row's speed is read at the start of its step, so a step's own speed shows in the next row.
@@ -152,15 +147,22 @@ def check_telemetry(path, script, frame_dt, area=None):
         pos = (float(row["x"]), float(row["y"]), float(row["z"]))
         speed = float(row["bikeSpeed"]) / 3.6
         if previous is not None:
-            p_pos, p_speed = previous
+            p_pos, p_speed, p_crashed = previous
             jump = math.dist(pos, p_pos)
             allowed = max(speed, p_speed, speed_of(i + 1)) * STEP * 2.0 + 0.05
-            lifting = holding(restart, t, slack)
-            if lifting:
-                allowed += 0.15  # the restart lifts the bike 0.1 m a step
-            at_start = math.hypot(pos[0] - SPAWN[0], pos[2] - SPAWN[1]) < 3.0
-            full_restart = lifting and holding(full, t, slack) and at_start
-            if jump > allowed and not full_restart:
+            # Restarts come from R (and Right Shift) or from on-screen buttons, which the script
+            # does not name: a restart lifts the bike about 0.1 m a step where it stands (uprighting
+            # it about its root), a full restart puts it at the start point.
+            # Only a restart clears a crash, and a lifted bike drops back onto its wheels within
+            # half a second of the last lift.
+            sideways = math.hypot(pos[0] - p_pos[0], pos[2] - p_pos[2])
+            rise = pos[1] - p_pos[1]
+            restart_lift = (0.05 <= rise <= 0.25 and sideways <= allowed) or (p_crashed and row["crashed"] == "0")
+            if restart_lift or any(start - slack <= t <= end + slack for start, end in r_held):
+                last_lift = t
+            settling = t - last_lift <= 0.5 and -0.15 <= rise <= 0.25 and sideways <= allowed
+            full_restart = math.hypot(pos[0] - SPAWN[0], pos[2] - SPAWN[1]) < 3.0
+            if jump > allowed and not restart_lift and not settling and not full_restart:
                 return "position jump of {:.2f} m at step {} (t {:.2f}) from {} to {} at {:.1f} m/s".format(
                     jump, row["step"], t, p_pos, pos, max(speed, p_speed))
         if pos[1] < -1.0 and left_at is None:
@@ -182,7 +184,7 @@ def check_telemetry(path, script, frame_dt, area=None):
                     if off_edge else "bike below the level", pos[1], below_since)
         else:
             below_since = None
-        previous = (pos, speed)
+        previous = (pos, speed, row["crashed"] == "1")
     return None
 
 
