@@ -1,6 +1,7 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
 
+#include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_skinned_meshes.h"
 #include "platform/core/log.h"
@@ -65,6 +66,7 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
@@ -102,6 +104,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    decals_.reset();
     forgetMeshes();
     skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
@@ -484,6 +487,10 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawItems(frame, viewProjection);
         drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        // Marks last: they blend over the ground and whatever stands on it, never over the sky.
+        const float fogEnd = std::min(frame.environment.fogEnd, farClip);
+        lastDraws_ += static_cast<std::size_t>(decals_->draw(
+            frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);
