@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 namespace platform {
 
@@ -14,10 +15,16 @@ Transform::Transform(const Transform& other)
     : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
       localScale_(other.localScale_) {}
 
-void Transform::setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+void Transform::setLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    markWorldChanged();
+}
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const Vector3& degrees) { localRotation_ = Rotation::Euler(degrees); }
+void Transform::setLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Rotation::Euler(degrees);
+    markWorldChanged();
+}
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -25,6 +32,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markWorldChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -33,6 +41,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    markWorldChanged();
 }
 
 Vector3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
@@ -66,15 +75,41 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldMatrixStale_) return worldMatrix_;
+    // Up to the nearest object with a good matrix, then down again: no recursion, and each
+    // matrix on the way is worked out once.
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->worldMatrixStale_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const Matrix4 local = glm::translate(Matrix4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
+                              glm::scale(Matrix4(1.0f), t.localScale_);
+        t.worldMatrix_ = t.parent_ ? t.parent_->worldMatrix_ * local : local;
+        t.worldMatrixStale_ = false;
+    }
+    return worldMatrix_;
+}
+
+void Transform::markWorldChanged() {
+    if (worldMatrixStale_) return;
+    thread_local std::vector<Transform*> pending;
+    pending.clear();
+    pending.push_back(this);
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->worldMatrixStale_) continue;
+        t->worldMatrixStale_ = true;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
     const Quaternion delta = Rotation::Euler(degrees);
     if (relativeTo == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * delta);
+        markWorldChanged();
     } else {
         setRotation(delta * rotation());
     }
@@ -94,6 +129,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    markWorldChanged();
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

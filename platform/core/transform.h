@@ -20,11 +20,17 @@ public:
     Transform(const Transform& other);
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        markWorldChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalScale(const Vector3& s) {
+        localScale_ = s;
+        markWorldChanged();
+    }
     Vector3 localEulerAngles() const;
     void setLocalEulerAngles(const Vector3& degrees);
 
@@ -44,6 +50,8 @@ public:
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;
     Vector3 InverseTransformDirection(const Vector3& world) const;
+    // Kept from one call to the next until this object or one above it moves, so drawing a
+    // deep hierarchy costs one product per object, whatever the depth.
     Matrix4 localToWorldMatrix() const;
 
     // Rotates by Euler angles (degrees) about the object's own axes or the world's.
@@ -65,11 +73,18 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // This object's world pose changed (its own local pose, or its place in the hierarchy):
+    // its cached matrix and those of everything below it are out of date.
+    void markWorldChanged();
+
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Out of date implies out of date for every descendant, so marking stops at a stale object.
+    mutable Matrix4 worldMatrix_{1.0f};
+    mutable bool worldMatrixStale_ = true;
 };
 
 } // namespace platform

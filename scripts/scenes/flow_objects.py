@@ -21,9 +21,9 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
                                       "aroundCamera": {"ref": "CameraRig/AroundCamera"}}],
             children=[obj("BackCamera", [sx, sy + 1, sz - 3], None,
                           [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": camera_far,
-                            "depth": 1}]),
+                            "depth": 1}, {"type": "AudioListener"}]),
                       obj("AroundCamera", [sx + 6, sy + 2, sz], None, [{"type": "Camera", "fieldOfView": 60,
-                                                                         "depth": 0}])],
+                                                                         "depth": 0}, {"type": "AudioListener"}])],
             doc="Chase camera: dist and height in metres, heightModifier per second (fraction of the height gap closed = heightModifier * dt)."),
         obj("SpawnPoint", [sx, sy, sz], [0, spawn_yaw, 0], doc="Where GameManager creates the bike."),
     ]
