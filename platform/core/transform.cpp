@@ -98,6 +98,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
+    gameObject().updateHierarchyState();
 }
 
 Transform* Transform::GetChild(int index) const {
