@@ -22,6 +22,14 @@ void RenderModule::render(Engine&, Scene& scene) {
     const FrameScene frame = SceneCollector::collect(scene);
     renderer_->render(frame, width_, height_);
     ++framesDrawn_;
+    const auto now = std::chrono::steady_clock::now();
+    if (framesDrawn_ > 1) {
+        constexpr std::size_t kFrames = 300;
+        if (frameMilliseconds_.size() == kFrames) frameMilliseconds_.erase(frameMilliseconds_.begin());
+        frameMilliseconds_.push_back(std::chrono::duration<float, std::milli>(now - lastFrame_).count());
+    }
+    lastFrame_ = now;
+    if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
 
 void RenderModule::sceneUnloading(Engine&, Scene&) { renderer_->forgetMeshes(); }
