@@ -2,6 +2,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include "platform/render/gl_shaders.h"
+#include "platform/render/texture_cache.h"
 #include "platform/core/log.h"
 
 #include <GLES3/gl3.h>
@@ -198,7 +199,7 @@ const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
 unsigned GlRenderer::texture(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
-    const TextureImage image = TextureGenerator::generate(name);
+    const TextureImage image = TextureCache::get(name);
     unsigned id = 0;
     if (!image.empty()) {
         glGenTextures(1, &id);
