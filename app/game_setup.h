@@ -1,6 +1,6 @@
 // installGame: the engine modules every run of the game needs, headless or in a
-// window: the input facade over `backend`, then the physics. The windowed path adds
-// its renderer after this.
+// window: the input facade over `backend`, the physics, the animators and the ads SDK's
+// frame hook. The windowed path adds its renderer after this.
 #pragma once
 
 #include "platform/core/engine.h"

@@ -7,6 +7,8 @@
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
+#include "platform/core/scene_dump.h"
+#include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
 
 #include <charconv>
@@ -23,9 +25,10 @@ namespace {
 
 const char* usage =
     "usage: velocore [--headless] [--scene NAME|INDEX] [--frames N | --seconds S] [--frame-dt DT]\n"
-    "                [--input SCRIPT] [--telemetry FILE.csv] [--screenshot FILE.png] [--settings-dir DIR]\n"
+    "                [--input SCRIPT] [--telemetry FILE.csv] [--dump FILE.json] [--screenshot FILE.png]\n"
+    "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
-    "                [--bike Motocross|SportBike|ChopBike]\n";
+    "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -64,6 +67,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--frame-dt") o.frameDt = number<double>(flag, value());
         else if (flag == "--input") o.inputScript = value();
         else if (flag == "--telemetry") o.telemetry = value();
+        else if (flag == "--dump") o.dump = value();
         else if (flag == "--screenshot") o.screenshot = value();
         else if (flag == "--settings-dir") o.settingsDir = value();
         else if (flag == "--quality") o.quality = value();
@@ -71,6 +75,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--ads") o.ads = value();
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
@@ -84,7 +89,19 @@ bool parse(int argc, char** argv, RunOptions& o) {
     if (!o.bike.empty() && !oneOf(o.bike, {"Motocross", "SportBike", "ChopBike"})) {
         throw UsageError("--bike must be Motocross, SportBike or ChopBike, got '" + o.bike + "'");
     }
+    if (!o.ads.empty() && !oneOf(o.ads, {"local", "none", "scripted"})) {
+        throw UsageError("--ads must be local, none or scripted, got '" + o.ads + "'");
+    }
     return true;
+}
+
+// The ads SDK with the product's settings and the provider asked for (or the product's).
+void setUpAds(platform::Engine& engine, const RunOptions& o) {
+    const auto productFile = engine.scenes().contentDir() / "product.json";
+    platform::AdsSettings settings;
+    if (std::filesystem::exists(productFile)) settings = platform::AdsSettings::load(productFile);
+    platform::AdsSdk::useProvider(settings.makeProvider(o.ads.empty() ? settings.provider : o.ads));
+    platform::AdsSdk::setSettings(std::move(settings));
 }
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
@@ -103,6 +120,21 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
                 time.time);
+    return 0;
+}
+
+// The active scene as it stands after the last frame.
+int writeDump(const platform::Engine& engine, const std::string& path) {
+    if (!engine.activeScene()) {
+        std::cerr << "velocore: no scene is loaded, so there is nothing to dump\n";
+        return 1;
+    }
+    try {
+        platform::SceneDump::write(*engine.activeScene(), path);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 1;
+    }
     return 0;
 }
 
@@ -145,6 +177,12 @@ int main(int argc, char** argv) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
         return 2;
     }
+    try {
+        setUpAds(engine, options);
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
     if (!options.telemetry.empty()) {
         try {
             engine.addModule(std::make_unique<TelemetryWriter>(options.telemetry));
@@ -157,9 +195,13 @@ int main(int argc, char** argv) {
     if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
     engine.scenes().LoadScene(*sceneIndex);
 
+    int status = 0;
     if (options.headless) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
-        return runHeadless(engine, options, std::move(script), *sceneIndex);
+        status = runHeadless(engine, options, std::move(script), *sceneIndex);
+    } else {
+        status = runWindowed(engine, options, std::move(script));
     }
-    return runWindowed(engine, options, std::move(script));
+    if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
+    return status;
 }

@@ -12,12 +12,14 @@ struct RunOptions {
     std::optional<double> frameDt;       // fixed frame time; headless default 1/60
     std::string inputScript;
     std::string telemetry;
+    std::string dump;                    // scene tree as JSON at the end of the run
     std::string screenshot;
     std::string settingsDir;
     std::string quality;                 // low | medium | high; empty = stored or default
     std::string logFile;
     int width = 1280;
     int height = 720;
+    std::string ads;                     // local | none | scripted; empty = the product setting
     std::string bike;                    // Motocross | SportBike | ChopBike; empty = stored
 
     static constexpr double headlessFrameDt = 1.0 / 60.0;

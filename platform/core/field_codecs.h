@@ -10,11 +10,26 @@
 #include "platform/math/math_types.h"
 #include "platform/math/rotation.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 namespace platform {
+
+// "root/child/object": the names from the scene root down.
+std::string objectPath(const GameObject& object);
+
+// A float as the dump shows it: its shortest decimal form (7 significant digits), not the
+// double it widens to (0.3f, not 0.30000001192092896). NaN and infinities show as null.
+inline Json dumpNumber(float v) {
+    if (!std::isfinite(v)) return nullptr;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", static_cast<double>(v));
+    return std::strtod(text, nullptr);
+}
 
 // Reads element `index` of a JSON array with the JSON path kept up to date.
 template <typename F> void withPath(LoadContext& ctx, const std::string& segment, F&& f) {
@@ -29,6 +44,7 @@ template <> struct FieldCodec<bool> {
         if (!j.is_boolean()) ctx.fail("expected true or false");
         v = j.get<bool>();
     }
+    static Json write(bool v) { return v; }
     static void remap(bool&, const RefRemap&) {}
 };
 
@@ -37,6 +53,7 @@ template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T
         if (!j.is_number_integer()) ctx.fail("expected an integer");
         v = j.get<T>();
     }
+    static Json write(T v) { return v; }
     static void remap(T&, const RefRemap&) {}
 };
 
@@ -44,6 +61,10 @@ template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_poi
     static void read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number");
         v = j.get<T>();
+    }
+    static Json write(T v) {
+        if constexpr (std::is_same_v<T, float>) return dumpNumber(v);
+        else return std::isfinite(v) ? Json(v) : Json(nullptr);
     }
     static void remap(T&, const RefRemap&) {}
 };
@@ -53,6 +74,7 @@ template <> struct FieldCodec<std::string> {
         if (!j.is_string()) ctx.fail("expected a text");
         v = j.get<std::string>();
     }
+    static Json write(const std::string& v) { return v; }
     static void remap(std::string&, const RefRemap&) {}
 };
 
@@ -68,14 +90,17 @@ template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
 
 template <> struct FieldCodec<Vector2> {
     static void read(const Json& j, Vector2& v, LoadContext& ctx) { readFloats<2>(j, &v.x, ctx); }
+    static Json write(const Vector2& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y)}); }
     static void remap(Vector2&, const RefRemap&) {}
 };
 template <> struct FieldCodec<Vector3> {
     static void read(const Json& j, Vector3& v, LoadContext& ctx) { readFloats<3>(j, &v.x, ctx); }
+    static Json write(const Vector3& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y), dumpNumber(v.z)}); }
     static void remap(Vector3&, const RefRemap&) {}
 };
 template <> struct FieldCodec<Vector4> {
     static void read(const Json& j, Vector4& v, LoadContext& ctx) { readFloats<4>(j, &v.x, ctx); }
+    static Json write(const Vector4& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y), dumpNumber(v.z), dumpNumber(v.w)}); }
     static void remap(Vector4&, const RefRemap&) {}
 };
 
@@ -86,6 +111,7 @@ template <> struct FieldCodec<Quaternion> {
         readFloats<3>(j, &e.x, ctx);
         q = Rotation::Euler(e);
     }
+    static Json write(const Quaternion& q) { return FieldCodec<Vector3>::write(Rotation::ToEuler(q)); }
     static void remap(Quaternion&, const RefRemap&) {}
 };
 
@@ -97,6 +123,11 @@ template <typename T> struct FieldCodec<std::vector<T>> {
             withPath(ctx, std::to_string(i), [&] { FieldCodec<T>::read(j[i], out[i], ctx); });
         }
         v = std::move(out);
+    }
+    static Json write(const std::vector<T>& v) {
+        Json out = Json::array();
+        for (const T& item : v) out.push_back(fieldToJson(item));
+        return out;
     }
     static void remap(std::vector<T>& v, const RefRemap& remap) {
         for (T& item : v) FieldCodec<T>::remap(item, remap);
@@ -120,6 +151,11 @@ template <> struct FieldCodec<AnimationCurve> {
             }
         });
         curve.setKeys(std::move(keys));
+    }
+    static Json write(const AnimationCurve& curve) {
+        Json keys = Json::array();
+        for (const Keyframe& k : curve.keys()) keys.push_back({dumpNumber(k.time), dumpNumber(k.value), dumpNumber(k.inTangent), dumpNumber(k.outTangent)});
+        return {{"keys", keys}};
     }
     static void remap(AnimationCurve&, const RefRemap&) {}
 };
@@ -152,6 +188,18 @@ template <typename T> struct FieldCodec<Ref<T>> {
                          where + "'");
             }
             ref.reset(component);
+        }
+    }
+    // {"ref": "path/of/the/object"} (with the component type for a component reference), or null.
+    static Json write(const Ref<T>& ref) {
+        const T* target = ref.get();
+        if (!target) return nullptr;
+        if constexpr (std::is_same_v<T, GameObject>) {
+            return {{"ref", objectPath(*target)}};
+        } else if constexpr (std::is_same_v<T, Transform>) {
+            return {{"ref", objectPath(target->gameObject())}};
+        } else {
+            return {{"ref", objectPath(target->gameObject())}, {"component", target->typeName()}};
         }
     }
     static void remap(Ref<T>& ref, const RefRemap& remap) {

@@ -67,7 +67,19 @@ struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
     std::function<void(Component&, const RefRemap&)> remap;
+    // The value as the scene dump shows it (the file form where there is one).
+    std::function<Json(const Component&)> write;
 };
+
+// A field value for the scene dump: the codec's own form when it has a `write`,
+// otherwise a placeholder naming that it is not shown.
+template <typename F> Json fieldToJson(const F& value) {
+    if constexpr (requires { FieldCodec<F>::write(value); }) {
+        return FieldCodec<F>::write(value);
+    } else {
+        return "(not shown)";
+    }
+}
 
 enum class ArgKind { None, Int, Float, String };
 
@@ -86,6 +98,8 @@ struct TypeInfo {
     std::function<std::unique_ptr<Component>(const Component&)> clone;
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
+    // Adds what the scene dump shows beyond the fields (a UI rectangle in pixels, ...).
+    std::function<void(const Component&, Json&)> dumpExtra;
 
     const FieldInfo* field(std::string_view fieldName) const;
     const OperationInfo* operation(std::string_view operationName) const;
@@ -122,6 +136,7 @@ public:
         f.remap = [member](Component& c, const RefRemap& remap) {
             FieldCodec<F>::remap(static_cast<T&>(c).*member, remap);
         };
+        f.write = [member](const Component& c) { return fieldToJson(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -136,6 +151,7 @@ public:
             (static_cast<T&>(c).*set)(value);
         };
         f.remap = [](Component&, const RefRemap&) {};
+        f.write = [get](const Component& c) { return fieldToJson<F>((static_cast<const T&>(c).*get)()); };
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -158,6 +174,12 @@ public:
         return add(std::move(name), ArgKind::String, [method](Component& c, const std::optional<std::string>& a) {
             (static_cast<T&>(c).*method)(a.value_or(""));
         });
+    }
+
+    // What the scene dump shows of this component beyond its fields.
+    TypeBuilder& dumpExtra(std::function<void(const T&, Json&)> extra) {
+        info_.dumpExtra = [extra](const Component& c, Json& out) { extra(static_cast<const T&>(c), out); };
+        return *this;
     }
 
 private:

@@ -16,6 +16,9 @@ struct JointSpring {
 
 template <> struct FieldCodec<JointSpring> {
     static void read(const Json& j, JointSpring& v, LoadContext& ctx);
+    static Json write(const JointSpring& v) {
+        return {{"spring", v.spring}, {"damper", v.damper}, {"targetPosition", v.targetPosition}};
+    }
     static void remap(JointSpring&, const RefRemap&) {}
 };
 

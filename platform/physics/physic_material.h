@@ -14,6 +14,9 @@ struct PhysicMaterial {
 
 template <> struct FieldCodec<PhysicMaterial> {
     static void read(const Json& j, PhysicMaterial& v, LoadContext& ctx);
+    static Json write(const PhysicMaterial& v) {
+        return {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}, {"bounciness", v.bounciness}};
+    }
     static void remap(PhysicMaterial&, const RefRemap&) {}
 };
 

@@ -22,6 +22,10 @@ struct WheelFrictionCurve {
 
 template <> struct FieldCodec<WheelFrictionCurve> {
     static void read(const Json& j, WheelFrictionCurve& v, LoadContext& ctx);
+    static Json write(const WheelFrictionCurve& v) {
+        return {{"extremumSlip", v.extremumSlip}, {"extremumValue", v.extremumValue}, {"asymptoteSlip", v.asymptoteSlip},
+                {"asymptoteValue", v.asymptoteValue}, {"stiffness", v.stiffness}};
+    }
     static void remap(WheelFrictionCurve&, const RefRemap&) {}
 };
 

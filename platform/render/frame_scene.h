@@ -6,6 +6,7 @@
 
 #include "platform/math/math_types.h"
 #include "platform/render/mesh_data.h"
+#include "platform/render/skinned_mesh_data.h"
 
 #include <functional>
 #include <string>
@@ -30,6 +31,18 @@ struct DrawItem {
     Material material;
     bool castShadows = true;
     std::string objectName; // for tests and diagnostics
+};
+
+// A mesh bent by a skeleton: `palette` takes each bone's bind pose to its pose now,
+// in the space of `model`.
+struct SkinnedDrawItem {
+    std::string meshKey;
+    std::function<SkinnedMeshData()> build;
+    Matrix4 model{1.0f};
+    std::vector<Matrix4> palette;
+    Material material;
+    bool castShadows = true;
+    std::string objectName;
 };
 
 struct ViewPoint {
@@ -65,6 +78,7 @@ struct FrameScene {
     SunLight sun;
     Environment environment;
     std::vector<DrawItem> items;
+    std::vector<SkinnedDrawItem> skinned;
     std::vector<DebugSegment> lines;
 };
 

@@ -2,6 +2,7 @@
 #include "platform/render/gl_renderer.h"
 
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_skinned_meshes.h"
 #include "platform/render/texture_cache.h"
 #include "platform/core/log.h"
 
@@ -99,6 +100,7 @@ GlRenderer::GlRenderer() {
     upscaleProgram_ = program(gl::upscaleVertexShader, gl::upscaleFragmentShader, "upscale");
     overlayProgram_ = program(gl::overlayVertexShader, gl::lineFragmentShader, "overlay");
     softwareGl_ = isSoftwareRenderer();
+    skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
     lit_.normalMatrix = u("uNormalMatrix");
@@ -136,6 +138,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     forgetMeshes();
+    skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     releaseTargets();
     glDeleteBuffers(1, &lineVbo_);
@@ -162,6 +165,7 @@ void GlRenderer::forgetMeshes() {
         glDeleteVertexArrays(1, &m.vao);
     }
     meshes_.clear();
+    if (skinned_) skinned_->forgetMeshes();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
@@ -326,6 +330,12 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
         key.add(item.meshKey);
         key.add(item.model);
     }
+    for (const SkinnedDrawItem& item : frame.skinned) {
+        if (!item.castShadows) continue;
+        key.add(item.meshKey);
+        key.add(item.model);
+        for (const Matrix4& bone : item.palette) key.add(bone);
+    }
     if (shadowValid_ && key.value() == shadowKey_) return; // nothing that casts has moved
     shadowKey_ = key.value();
     shadowValid_ = true;
@@ -352,6 +362,7 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
     }
+    skinned_->drawShadows(frame.skinned, lightViewProjection);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -474,6 +485,22 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
             ++lastDraws_;
         }
         glFrontFace(GL_CW);
+        LitFrameState skinState;
+        skinState.viewProjection = viewProjection;
+        skinState.lightViewProjection = lightViewProjection;
+        skinState.toSun = toSun;
+        skinState.sunColor = frame.sun.color;
+        skinState.skyAmbient = env.skyAmbient;
+        skinState.groundAmbient = env.groundAmbient;
+        skinState.cameraPosition = frame.view.position;
+        skinState.fogColor = env.skyHorizon;
+        skinState.fogRange = Vector2(std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
+        skinState.shadowOn = shadows;
+        if (shadowSize_ > 0) {
+            skinState.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+            skinState.shadowDepthBias = 0.04f / depthRange;
+        }
+        lastDraws_ += skinned_->draw(frame.skinned, skinState);
         drawSky(frame, projection, view);
         drawLines(frame, viewProjection);
     }

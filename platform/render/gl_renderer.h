@@ -17,6 +17,8 @@
 
 namespace platform {
 
+class GlSkinnedMeshes;
+
 class GlRenderer {
 public:
     // Throws std::runtime_error when a shader does not build.
@@ -68,6 +70,7 @@ private:
              overlayProgram_ = 0;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
+    std::unique_ptr<GlSkinnedMeshes> skinned_; // the rider and ragdolls
     std::unordered_map<std::string, unsigned> textures_;
 
     QualityLevel quality_ = QualitySettings::level(QualitySettings::defaultLevel);

@@ -10,6 +10,7 @@
 #include "platform/physics/sphere_collider.h"
 #include "platform/physics/terrain_collider.h"
 #include "platform/physics/wheel_collider.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_generator.h"
@@ -37,6 +38,14 @@ std::string numberKey(const char* kind, float a, float b = 0.0f, float c = 0.0f,
 }
 
 Matrix4 poseMatrix(const Vector3& p, const Quaternion& q) { return glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(q); }
+
+// The colliders of a skinned rig (a ragdoll's limbs) are dressed by its skin.
+bool skinnedAtOrAbove(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (t->gameObject().GetComponent<SkinnedMeshRenderer>()) return true;
+    }
+    return false;
+}
 
 bool hasMeshRendererAtOrBelow(const GameObject& object) {
     if (object.GetComponent<MeshRenderer>()) return true;
@@ -169,7 +178,7 @@ void addWheel(const WheelCollider& wheel, const GameObject& object, std::vector<
 }
 
 void addColliders(const GameObject& object, const Matrix4& world, std::vector<DrawItem>& out) {
-    const bool dressed = hasMeshRendererAtOrBelow(object);
+    const bool dressed = hasMeshRendererAtOrBelow(object) || skinnedAtOrAbove(object);
     for (const auto& c : object.components()) {
         const auto* collider = dynamic_cast<const Collider*>(c.get());
         if (!collider || !collider->enabled() || collider->isTrigger) continue;
@@ -261,6 +270,19 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 item.castShadows = renderer->castShadows;
                 item.objectName = object->name();
                 frame.items.push_back(std::move(item));
+            } else if (const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(c.get())) {
+                if (!skin->enabled() || !skin->ready()) continue;
+                SkinnedDrawItem item;
+                item.meshKey = skin->meshKey();
+                item.build = [skin] { return skin->buildMesh(); };
+                item.model = world;
+                item.palette = skin->palette();
+                item.material.color = Vector3(1.0f);
+                item.material.roughness = skin->roughness;
+                item.material.metallic = skin->metallic;
+                item.castShadows = skin->castShadows;
+                item.objectName = object->name();
+                frame.skinned.push_back(std::move(item));
             }
         }
         addColliders(*object, world, frame.items);

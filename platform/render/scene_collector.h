@@ -7,6 +7,8 @@
 // - Each WheelCollider as a tyre and spoked rim at its wheel pose, unless its object's
 //   first child has a MeshRenderer (the dressed wheel the bike turns itself).
 // - A MeshRenderer with mesh "collider" draws its object's collider shape in its material.
+// - Every enabled SkinnedMeshRenderer with its bone palette; colliders below one (a
+//   ragdoll's limbs) are dressed by it.
 // Everything is drawn where its transform is: between fixed steps an interpolating
 // body's transform already shows its blended pose, so moving bodies do not judder.
 // The camera is the enabled one with the highest depth.

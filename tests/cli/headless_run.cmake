@@ -26,8 +26,33 @@ if(NOT last MATCHES "^500,10\\.0000,kestra_JS,")
   message(FATAL_ERROR "unexpected last row: ${last}")
 endif()
 
+# --dump: the scene as the run left it, as JSON: the spawned bike on its wheels near the start.
+set(dump ${WORK}/cli_dump.json)
+file(REMOVE ${dump})
+execute_process(COMMAND ${VELOCORE} --headless --scene kestra_JS --frames 120 --dump ${dump}
+                        --settings-dir ${WORK}/settings
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "headless run with --dump exited with ${rc}\n${out}\n${err}")
+endif()
+file(READ ${dump} dumped)
+string(JSON scene GET "${dumped}" scene)
+string(JSON roots LENGTH "${dumped}" objects)
+set(bike_y "")
+math(EXPR last_root "${roots} - 1")
+foreach(i RANGE ${last_root})
+  string(JSON name GET "${dumped}" objects ${i} name)
+  if(name STREQUAL "rigid_bike(Clone)")
+    string(JSON bike_y GET "${dumped}" objects ${i} position 1)
+  endif()
+endforeach()
+if(NOT scene STREQUAL "kestra_JS" OR bike_y STREQUAL "" OR bike_y GREATER 1.0 OR bike_y LESS 0.0)
+  message(FATAL_ERROR "the dump shows scene '${scene}' and the bike at height '${bike_y}'")
+endif()
+
 # Bad command lines: non-zero exit and one line on stderr.
-foreach(args "--frames;x" "--scene;nowhere" "--scene;99" "--bogus" "--telemetry" "--bike;Tricycle")
+foreach(args "--frames;x" "--scene;nowhere" "--scene;99" "--bogus" "--telemetry" "--bike;Tricycle"
+             "--frames;1;--dump;${WORK}/no/such/folder/d.json")
   execute_process(COMMAND ${VELOCORE} --headless ${args} --settings-dir ${WORK}/settings
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(STRIP "${err}" err)

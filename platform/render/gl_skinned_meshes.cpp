@@ -1,0 +1,208 @@
+// Skinned meshes in GLES 3; see gl_skinned_meshes.h.
+#include "platform/render/gl_skinned_meshes.h"
+
+#include "platform/render/gl_shaders.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+
+constexpr GLuint kPaletteBinding = 0;
+
+// The palette block and the blend shared by both vertex shaders.
+#define VELOCORE_SKIN_HEADER                                                                                    \
+    "#version 300 es\n"                                                                                         \
+    "layout(location = 0) in vec3 aPosition;\n"                                                                 \
+    "layout(location = 1) in vec3 aNormal;\n"                                                                   \
+    "layout(location = 2) in vec2 aUv;\n"                                                                       \
+    "layout(location = 3) in vec4 aColor;\n"                                                                    \
+    "layout(location = 4) in vec4 aBones;\n"                                                                    \
+    "layout(location = 5) in vec4 aWeights;\n"                                                                  \
+    "layout(std140) uniform BonePalette { mat4 uBones[64]; };\n"                                                \
+    "mat4 skinMatrix() {\n"                                                                                     \
+    "    return uBones[int(aBones.x)] * aWeights.x + uBones[int(aBones.y)] * aWeights.y\n"                      \
+    "         + uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;\n"                     \
+    "}\n"
+
+const char* const skinnedVertexShader = VELOCORE_SKIN_HEADER R"(
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+uniform mat4 uLightViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vLight;
+void main() {
+    mat4 skin = skinMatrix();
+    vec4 world = uModel * (skin * vec4(aPosition, 1.0));
+    vWorld = world.xyz;
+    // Bones turn and move, never stretch: their rotation part serves for normals.
+    vNormal = mat3(uModel) * (mat3(skin) * aNormal);
+    vUv = aUv;
+    vColor = aColor;
+    vLight = uLightViewProjection * world;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const skinnedShadowVertexShader = VELOCORE_SKIN_HEADER R"(
+uniform mat4 uLightModel;
+void main() { gl_Position = uLightModel * (skinMatrix() * vec4(aPosition, 1.0)); }
+)";
+
+unsigned program(const char* vs, const char* fs, const char* name) {
+    std::string error;
+    const unsigned p = gl::buildProgram(vs, fs, error);
+    if (!p) throw std::runtime_error(std::string("the ") + name + " shader does not build: " + error);
+    const GLuint block = glGetUniformBlockIndex(p, "BonePalette");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(p, block, kPaletteBinding);
+    return p;
+}
+
+bool visible(const Matrix4& viewProjection, const Matrix4& model, const Vector3& lo, const Vector3& hi) {
+    // Skinned limbs reach past their bind bounds; a generous sphere keeps them from popping.
+    const Vector3 centre = Vector3(model * Vector4((lo + hi) * 0.5f, 1.0f));
+    const float radius = glm::length(hi - lo) + 0.5f;
+    const Matrix4 t = glm::transpose(viewProjection);
+    for (int i = 0; i < 6; ++i) {
+        Vector4 plane = t[3] + (i % 2 == 0 ? 1.0f : -1.0f) * t[i / 2];
+        plane /= glm::length(Vector3(plane));
+        if (glm::dot(Vector3(plane), centre) + plane.w < -radius) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+GlSkinnedMeshes::GlSkinnedMeshes() {
+    litProgram_ = program(skinnedVertexShader, gl::litFragmentShader, "skinned lit");
+    shadowProgram_ = program(skinnedShadowVertexShader, gl::shadowFragmentShader, "skinned shadow");
+    glGenBuffers(1, &paletteBuffer_);
+    glBindBuffer(GL_UNIFORM_BUFFER, paletteBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, kMaxBones * sizeof(Matrix4), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
+
+GlSkinnedMeshes::~GlSkinnedMeshes() {
+    forgetMeshes();
+    glDeleteBuffers(1, &paletteBuffer_);
+    glDeleteProgram(litProgram_);
+    glDeleteProgram(shadowProgram_);
+}
+
+void GlSkinnedMeshes::forgetMeshes() {
+    for (auto& [key, m] : meshes_) {
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+        glDeleteVertexArrays(1, &m.vao);
+    }
+    meshes_.clear();
+}
+
+const GlSkinnedMeshes::GpuMesh& GlSkinnedMeshes::mesh(const SkinnedDrawItem& item) {
+    auto it = meshes_.find(item.meshKey);
+    if (it != meshes_.end()) return it->second;
+    const SkinnedMeshData data = item.build ? item.build() : SkinnedMeshData{};
+    GpuMesh m;
+    m.indexCount = static_cast<int>(data.indices.size());
+    data.bounds(m.boundsMin, m.boundsMax);
+    if (m.indexCount > 0) {
+        glGenVertexArrays(1, &m.vao);
+        glGenBuffers(1, &m.vbo);
+        glGenBuffers(1, &m.ibo);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(SkinnedVertex)),
+                     data.vertices.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
+                     data.indices.data(), GL_STATIC_DRAW);
+        const auto stride = static_cast<GLsizei>(sizeof(SkinnedVertex));
+        auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
+            glEnableVertexAttribArray(index);
+            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+        };
+        attribute(0, 3, offsetof(SkinnedVertex, position));
+        attribute(1, 3, offsetof(SkinnedVertex, normal));
+        attribute(2, 2, offsetof(SkinnedVertex, uv));
+        attribute(3, 4, offsetof(SkinnedVertex, color));
+        attribute(4, 4, offsetof(SkinnedVertex, bones));
+        attribute(5, 4, offsetof(SkinnedVertex, weights));
+        glBindVertexArray(0);
+    }
+    return meshes_.emplace(item.meshKey, m).first->second;
+}
+
+void GlSkinnedMeshes::uploadPalette(const std::vector<Matrix4>& palette) {
+    const std::size_t count = std::min<std::size_t>(palette.size(), kMaxBones);
+    glBindBuffer(GL_UNIFORM_BUFFER, paletteBuffer_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(Matrix4)), palette.data());
+    glBindBufferBase(GL_UNIFORM_BUFFER, kPaletteBinding, paletteBuffer_);
+}
+
+void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection) {
+    if (items.empty()) return;
+    glUseProgram(shadowProgram_);
+    const GLint location = glGetUniformLocation(shadowProgram_, "uLightModel");
+    for (const SkinnedDrawItem& item : items) {
+        if (!item.castShadows) continue;
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0 || !visible(lightViewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
+        uploadPalette(item.palette);
+        const Matrix4 lightModel = lightViewProjection * item.model;
+        glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+}
+
+std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s) {
+    if (items.empty()) return 0;
+    const unsigned p = litProgram_;
+    glUseProgram(p);
+    auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
+    glUniformMatrix4fv(u("uViewProjection"), 1, GL_FALSE, &s.viewProjection[0][0]);
+    glUniformMatrix4fv(u("uLightViewProjection"), 1, GL_FALSE, &s.lightViewProjection[0][0]);
+    glUniform3fv(u("uToSun"), 1, &s.toSun.x);
+    glUniform3fv(u("uSunColor"), 1, &s.sunColor.x);
+    glUniform3fv(u("uSkyAmbient"), 1, &s.skyAmbient.x);
+    glUniform3fv(u("uGroundAmbient"), 1, &s.groundAmbient.x);
+    glUniform3fv(u("uCameraPosition"), 1, &s.cameraPosition.x);
+    glUniform3fv(u("uFogColor"), 1, &s.fogColor.x);
+    glUniform2f(u("uFogRange"), s.fogRange.x, s.fogRange.y);
+    glUniform1i(u("uShadowOn"), s.shadowOn ? 1 : 0);
+    glUniform1i(u("uTexture"), 0);
+    glUniform1i(u("uShadowMap"), 1);
+    glUniform1f(u("uShadowTexel"), s.shadowTexel);
+    glUniform1f(u("uShadowDepthBias"), s.shadowDepthBias);
+    glUniform1i(u("uHasTexture"), 0);
+    glUniform1f(u("uTextureScale"), 1.0f);
+    const GLint model = u("uModel"), color = u("uColor"), roughness = u("uRoughness"), metallic = u("uMetallic"),
+                emission = u("uEmission");
+    std::size_t draws = 0;
+    for (const SkinnedDrawItem& item : items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
+        uploadPalette(item.palette);
+        glUniformMatrix4fv(model, 1, GL_FALSE, &item.model[0][0]);
+        glUniform3fv(color, 1, &item.material.color.x);
+        glUniform1f(roughness, item.material.roughness);
+        glUniform1f(metallic, item.material.metallic);
+        glUniform1f(emission, item.material.emission);
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++draws;
+    }
+    glFrontFace(GL_CW);
+    return draws;
+}
+
+} // namespace platform

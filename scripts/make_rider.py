@@ -1,0 +1,453 @@
+#!/usr/bin/env python3
+"""Writes the rider: the skeleton, skin and animator into each bike template, the
+ragdoll template StreetDriverSkin3, the rider's clips and one animator controller
+per bike. The seated poses are solved here so feet land on each bike's pegs and the
+shoulders sit within reach of its grips (the animator's hand IK does the rest).
+Run from the repository root after changing a bike's seat, pegs or grips:
+    python3 scripts/make_rider.py
+"""
+import json
+import math
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+
+# ---------------------------------------------------------------- math (engine conventions)
+# Quaternions (w, x, y, z); Euler degrees applied z, then x, then y.
+
+def qmul(a, b):
+    aw, ax, ay, az = a
+    bw, bx, by, bz = b
+    return (aw * bw - ax * bx - ay * by - az * bz, aw * bx + ax * bw + ay * bz - az * by,
+            aw * by - ax * bz + ay * bw + az * bx, aw * bz + ax * by - ay * bx + az * bw)
+
+def qaxis(deg, axis):
+    h = math.radians(deg) / 2
+    s = math.sin(h)
+    return (math.cos(h), axis[0] * s, axis[1] * s, axis[2] * s)
+
+def euler(x, y, z):
+    return qmul(qaxis(y, (0, 1, 0)), qmul(qaxis(x, (1, 0, 0)), qaxis(z, (0, 0, 1))))
+
+def rotate(q, v):
+    p = (0.0, v[0], v[1], v[2])
+    c = (q[0], -q[1], -q[2], -q[3])
+    r = qmul(qmul(q, p), c)
+    return (r[1], r[2], r[3])
+
+def add(a, b): return tuple(x + y for x, y in zip(a, b))
+def sub(a, b): return tuple(x - y for x, y in zip(a, b))
+def length(v): return math.sqrt(sum(x * x for x in v))
+
+# ---------------------------------------------------------------- the skeleton
+# Rest pose: every local rotation identity, so each bone's frame faces +z with +y up
+# and the offsets alone give a relaxed seated shape (the ragdoll's joint neutral).
+H = "CATRigHub001"
+S1 = H + "/CATRigSpine1"
+S2 = S1 + "/CATRigSpine2"
+H2 = S2 + "/CATRigHub002"
+NECK = H2 + "/CATRigSpine"
+HEAD = NECK + "/CATRigHead"
+def arm(side):
+    c = H2 + "/CATRig%sArmCollarbone" % side
+    return c, c + "/CATRig%sArm1" % side, c + "/CATRig%sArm1/CATRig%sArm2" % (side, side), \
+        c + "/CATRig%sArm1/CATRig%sArm2/CATRig%sArmPalm" % (side, side, side)
+def leg(side):
+    t = H + "/CATRig%sLeg1" % side
+    return t, t + "/CATRig%sLeg2" % side, t + "/CATRig%sLeg2/CATRig%sLegAnkle" % (side, side)
+LC, LA1, LA2, LHAND = arm("L")
+RC, RA1, RA2, RHAND = arm("R")
+LL1, LL2, LFOOT = leg("L")
+RL1, RL2, RFOOT = leg("R")
+
+UPPER_ARM, FOREARM, THIGH, SHIN = 0.32, 0.29, 0.47, 0.47
+def polar(deg, r):  # direction in the (y, z) plane measured from +y toward +z
+    return (0.0, r * math.cos(math.radians(deg)), r * math.sin(math.radians(deg)))
+
+OFFSETS = {
+    H: (0, 0.12, 0), S1: (0, 0.10, 0), S2: (0, 0.13, 0), H2: (0, 0.13, 0), NECK: (0, 0.14, 0), HEAD: (0, 0.08, 0),
+    LC: (-0.04, 0.11, 0), LA1: (-0.15, 0, 0), LA2: polar(150, UPPER_ARM), LHAND: polar(95, FOREARM),
+    RC: (0.04, 0.11, 0), RA1: (0.15, 0, 0), RA2: polar(150, UPPER_ARM), RHAND: polar(95, FOREARM),
+    LL1: (-0.10, -0.07, 0), LL2: polar(115, THIGH), LFOOT: polar(200, SHIN),
+    RL1: (0.10, -0.07, 0), RL2: polar(115, THIGH), RFOOT: polar(200, SHIN),
+}
+ORDER = [H, S1, S2, H2, NECK, HEAD, LC, LA1, LA2, LHAND, RC, RA1, RA2, RHAND, LL1, LL2, LFOOT, RL1, RL2, RFOOT]
+
+def parent(path): return path.rsplit("/", 1)[0] if "/" in path else None
+
+def fk(pose, positions=None):
+    """World (rider frame) position and rotation of every bone for local Euler poses."""
+    world = {}
+    for b in ORDER:
+        local = euler(*pose.get(b, (0, 0, 0)))
+        offset = (positions or {}).get(b, OFFSETS[b])
+        p = parent(b)
+        if p is None:
+            world[b] = (offset, local)
+        else:
+            pp, pq = world[p]
+            world[b] = (add(pp, rotate(pq, offset)), qmul(pq, local))
+    return world
+
+def solve(pose, bones, end, target, positions=None, fixed=()):
+    """Coordinate descent on the Euler angles of `bones` so `end` reaches `target`."""
+    pose = dict(pose)
+    step = 16.0
+    def err(p):
+        w = fk(p, positions)
+        e = length(sub(w[end][0], target))
+        # Knees bend forward only: the shin never points further forward than the thigh.
+        if len(bones) == 2:
+            hip, knee, ankle = w[bones[0]][0], w[bones[1]][0], w[end][0]
+            thigh = math.degrees(math.atan2(knee[2] - hip[2], knee[1] - hip[1])) % 360
+            shin = math.degrees(math.atan2(ankle[2] - knee[2], ankle[1] - knee[1])) % 360
+            e += 0.01 * max(0.0, thigh + 5 - shin)
+        # Prefer small angles when several reach.
+        return e + 0.0004 * sum(abs(a) for b in bones for a in p.get(b, (0, 0, 0)))
+    best = err(pose)
+    while step > 0.05:
+        improved = False
+        for b in bones:
+            for axis in range(3):
+                if (b, axis) in fixed:
+                    continue
+                for sign in (1, -1):
+                    trial = dict(pose)
+                    a = list(trial.get(b, (0, 0, 0)))
+                    a[axis] += sign * step
+                    trial[b] = tuple(a)
+                    e = err(trial)
+                    if e < best - 1e-7:
+                        pose, best, improved = trial, e, True
+        if not improved:
+            step /= 2
+    reach = length(sub(fk(pose, positions)[end][0], target))
+    return pose, reach
+
+# ---------------------------------------------------------------- the bikes
+BIKES = {
+    # origin: rider object in the bike root's space (the seat under the pelvis);
+    # pegs and grips in the same space; tuck: pelvis pitch and chest pitch (degrees).
+    "sport": {"template": "bike_sport", "origin": (0, 0.54, -0.14), "pegs": (0.2, 0.1, -0.13),
+              "grip": (0.29, 0.438, 0.36), "pelvis": 44, "chest": 12, "raise": 0.0,
+              "doc": "Sport bike: tucked in behind the screen, knees bent high."},
+    "motocross": {"template": "bike_motocross", "origin": (0, 0.67, -0.12), "pegs": (0.16, -0.1, -0.12),
+                  "grip": (0.36, 0.797, 0.303), "pelvis": 26, "chest": 6, "raise": 0.08,
+                  "doc": "Motocross: standing-ready, off the seat, elbows up."},
+    "chopper": {"template": "bike_chopper", "origin": (0, 0.54, -0.46), "pegs": (0.2, 0.05, 0.35),
+                "grip": (0.405, 1.144, -0.227), "pelvis": -12, "chest": -4, "raise": 0.0,
+                "doc": "Chopper: laid back, feet forward, hands up on the high bars."},
+}
+GRIP_BACK = 0.06  # m: the wrist sits this far behind the middle of the grip
+
+def head_level(pose):
+    w = fk(pose)
+    # Pitch of the head's forward in the sagittal plane: turn the head back to look ahead.
+    f = rotate(w[HEAD][1], (0, 0, 1))
+    return math.degrees(math.atan2(-f[1], f[2]))
+
+def base_pose(bike, lean=0.0, along=0.0, footdown=False):
+    b = BIKES[bike]
+    o = b["origin"]
+    pelvis = b["pelvis"] + (10 * along if along > 0 else 5 * along)
+    chest = b["chest"] + 4 * along
+    pose = {H: (pelvis, 0, 9 * -lean), H2: (chest, 0, 6 * -lean),
+            LA1: (0, 0, -18), RA1: (0, 0, 18)}
+    positions = dict(OFFSETS)
+    positions[H] = (0.03 * lean, 0.12 + b["raise"], 0.03 * max(along, 0.0))
+    # Legs: feet on the pegs, the inside knee opened into a lean.
+    for side, l1, l2, foot, sx in (("L", LL1, LL2, LFOOT, -1), ("R", RL1, RL2, RFOOT, 1)):
+        peg = sub((sx * b["pegs"][0], b["pegs"][1], b["pegs"][2]), o)
+        target = add(peg, (0, 0.07, -0.02))  # ankle above the peg, the boot's ball on it
+        knee_out = 8 + (14 * max(0.0, -lean) if sx < 0 else 14 * max(0.0, lean))
+        pose[l1] = (0, 0, -sx * knee_out)
+        pose, _ = solve(pose, [l1, l2], foot, target, positions, fixed={(l1, 2), (l2, 1), (l2, 2), (l1, 1)})
+    if footdown:
+        ground = -(o[1] + 0.54) if bike != "chopper" else -(o[1] + 0.52)
+        target = (-0.36, ground + 0.09, 0.12)
+        pose[LL1] = (pose[LL1][0], 0, 22)
+        pose, _ = solve(pose, [LL1, LL2], LFOOT, target, positions, fixed={(LL2, 1), (LL2, 2), (LL1, 1)})
+    pose[HEAD] = (0, 12 * lean * 0.0, 10 * lean)
+    tilt = head_level(pose)
+    pose[HEAD] = (pose[HEAD][0] - tilt * 0.9, 0, 10 * lean)
+    return pose, positions
+
+def grip_reach(bike, pose, positions):
+    b = BIKES[bike]
+    w = fk(pose, positions)
+    out = []
+    for side, a1, sx in (("L", LA1, -1), ("R", RA1, 1)):
+        g = sub((sx * b["grip"][0], b["grip"][1], b["grip"][2] - GRIP_BACK), b["origin"])
+        out.append(length(sub(g, w[a1][0])) / (UPPER_ARM + FOREARM))
+    return out
+
+def clip_file(tracks, length=1.0, loop=True, doc=None):
+    out = {}
+    if doc:
+        out["doc"] = doc
+    out["length"] = length
+    out["loop"] = loop
+    out["tracks"] = tracks
+    return out
+
+def r3(v): return [round(float(x), 3) for x in v]
+
+def pose_tracks(pose, positions, bones=None, with_position=(H,)):
+    tracks = {}
+    for b in ORDER:
+        if bones is not None and b not in bones:
+            continue
+        if b in pose or b in (bones or []):
+            tracks[b] = {"rotation": [[0] + r3(pose.get(b, (0, 0, 0)))]}
+    for b in with_position:
+        if bones is None or b in bones:
+            tracks.setdefault(b, {})["position"] = [[0] + r3(positions[b])]
+    return tracks
+
+def write(path, data):
+    with open(os.path.join(ROOT, path), "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+# ---------------------------------------------------------------- skin
+JACKET, JACKET2, PANTS, GLOVE, BOOT, HELMET, VISOR, SKIN = (
+    [0.1, 0.16, 0.42], [0.86, 0.86, 0.84], [0.09, 0.09, 0.1], [0.06, 0.06, 0.06], [0.05, 0.05, 0.05],
+    [0.85, 0.12, 0.08], [0.05, 0.06, 0.08], [0.75, 0.6, 0.5])
+
+def rel(path):  # bone paths relative to CATRigHub001, where the skin lives
+    return "." if path == H else path[len(H) + 1:]
+
+def limb(bone, child, radius, color, bone2=None, extra=0.0):
+    """A capsule from `bone` to its child, in the bone's frame."""
+    off = OFFSETS[child]
+    l = length(off)
+    d = tuple(x / l for x in off)
+    ang_x = math.degrees(math.atan2(d[2], d[1]))  # turn +y onto the limb
+    part = {"bone": rel(bone), "shape": "capsule", "radius": radius, "height": round(l + 2 * radius + extra, 3),
+            "direction": 1, "center": r3(tuple(x * 0.5 for x in off)), "rotation": [round(ang_x, 2), 0, 0],
+            "color": color}
+    if abs(d[0]) > 0.5:
+        part["rotation"] = [0, 0, -90 if d[0] > 0 else 90]
+    if bone2:
+        part["bone2"] = rel(bone2)
+    return part
+
+def skin_parts():
+    parts = [
+        {"bone": ".", "shape": "capsule", "radius": 0.13, "height": 0.36, "direction": 0, "center": [0, 0.0, -0.01], "color": PANTS},
+        limb(S1, S2, 0.135, JACKET, bone2=S2),
+        limb(S2, H2, 0.14, JACKET, bone2=H2),
+        {"bone": rel(H2), "shape": "capsule", "radius": 0.13, "height": 0.42, "direction": 0, "center": [0, 0.07, -0.01], "color": JACKET},
+        {"bone": rel(H2), "shape": "box", "size": [0.14, 0.18, 0.02], "center": [0, 0.05, 0.125], "color": JACKET2},
+        {"bone": rel(H2), "shape": "box", "size": [0.2, 0.12, 0.06], "center": [0, 0.05, -0.14], "color": JACKET2},
+        limb(NECK, HEAD, 0.055, SKIN),
+        {"bone": rel(HEAD), "shape": "sphere", "radius": 0.135, "center": [0, 0.1, 0.0], "color": HELMET},
+        {"bone": rel(HEAD), "shape": "box", "size": [0.2, 0.07, 0.06], "center": [0, 0.115, 0.11], "color": VISOR},
+        {"bone": rel(HEAD), "shape": "box", "size": [0.16, 0.05, 0.05], "center": [0, 0.035, 0.115], "color": HELMET},
+        {"bone": rel(HEAD), "shape": "box", "size": [0.03, 0.03, 0.26], "center": [0, 0.23, -0.02], "color": JACKET2},
+    ]
+    for c, a1, a2, hand, sx in ((LC, LA1, LA2, LHAND, -1), (RC, RA1, RA2, RHAND, 1)):
+        parts += [
+            {"bone": rel(a1), "shape": "sphere", "radius": 0.075, "center": [0, 0, 0], "color": JACKET},
+            limb(a1, a2, 0.06, JACKET, bone2=a2),
+            limb(a2, hand, 0.05, JACKET2),
+            {"bone": rel(hand), "shape": "box", "size": [0.08, 0.05, 0.1], "center": [0, 0, 0.05], "color": GLOVE},
+            {"bone": rel(hand), "shape": "capsule", "radius": 0.048, "height": 0.14, "direction": 2, "center": [0, 0, -0.03], "color": GLOVE},
+        ]
+    for l1, l2, foot in ((LL1, LL2, LFOOT), (RL1, RL2, RFOOT)):
+        parts += [
+            limb(l1, l2, 0.085, PANTS, bone2=l2),
+            limb(l2, foot, 0.065, BOOT, extra=-0.05),
+            {"bone": rel(l2), "shape": "sphere", "radius": 0.07, "center": [0, 0, 0], "color": JACKET2},
+            {"bone": rel(foot), "shape": "box", "size": [0.1, 0.09, 0.27], "center": [0, -0.04, 0.06], "color": BOOT},
+        ]
+    return parts
+
+def skeleton(ragdoll=False):
+    """The object tree under the rider (or ragdoll) root, CATRigHub001 first."""
+    nodes = {}
+    for b in ORDER:
+        node = {"name": b.rsplit("/", 1)[-1], "position": r3(OFFSETS[b])}
+        nodes[b] = node
+        p = parent(b)
+        if p:
+            nodes[p].setdefault("children", []).append(node)
+    nodes[H]["components"] = [{"type": "SkinnedMeshRenderer",
+                               "doc": "the rider's clothes, built around the bones at rest",
+                               "roughness": 0.55, "parts": skin_parts()}]
+    if ragdoll:
+        add_ragdoll_physics(nodes)
+    return nodes[H]
+
+# ---------------------------------------------------------------- ragdoll
+MASS = {H: 14, H2: 19, HEAD: 5, LA1: 2.5, RA1: 2.5, LA2: 2, RA2: 2, LL1: 9, RL1: 9, LL2: 5, RL2: 5}
+# twist low/high, swing1, swing2 (degrees) about the limb
+LIMITS = {H2: (-20, 20, 30, 25), HEAD: (-40, 40, 40, 35), LA1: (-40, 40, 75, 60), RA1: (-40, 40, 75, 60),
+          LA2: (-10, 10, 70, 15), RA2: (-10, 10, 70, 15), LL1: (-15, 15, 60, 30), RL1: (-15, 15, 60, 30),
+          LL2: (-5, 5, 60, 10), RL2: (-5, 5, 60, 10)}
+JOINT_PARENT = {H2: H, HEAD: H2, LA1: H2, RA1: H2, LA2: LA1, RA2: RA1, LL1: H, RL1: H, LL2: LL1, RL2: RL1}
+CHILD = {H2: NECK, HEAD: None, LA1: LA2, RA1: RA2, LA2: LHAND, RA2: RHAND, LL1: LL2, RL1: RL2, LL2: LFOOT, RL2: RFOOT}
+
+def collider_child(name, off, radius, shorten=0.0):
+    l = length(off)
+    d = tuple(x / l for x in off)
+    node = {"name": name, "position": r3(tuple(x * 0.5 for x in off))}
+    if abs(d[0]) > 0.5:
+        node["rotation"] = [0, 0, -90 if d[0] > 0 else 90]
+    else:
+        node["rotation"] = [round(math.degrees(math.atan2(d[2], d[1])), 2), 0, 0]
+    node["components"] = [{"type": "CapsuleCollider", "radius": radius, "height": round(l + 2 * radius - shorten, 3), "direction": 1}]
+    return node
+
+def add_ragdoll_physics(nodes):
+    for b, m in MASS.items():
+        comps = nodes[b].setdefault("components", [])
+        comps.append({"type": "Rigidbody", "mass": m, "drag": 0.05, "angularDrag": 0.8, "maxAngularVelocity": 20})
+        if b in JOINT_PARENT:
+            off = OFFSETS[CHILD[b]] if CHILD[b] else (0, 0.2, 0)
+            l = length(off)
+            axis = r3(tuple(x / l for x in off))
+            lo, hi, s1, s2 = LIMITS[b]
+            comps.append({"type": "CharacterJoint", "connectedBody": {"ref": JOINT_PARENT[b]},
+                          "anchor": [0, 0, 0], "axis": axis, "swingAxis": [1, 0, 0],
+                          "lowTwistLimit": lo, "highTwistLimit": hi, "swing1Limit": s1, "swing2Limit": s2})
+    kids = lambda b: nodes[b].setdefault("children", [])
+    kids(H).append({"name": "pelvis_collider", "components": [{"type": "CapsuleCollider", "radius": 0.12, "height": 0.34, "direction": 0}]})
+    kids(S1).append(collider_child("spine_collider", (0, 0.2, 0), 0.12, shorten=0.08))
+    kids(H2).append({"name": "chest_collider", "components": [{"type": "BoxCollider", "center": [0, 0.07, 0], "size": [0.26, 0.26, 0.22]}]})
+    kids(HEAD).append({"name": "head_collider", "components": [{"type": "SphereCollider", "center": [0, 0.1, 0], "radius": 0.13}]})
+    for a1, a2, hand in ((LA1, LA2, LHAND), (RA1, RA2, RHAND)):
+        kids(a1).append(collider_child("upper_arm_collider", OFFSETS[a2], 0.055, shorten=0.06))
+        kids(a2).append(collider_child("forearm_collider", OFFSETS[hand], 0.05, shorten=0.02))
+        kids(hand).append({"name": "hand_collider", "components": [{"type": "SphereCollider", "center": [0, 0, 0.04], "radius": 0.05}]})
+    for l1, l2, foot in ((LL1, LL2, LFOOT), (RL1, RL2, RFOOT)):
+        kids(l1).append(collider_child("thigh_collider", OFFSETS[l2], 0.08, shorten=0.1))
+        kids(l2).append(collider_child("shin_collider", OFFSETS[foot], 0.06, shorten=0.06))
+        kids(foot).append({"name": "foot_collider", "components": [{"type": "BoxCollider", "center": [0, -0.04, 0.06], "size": [0.1, 0.09, 0.26]}]})
+
+def ref_of(path, prefix="rider/"):
+    return {"ref": prefix + path}
+
+# ---------------------------------------------------------------- writing
+def write_clips_and_controller(bike):
+    names = {}
+    poses = {"base": (0, 0), "lean_left": (-1, 0), "lean_right": (1, 0), "forward": (0, 1), "back": (0, -1)}
+    for name, (lean, along) in poses.items():
+        pose, positions = base_pose(bike, lean, along)
+        reach = grip_reach(bike, pose, positions)
+        if max(reach) > 0.99:
+            print("warning: %s %s grips at %.2f of the arm's length" % (bike, name, max(reach)))
+        write("content/clips/rider_%s_%s.json" % (bike, name),
+              clip_file(pose_tracks(pose, positions), doc="%s rider, %s (generated by scripts/make_rider.py)" % (bike, name)))
+        names[name] = "rider_%s_%s" % (bike, name)
+    base, positions = base_pose(bike)
+    down, _ = base_pose(bike, footdown=True)
+    write("content/clips/rider_%s_standstill.json" % bike,
+          clip_file({LL1: {"rotation": [[0] + r3(down[LL1])]}, LL2: {"rotation": [[0] + r3(down[LL2])]}},
+                    doc="left foot down on the ground at a standstill (layer masked to the left leg)"))
+    # Reverse: both feet paddle the ground backwards, out of step.
+    b = BIKES[bike]
+    ground = -(b["origin"][1] + 0.54)
+    keys = {}
+    for side, l1, l2, foot, sx, phase in (("L", LL1, LL2, LFOOT, -1, 0.0), ("R", RL1, RL2, RFOOT, 1, 0.5)):
+        frames = []
+        for t, z in ((0.0, 0.3), (0.5, -0.15), (0.8, 0.1)):
+            p = dict(base)
+            p[l1] = (p[l1][0], 0, -sx * 18)
+            p, _ = solve(p, [l1, l2], foot, (sx * 0.3, ground + 0.1 + (0.08 if t == 0.8 else 0), z), positions,
+                         fixed={(l2, 1), (l2, 2), (l1, 1)})
+            frames.append(((t + phase) % 1.0 * 1.2, p[l1], p[l2]))
+        frames.sort()
+        keys[l1] = {"rotation": [[round(t, 3)] + r3(a) for t, a, _ in frames]}
+        keys[l2] = {"rotation": [[round(t, 3)] + r3(c) for t, _, c in frames]}
+    write("content/clips/rider_%s_reverse.json" % bike,
+          clip_file(keys, length=1.2, doc="pushing the bike backwards with both feet (legs only)"))
+    legs = [LL1, RL1]
+    controller = {
+        "doc": {"lean": "-1 left .. 1 right", "moveAlong": "-1 back (braking) .. 1 forward (throttle)",
+                "reverseSpeed": "bike km/h / 3 while reversing",
+                "layers": "0 base blend (IK pass), 1 breathing, 2 reverse, 3 standstill (the rider sets 2 and 3)"},
+        "parameters": {"lean": 0, "moveAlong": 0, "reverseSpeed": 0},
+        "layers": [
+            {"name": "base", "ikPass": True,
+             "blend": {"x": "lean", "y": "moveAlong", "clips": [
+                 {"clip": names["base"], "at": [0, 0]}, {"clip": names["lean_left"], "at": [-1, 0]},
+                 {"clip": names["lean_right"], "at": [1, 0]}, {"clip": names["forward"], "at": [0, 1]},
+                 {"clip": names["back"], "at": [0, -1]}]}},
+            {"name": "breathing", "blending": "additive", "weight": 1, "mask": [S1], "clip": "rider_breathe"},
+            {"name": "reverse", "weight": 0, "mask": legs, "clip": "rider_%s_reverse" % bike},
+            {"name": "standstill", "weight": 0, "mask": [LL1], "clip": "rider_%s_standstill" % bike},
+        ],
+    }
+    write("content/controllers/rider_%s.json" % bike, controller)
+
+def rider_objects(bike):
+    b = BIKES[bike]
+    o = b["origin"]
+    rider = {"name": "rider", "position": r3(o), "doc": b["doc"],
+             "components": [
+                 {"type": "Animator", "controller": "rider_" + bike,
+                  "doc": {"lookAtMaxAngle": "degrees", "lookAtNeckShare": "part of the head turn the neck takes"},
+                  "leftUpperArm": {"ref": "rider/" + LA1}, "leftLowerArm": {"ref": "rider/" + LA2},
+                  "leftHand": {"ref": "rider/" + LHAND}, "rightUpperArm": {"ref": "rider/" + RA1},
+                  "rightLowerArm": {"ref": "rider/" + RA2}, "rightHand": {"ref": "rider/" + RHAND},
+                  "neck": {"ref": "rider/" + NECK}, "head": {"ref": "rider/" + HEAD},
+                  "lookAtMaxAngle": 60, "lookAtNeckShare": 0.4},
+                 {"type": "biker_logic_mecanim",
+                  "camPoint": {"ref": "camPoint"},
+                  "IK_rightHandTarget": {"ref": "handlebar/IK_grip_r"},
+                  "IK_leftHandTarget": {"ref": "handlebar/IK_grip_l"},
+                  "ragDoll": {"template": "StreetDriverSkin3"},
+                  "fakeCharPhysJoint": {"ref": "fakeCharPhysJoint"},
+                  "bikeRideOn": {"ref": "."}}],
+             "children": [skeleton()]}
+    # The sway proxy is a plain object for now: as a 2 kg body on a spring joint it
+    # changed how the bikes handle (ride scenarios failed); the rider copies its angles.
+    proxy = {"name": "fakeCharPhysJoint", "position": r3(add(o, (0, 0.4, 0))),
+             "doc": "sway proxy: the rider copies its local angles"}
+    cam = {"name": "camPoint", "position": [0, 0.9, 7], "doc": "where the rider looks: ahead of the bike, m"}
+    grips = []
+    for side, sx in (("l", -1), ("r", 1)):
+        g = (sx * b["grip"][0], b["grip"][1], b["grip"][2] - GRIP_BACK)
+        grips.append((side, g))
+    return rider, proxy, cam, grips
+
+def update_bike_template(bike):
+    b = BIKES[bike]
+    path = os.path.join(ROOT, "content/templates/%s.json" % b["template"])
+    data = json.load(open(path))
+    root = data["root"]
+    keep = [c for c in root.get("children", []) if c["name"] not in ("rider", "fakeCharPhysJoint", "camPoint")]
+    rider, proxy, cam, grips = rider_objects(bike)
+    root["children"] = keep + [proxy, rider, cam]
+    handlebar = next(c for c in root["children"] if c["name"] == "handlebar")
+    hp = handlebar.get("position", [0, 0, 0])
+    hkids = [c for c in handlebar.get("children", []) if not c["name"].startswith("IK_grip_")]
+    for side, g in grips:
+        hkids.append({"name": "IK_grip_" + side, "position": r3(sub(g, hp)),
+                      "doc": "where the rider's %s wrist holds the bar; its axes are the hand's" % ("left" if side == "l" else "right")})
+    handlebar["children"] = hkids
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1, ensure_ascii=False)
+        f.write("\n")
+
+def main():
+    write("content/clips/rider_breathe.json", clip_file(
+        {S1: {"rotation": [[0, 0, 0, 0], [1.6, 2.5, 0, 0]]}}, length=3.2,
+        doc="slow breathing, added on top of the pose (offsets from rest)"))
+    for bike in BIKES:
+        write_clips_and_controller(bike)
+        update_bike_template(bike)
+    ragdoll = {"doc": {"units": "metres, kilograms, degrees",
+                       "what": "the rider thrown off in a crash: eleven bodies on the rider's bones, ~75 kg, "
+                               "character joints with human limits (generated by scripts/make_rider.py)"},
+               "root": {"name": "StreetDriverSkin3", "children": [skeleton(ragdoll=True)]}}
+    write("content/templates/StreetDriverSkin3.json", ragdoll)
+    print("total ragdoll mass", sum(MASS.values()), "kg")
+    for bike in BIKES:
+        pose, positions = base_pose(bike)
+        print(bike, "grip reach", ["%.2f" % r for r in grip_reach(bike, pose, positions)],
+              {k.rsplit("/", 1)[-1]: r3(v) for k, v in pose.items()})
+
+if __name__ == "__main__":
+    main()
