@@ -19,7 +19,8 @@ void RenderModule::setTargetSize(int width, int height) {
 
 void RenderModule::render(Engine&, Scene& scene) {
     renderer_->setQuality(QualitySettings::current());
-    const FrameScene frame = SceneCollector::collect(scene);
+    FrameScene frame = SceneCollector::collect(scene);
+    batches_.apply(frame);
     renderer_->render(frame, width_, height_);
     ++framesDrawn_;
     const auto now = std::chrono::steady_clock::now();
@@ -32,7 +33,10 @@ void RenderModule::render(Engine&, Scene& scene) {
     if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
 
-void RenderModule::sceneUnloading(Engine&, Scene&) { renderer_->forgetMeshes(); }
+void RenderModule::sceneUnloading(Engine&, Scene&) {
+    renderer_->forgetMeshes();
+    batches_.reset();
+}
 
 TextureImage RenderModule::readLastFrame() const { return renderer_->readLastFrame(); }
 

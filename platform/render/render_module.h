@@ -6,6 +6,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
+#include "platform/render/static_batches.h"
 #include "platform/render/texture_generator.h"
 
 #include <chrono>
@@ -43,6 +44,7 @@ public:
 
 private:
     std::unique_ptr<GlRenderer> renderer_;
+    StaticBatches batches_;
     int width_ = 1280, height_ = 720;
     long long framesDrawn_ = 0;
     bool frameGraph_ = false;
