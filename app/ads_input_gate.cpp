@@ -12,6 +12,7 @@ void AdsInputGate::poll(double frameClock, platform::RawInputState& state) {
     const platform::AdsScreen screen = platform::AdsSdk::provider().screen();
     if (!screen.covering()) {
         state = live_;
+        live_.pointerEvents.clear(); // handed over once
         return;
     }
     auto pressed = [&](KeyCode k) { return live_.held(k) && !previous_.held(k); };
@@ -20,6 +21,11 @@ void AdsInputGate::poll(double frameClock, platform::RawInputState& state) {
         platform::AdsSdk::provider().skip();
     }
     state = platform::RawInputState{};
+    // Releases still reach the UI, so no control stays held under the advert.
+    for (const platform::PointerEvent& e : live_.pointerEvents) {
+        if (e.phase == platform::PointerEvent::Phase::Up) state.pointerEvents.push_back(e);
+    }
+    live_.pointerEvents.clear();
 }
 
 } // namespace app

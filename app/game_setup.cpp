@@ -5,6 +5,7 @@
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/services/ads/ads_module.h"
+#include "platform/ui/ui_module.h"
 
 namespace app {
 
@@ -13,6 +14,7 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     platform::installPhysics(engine);
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
+    platform::installUi(engine);
 }
 
 } // namespace app

@@ -1,6 +1,7 @@
 // installGame: the engine modules every run of the game needs, headless or in a
-// window: the input facade over `backend`, the physics, the animators and the ads SDK's
-// frame hook. The windowed path adds its renderer after this.
+// window: the input facade over `backend`, the physics, the animators, the ads SDK's
+// frame hook, then the UI (at 1280 x 720 until told the real screen size). The windowed
+// path adds its renderer after this.
 #pragma once
 
 #include "platform/core/engine.h"

@@ -10,6 +10,7 @@
 #include "platform/core/scene_dump.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
+#include "platform/ui/ui_module.h"
 
 #include <charconv>
 #include <cstdio>
@@ -28,7 +29,8 @@ const char* usage =
     "                [--input SCRIPT] [--telemetry FILE.csv] [--dump FILE.json] [--screenshot FILE.png]\n"
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
-    "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n";
+    "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
+    "                [--touch-controls show|hide]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -76,6 +78,11 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
         else if (flag == "--ads") o.ads = value();
+        else if (flag == "--touch-controls") {
+            const std::string& v = value();
+            if (v != "show" && v != "hide") throw UsageError("--touch-controls must be show or hide, got '" + v + "'");
+            o.touchControls = v == "show";
+        }
         else throw UsageError("unknown option '" + flag + "'");
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
@@ -107,6 +114,10 @@ void setUpAds(platform::Engine& engine, const RunOptions& o) {
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
     app::installGame(engine, std::move(script));
+    if (auto* ui = engine.module<platform::UiModule>()) {
+        ui->setScreenSize(o.width, o.height);
+        ui->setTouchControls(o.touchControls);
+    }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     const long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {

@@ -14,6 +14,7 @@
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
 #include "platform/services/quality_settings.h"
+#include "platform/ui/ui_module.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -60,6 +61,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
     app::installGame(engine, std::move(backend));
+    if (auto* ui = engine.module<UiModule>()) ui->setTouchControls(options.touchControls);
     RenderModule* render = nullptr;
     try {
         render = &installRender(engine);
@@ -93,6 +95,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         window->windowSize(pointsWide, pointsHigh);
         sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
         render->setTargetSize(width, height);
+        if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
 
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();

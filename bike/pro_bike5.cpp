@@ -7,6 +7,97 @@
 
 using namespace platform;
 
+namespace {
+
+// Scene values of the brake and the engine are in units 30 and 20 times smaller than N·m.
+constexpr float kBrakeUnitNm = 30.0f;
+constexpr float kTorqueUnitNm = 20.0f;
+
+// Riding damping: linear drag = speed / kAirDragSpeed x airRes, angular drag =
+// speed / kSpinDragSpeed + kSpinDragBase (speeds in m/s, drags per second).
+constexpr float kAirDragSpeed = 210.0f;
+constexpr float kSpinDragSpeed = 20.0f;
+constexpr float kSpinDragBase = 7.0f;
+// Crashed: the body slides and tumbles freely (per second).
+constexpr float kCrashedDrag = 0.1f;
+constexpr float kCrashedAngularDrag = 0.01f;
+
+// The rider's weight shift: hub units (-1 .. 1) per local metre of marker travel, fore-aft
+// and sideways (full shift: 0.08 m and 0.025 m).
+constexpr float kForeAftShiftPerMetre = 12.5f;
+constexpr float kSideShiftPerMetre = 40.0f;
+
+// Full throttle: hub Vertical above this (only the full-throttle key gets there).
+constexpr float kFullThrottle = 0.9f;
+// Rear torque at full throttle, times EngineTorque.
+constexpr float kFullThrottleTorque = 1.2f;
+// Angular drag at full throttle, per second.
+constexpr float kFullThrottleAngularDrag = 20.0f;
+// The wheelie marker with stability mode off, local metres: back by kWheelieBack less the
+// wheelbase / kWheelieBackPerWheelbase, at the wheelbase / kWheelieHeightPerWheelbase less
+// kWheelieDrop, and a further metre lower per kWheelieDropSpeed km/h.
+constexpr float kWheelieBack = 2.0f;
+constexpr float kWheelieBackPerWheelbase = 1.4f;
+constexpr float kWheelieHeightPerWheelbase = 2.8f;
+constexpr float kWheelieDrop = 1.0f;
+constexpr float kWheelieDropSpeed = 300.0f;
+// Nose-up pitch readings lie above this, degrees (pitch counts down from 360 nose up).
+constexpr float kNoseUpPitch = 200.0f;
+// The rear spring stiffens by this much per degree nose up, N/m, up to the cap, N/m.
+constexpr float kWheelieSpringPerDegree = 500.0f;
+constexpr float kWheelieSpringMax = 20000.0f;
+
+// Reverse: -EngineTorque x Vertical / kReverseTorqueDivisor, plus kReverseFadePerKmh N·m per km/h.
+constexpr float kReverseTorqueDivisor = 10.0f;
+constexpr float kReverseFadePerKmh = 50.0f;
+
+// Swing arm pitch, degrees per local metre of rear wheel height, level at kSwingArmLevel
+// degrees (a wheel height of 0.08 m).
+constexpr float kSwingArmDegreesPerMetre = 100.0f;
+constexpr float kSwingArmLevel = 8.0f;
+// Lower fork tube below the front wheel's centre, metres.
+constexpr float kForkTubeBelowWheel = 0.15f;
+// Fork rake: the wheel moves back 1 m per kForkRake m the tube rises above -kForkRakeOffset.
+constexpr float kForkRakeOffset = 0.4f;
+constexpr float kForkRake = 5.0f;
+
+// Wheel spin: revolutions per minute to degrees per second.
+constexpr float kSecondsPerMinute = 60.0f;
+constexpr float kDegreesPerTurn = 360.0f;
+
+// Front brake with stability mode off: upright and level below kStandingKmh, the marker
+// returns to its normal height; it stays below kBrakingMarkerTop (local metres) and no further
+// forward than mass / kBrakingForwardPerKg + kBrakingForwardBase (kg, local metres).
+constexpr float kStandingKmh = 1.0f;
+constexpr float kUprightRoll = 45.0f; // degrees either side
+constexpr float kLevelPitch = 5.0f;   // degrees either side
+constexpr float kBrakingMarkerTop = -0.1f;
+constexpr float kBrakingForwardPerKg = 1100.0f;
+constexpr float kBrakingForwardBase = 0.2f;
+
+// Rear brake: its torque is this share of the front brake's.
+constexpr float kRearBrakeShare = 0.5f;
+// Nose up by more than 10 degrees (pitch readings in (180, 350)), the marker keeps only the rider's shift.
+constexpr float kRearBrakeNoseUpFrom = 180.0f;
+constexpr float kRearBrakeNoseUpTo = 350.0f;
+// Sideways grip with the rear brake on: the front gains kFrontGripPerShift per metre of fore-aft
+// shift and loses kFrontGripLoss of the rear's loss; the rear's loss grows kGripLossPerStep a
+// step less speed / kGripLossSpeed (km/h), to at most kMaxGripLoss less speed / kMaxGripLossSpeed,
+// and comes back kGripRecoveryPerStep a step once the brake is let go.
+constexpr float kFrontGripPerShift = 3.0f;
+constexpr float kFrontGripLoss = 0.5f;
+constexpr float kGripLossPerStep = 0.025f;
+constexpr float kGripLossSpeed = 10000.0f;
+constexpr float kMaxGripLoss = 0.9f;
+constexpr float kMaxGripLossSpeed = 300.0f;
+constexpr float kGripRecoveryPerStep = 0.05f;
+
+// Restart: the level's start point for a full restart, and the lift off the ground, metres.
+const Vector3 kStartPoint{0.0f, 1.0f, -11.0f};
+constexpr float kRestartLift = 0.1f;
+
+} // namespace
+
 VELOCORE_REGISTER(pro_bike5)
 
 void pro_bike5::reflect(TypeBuilder<pro_bike5>& t) {
@@ -40,10 +131,11 @@ void pro_bike5::reflect(TypeBuilder<pro_bike5>& t) {
 }
 
 // Full steer at a standstill, one degree from 100 km/h on, eased in between.
-pro_bike5::pro_bike5() : wheelbarRestrictCurve({Keyframe{0.0f, 20.0f, 0.0f, 0.0f}, Keyframe{100.0f, 1.0f, 0.0f, 0.0f}}) {}
+pro_bike5::pro_bike5()
+    : wheelbarRestrictCurve({Keyframe{0.0f, 20.0f, 0.0f, 0.0f}, Keyframe{100.0f, 1.0f, 0.0f, 0.0f}}) {}
 
 Rigidbody& pro_bike5::body() const {
-    Rigidbody* rb = gameObject().GetComponent<Rigidbody>();
+    Rigidbody* rb = rigidbody.get();
     if (!rb) throw MissingReference("the bike '" + gameObject().name() + "' has no Rigidbody");
     return *rb;
 }
@@ -54,6 +146,8 @@ void pro_bike5::Start() {
     ctrlHub = GameObject::Find("gameScenario");
     outsideControls = ctrlHub->GetComponent<controlHub>();
 
+    // Held once: the body is on the bike's own object for the bike's whole life.
+    rigidbody = gameObject().GetComponent<Rigidbody>();
     // Placing the centre of mass must not change how the body resists turning.
     Rigidbody& rb = body();
     const Vector3 inertia = rb.inertiaTensor();
@@ -61,14 +155,15 @@ void pro_bike5::Start() {
     rb.setInertiaTensor(inertia);
     rb.interpolation = RigidbodyInterpolation::Interpolate;
 
-    // Scene values are in units 30 and 20 times smaller than newton-metres.
-    frontBrakePower *= 30.0f;
-    EngineTorque *= 20.0f;
+    // Other components read these in N·m from here on.
+    frontBrakePower *= kBrakeUnitNm;
+    EngineTorque *= kTorqueUnitNm;
 
     normalRearSuspSpring = static_cast<int>(coll_rearWheel->suspensionSpring.spring);
     normalFrontSuspSpring = static_cast<int>(coll_frontWheel->suspensionSpring.spring);
 
-    baseDistance = coll_frontWheel->transform().localPosition().z - coll_rearWheel->transform().localPosition().z;
+    baseDistance =
+        coll_frontWheel->transform().localPosition().z - coll_rearWheel->transform().localPosition().z;
 }
 
 void pro_bike5::FixedUpdate() {
@@ -77,17 +172,7 @@ void pro_bike5::FixedUpdate() {
 
     // The order below matters: later parts overwrite torques and marker positions that
     // earlier parts set.
-
-    // Engine speed follows the rear wheel through the current gear.
-    const float rearRpm = rearWheelRpm();
-    if (!GearRatio.empty()) {
-        CurrentGear = std::clamp(CurrentGear, 0, static_cast<int>(GearRatio.size()) - 1);
-        EngineRPM = rearRpm * GearRatio[CurrentGear];
-    } else {
-        EngineRPM = 0.0f; // a bike without gears has no engine reading
-    }
-    if (EngineRPM > EngineRedline) EngineRPM = MaxEngineRPM;
-
+    readEngineSpeed();
     ShiftGears();
 
     // Stability mode takes effect in the step after it is toggled.
@@ -101,8 +186,8 @@ void pro_bike5::FixedUpdate() {
     // Speed-dependent damping; the full-throttle branch and a crash override these later in the step.
     const float v = glm::length(rb.velocity());
     if (!crashed) {
-        rb.drag = (v / 210.0f) * airRes;
-        rb.angularDrag = v / 20.0f + 7.0f;
+        rb.drag = (v / kAirDragSpeed) * airRes;
+        rb.angularDrag = v / kSpinDragSpeed + kSpinDragBase;
     }
 
     bikeSpeed = Mathf::SpeedKmh(v);
@@ -110,19 +195,43 @@ void pro_bike5::FixedUpdate() {
     drive(hub);
     frontBrake(hub);
     rearBrake(hub);
-
-    // Reverse only toggles at a standstill; while rolling the request waits in the hub.
-    if (!crashed && hub.reverse && bikeSpeed <= 0.0f) {
-        hub.reverse = false;
-        isReverseOn = !isReverseOn;
-    }
+    toggleReverse(hub);
 
     // Steering comes after the wheel visuals, so the visible front wheel shows last step's angle.
     steer(hub);
 
     // The rider's shift runs after the drive, so the drive uses last step's tmpMassShift.
+    shiftWeight(hub);
+    coast(hub);
+    recentreWeight(hub);
+
+    // Restart runs before crash detection, so a restarted bike is tested upright.
+    restartAndCrash(hub);
+}
+
+void pro_bike5::readEngineSpeed() {
+    // Engine speed follows the rear wheel through the current gear.
+    const float rearRpm = rearWheelRpm();
+    if (!GearRatio.empty()) {
+        CurrentGear = std::clamp(CurrentGear, 0, static_cast<int>(GearRatio.size()) - 1);
+        EngineRPM = rearRpm * GearRatio[CurrentGear];
+    } else {
+        EngineRPM = 0.0f; // a bike without gears has no engine reading
+    }
+    if (EngineRPM > EngineRedline) EngineRPM = MaxEngineRPM;
+}
+
+void pro_bike5::toggleReverse(controlHub& hub) {
+    // Reverse only toggles at a standstill; while rolling the request waits in the hub.
+    if (!crashed && hub.reverse && bikeSpeed <= 0.0f) {
+        hub.reverse = false;
+        isReverseOn = !isReverseOn;
+    }
+}
+
+void pro_bike5::shiftWeight(controlHub& hub) {
     if (hub.VerticalMassShift > 0.0f || hub.VerticalMassShift < 0.0f) {
-        tmpMassShift = hub.VerticalMassShift / 12.5f;
+        tmpMassShift = hub.VerticalMassShift / kForeAftShiftPerMetre;
         Vector3 m = CoM->localPosition();
         m.z = tmpMassShift;
         CoM->setLocalPosition(m);
@@ -130,13 +239,16 @@ void pro_bike5::FixedUpdate() {
     }
     if (hub.HorizontalMassShift < 0.0f || hub.HorizontalMassShift > 0.0f) {
         Vector3 m = CoM->localPosition();
-        m.x = hub.HorizontalMassShift / 40.0f;
+        m.x = hub.HorizontalMassShift / kSideShiftPerMetre;
         CoM->setLocalPosition(m);
         syncCenterOfMass();
     }
+}
 
+void pro_bike5::coast(controlHub& hub) {
     // Coasting; braking with the front wheel in the air releases everything, crashed or not.
-    if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) || (hub.Vertical < 0.0f && isFrontWheelInAir)) {
+    if ((!crashed && hub.Vertical == 0.0f && !hub.rearBrakeOn) ||
+        (hub.Vertical < 0.0f && isFrontWheelInAir)) {
         CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         coll_frontWheel->motorTorque = 0.0f;
         coll_frontWheel->brakeTorque = 0.0f;
@@ -144,7 +256,9 @@ void pro_bike5::FixedUpdate() {
         coll_rearWheel->brakeTorque = 0.0f;
         syncCenterOfMass();
     }
+}
 
+void pro_bike5::recentreWeight(controlHub& hub) {
     // Recentred without a sync: the body follows at the next drive or coasting step.
     if (hub.VerticalMassShift == 0.0f) {
         Vector3 m = CoM->localPosition();
@@ -157,9 +271,6 @@ void pro_bike5::FixedUpdate() {
         m.x = 0.0f;
         CoM->setLocalPosition(m);
     }
-
-    // Restart runs before crash detection, so a restarted bike is tested upright.
-    restartAndCrash(hub);
 }
 
 void pro_bike5::ShiftGears() {
@@ -203,22 +314,23 @@ void pro_bike5::ApplyLocalPositionToVisuals(WheelCollider& collider) {
 
     const Vector3 e = visual.localEulerAngles();
     visual.setLocalEulerAngles({e.x, collider.steerAngle - e.z, e.z});
-    visual.Rotate({(collider.rpm() / 60.0f) * 360.0f * Time::deltaTime(), 0.0f, 0.0f});
+    visual.Rotate({(collider.rpm() / kSecondsPerMinute) * kDegreesPerTurn * Time::deltaTime(), 0.0f, 0.0f});
 }
 
 void pro_bike5::animateSuspension() {
     // The swing arm pitches with the rear wheel's travel: level at a local height of 0.08.
     const Vector3 a = Rotation::ToEuler(rearPendulumn->localRotation());
-    rearPendulumn->setLocalRotation(Rotation::Euler(meshRearWheel->localPosition().y * 100.0f - 8.0f, a.y, a.z));
+    rearPendulumn->setLocalRotation(Rotation::Euler(
+        meshRearWheel->localPosition().y * kSwingArmDegreesPerMetre - kSwingArmLevel, a.y, a.z));
 
     Vector3 fork = suspensionFront_down->localPosition();
-    fork.y = meshFrontWheel->localPosition().y - 0.15f;
+    fork.y = meshFrontWheel->localPosition().y - kForkTubeBelowWheel;
     suspensionFront_down->setLocalPosition(fork);
 
     // The raked fork moves the wheel back as it compresses. The wheel was re-placed this
     // step, so the offset does not build up.
     Vector3 wheel = meshFrontWheel->localPosition();
-    wheel.z += (suspensionFront_down->localPosition().y + 0.4f) / -5.0f;
+    wheel.z += (suspensionFront_down->localPosition().y + kForkRakeOffset) / -kForkRake;
     meshFrontWheel->setLocalPosition(wheel);
 }
 
@@ -234,32 +346,34 @@ void pro_bike5::drive(controlHub& hub) {
     // Reverse torque fades with speed and turns forward above EngineTorque x Vertical / 500 km/h,
     // so backing up settles near that speed.
     if (!crashed && hub.Vertical > 0.0f && isReverseOn) {
-        coll_rearWheel->motorTorque = -(EngineTorque * hub.Vertical) / 10.0f + bikeSpeed * 50.0f;
+        coll_rearWheel->motorTorque =
+            -(EngineTorque * hub.Vertical) / kReverseTorqueDivisor + bikeSpeed * kReverseFadePerKmh;
         CoM->setLocalPosition({CoM->localPosition().x, normalCoM, tmpMassShift});
         syncCenterOfMass();
     }
 
-    if (!crashed && hub.Vertical > 0.9f && !isReverseOn) {
+    if (!crashed && hub.Vertical > kFullThrottle && !isReverseOn) {
         coll_frontWheel->brakeTorque = 0.0f;
-        coll_rearWheel->motorTorque = EngineTorque * 1.2f;
-        body().angularDrag = 20.0f;
+        coll_rearWheel->motorTorque = EngineTorque * kFullThrottleTorque;
+        body().angularDrag = kFullThrottleAngularDrag;
         if (!ESP) {
             // Back and low, dropping further with speed: the front rises under power.
             Vector3 m = CoM->localPosition();
-            m.z = tmpMassShift - (2.0f - baseDistance / 1.4f);
-            m.y = baseDistance / 2.8f - 1.0f - bikeSpeed / 300.0f;
+            m.z = tmpMassShift - (kWheelieBack - baseDistance / kWheelieBackPerWheelbase);
+            m.y = baseDistance / kWheelieHeightPerWheelbase - kWheelieDrop - bikeSpeed / kWheelieDropSpeed;
             CoM->setLocalPosition(m);
         }
         syncCenterOfMass();
 
         // The rear spring stiffens with the nose-up angle, up to +20000 N/m.
         const float pitch = transform().localEulerAngles().x;
-        if (pitch > 200.0f) {
+        if (pitch > kNoseUpPitch) {
             WheelCollider& rear = *coll_rearWheel;
             auto spring = rear.suspensionSpring;
-            spring.spring = static_cast<float>(normalRearSuspSpring) + (360.0f - pitch) * 500.0f;
-            if (spring.spring >= static_cast<float>(normalRearSuspSpring) + 20000.0f) {
-                spring.spring = static_cast<float>(normalRearSuspSpring) + 20000.0f;
+            spring.spring =
+                static_cast<float>(normalRearSuspSpring) + (360.0f - pitch) * kWheelieSpringPerDegree;
+            if (spring.spring >= static_cast<float>(normalRearSuspSpring) + kWheelieSpringMax) {
+                spring.spring = static_cast<float>(normalRearSuspSpring) + kWheelieSpringMax;
             }
             rear.suspensionSpring = spring;
         }
@@ -299,11 +413,12 @@ void pro_bike5::frontBrake(controlHub& hub) {
         const float roll = e.z;
         Vector3 m = CoM->localPosition();
         // Standing upright and level, the marker first returns to its normal height.
-        if (bikeSpeed <= 1.0f && (roll < 45.0f || roll > 315.0f) && (pitch < 5.0f || pitch > 355.0f)) {
+        if (bikeSpeed <= kStandingKmh && (roll < kUprightRoll || roll > 360.0f - kUprightRoll) &&
+            (pitch < kLevelPitch || pitch > 360.0f - kLevelPitch)) {
             m.y = normalCoM;
         }
-        if (m.y >= -0.1f) m.y = -0.1f;
-        const float maxForward = body().mass / 1100.0f + 0.2f;
+        if (m.y >= kBrakingMarkerTop) m.y = kBrakingMarkerTop;
+        const float maxForward = body().mass / kBrakingForwardPerKg + kBrakingForwardBase;
         if (m.z >= maxForward) m.z = maxForward;
         CoM->setLocalPosition(m);
     }
@@ -323,22 +438,23 @@ void setSidewaysStiffness(WheelCollider& wheel, float stiffness) {
 
 void pro_bike5::rearBrake(controlHub& hub) {
     if (!crashed && hub.rearBrakeOn) {
-        coll_rearWheel->brakeTorque = frontBrakePower * 0.5f;
+        coll_rearWheel->brakeTorque = frontBrakePower * kRearBrakeShare;
         const float pitch = transform().localEulerAngles().x;
-        if (pitch > 180.0f && pitch < 350.0f) {
+        if (pitch > kRearBrakeNoseUpFrom && pitch < kRearBrakeNoseUpTo) {
             Vector3 m = CoM->localPosition();
             m.z = tmpMassShift;
             CoM->setLocalPosition(m);
         }
         // Leaning forward puts grip on the front wheel while the rear lets go.
-        setSidewaysStiffness(*coll_frontWheel, 1.0f + 3.0f * tmpMassShift - 0.5f * stiffPowerGain);
-        stiffPowerGain = stiffPowerGain + 0.025f - bikeSpeed / 10000.0f;
-        const float limit = 0.9f - bikeSpeed / 300.0f;
+        setSidewaysStiffness(*coll_frontWheel,
+                             1.0f + kFrontGripPerShift * tmpMassShift - kFrontGripLoss * stiffPowerGain);
+        stiffPowerGain = stiffPowerGain + kGripLossPerStep - bikeSpeed / kGripLossSpeed;
+        const float limit = kMaxGripLoss - bikeSpeed / kMaxGripLossSpeed;
         if (stiffPowerGain > limit) stiffPowerGain = limit;
         setSidewaysStiffness(*coll_rearWheel, 1.0f - stiffPowerGain);
     } else {
         coll_rearWheel->brakeTorque = 0.0f;
-        stiffPowerGain = std::max(stiffPowerGain - 0.05f, 0.0f);
+        stiffPowerGain = std::max(stiffPowerGain - kGripRecoveryPerStep, 0.0f);
         setSidewaysStiffness(*coll_rearWheel, 1.0f - stiffPowerGain);
         setSidewaysStiffness(*coll_frontWheel, 1.0f - stiffPowerGain);
     }
@@ -364,11 +480,11 @@ void pro_bike5::restartAndCrash(controlHub& hub) {
 
     if (hub.restartBike) {
         if (hub.fullRestartBike) {
-            root.setPosition({0.0f, 1.0f, -11.0f});
+            root.setPosition(kStartPoint);
             root.setRotation(identityRotation());
         }
         crashed = false;
-        root.setPosition(root.position() + Vector3(0.0f, 0.1f, 0.0f));
+        root.setPosition(root.position() + Vector3(0.0f, kRestartLift, 0.0f));
         const float heading = root.localEulerAngles().y;
         root.setRotation(Rotation::Euler(0.0f, heading, 0.0f));
         rb.setVelocity(Vector3(0.0f));
@@ -386,8 +502,8 @@ void pro_bike5::restartAndCrash(controlHub& hub) {
     const float pitch = e.x;
     const float roll = e.z;
     if ((crashAngle01 <= roll && roll <= crashAngle02) || (crashAngle03 <= pitch && pitch <= crashAngle04)) {
-        rb.drag = 0.1f;
-        rb.angularDrag = 0.01f;
+        rb.drag = kCrashedDrag;
+        rb.angularDrag = kCrashedAngularDrag;
         crashed = true;
         CoM->setLocalPosition({0.0f, CoMWhenCrahsed, 0.0f});
         syncCenterOfMass();

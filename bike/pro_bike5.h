@@ -24,7 +24,7 @@ public:
 
     platform::Ref<platform::WheelCollider> coll_frontWheel; // its object must be named "coll_front_wheel"
     platform::Ref<platform::WheelCollider> coll_rearWheel;  // the driven wheel
-    platform::Ref<platform::Transform> meshFrontWheel;      // visible front wheel, first child of its collider
+    platform::Ref<platform::Transform> meshFrontWheel; // visible front wheel, first child of its collider
     platform::Ref<platform::Transform> meshRearWheel;       // visible rear wheel, first child of its collider
 
 private:
@@ -72,6 +72,7 @@ public:
 private:
     platform::Ref<platform::GameObject> ctrlHub;
     platform::Ref<controlHub> outsideControls;
+    platform::Ref<platform::Rigidbody> rigidbody; // the bike's own body, held at set-up
     bool ESP = false;
 
 public:
@@ -97,6 +98,11 @@ private:
 
     platform::Rigidbody& body() const;
     void syncCenterOfMass();
+    void readEngineSpeed();
+    void toggleReverse(controlHub& hub);
+    void shiftWeight(controlHub& hub);
+    void coast(controlHub& hub);
+    void recentreWeight(controlHub& hub);
     void animateSuspension();
     void drive(controlHub& hub);
     void frontBrake(controlHub& hub);

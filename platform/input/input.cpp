@@ -21,6 +21,9 @@ void Input::beginFrame(double frameClock, float dt) {
     heldNow = raw.keys;
     pointerBefore = pointerNow;
     pointerNow = raw.pointer.down;
+    frameEvents = std::move(raw.pointerEvents);
+    raw.pointerEvents.clear();
+    for (const PointerEvent& e : frameEvents) touched = touched || e.touch;
 
     for (KeyAxis* axis : {&vertical, &horizontal})
         axis->value = smooth(axis->value, heldDirection(*axis), dt);

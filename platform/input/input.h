@@ -45,6 +45,11 @@ public:
     glm::vec2 mousePosition() const { return raw.pointer.position; } // pixels, origin lower left
     int pointerId() const { return raw.pointer.id; }
 
+    // Every pointer change of this frame, in the order they happened (all pointers).
+    const std::vector<PointerEvent>& pointerEvents() const { return frameEvents; }
+    // Whether a finger (or a script pointer) has ever touched the screen in this run.
+    bool touchSeen() const { return touched; }
+
     // Smoothed value in [-1, 1]; an override from the back end wins. Unknown names read 0.
     float getAxis(std::string_view name) const;
     // -1, 0 or +1 straight from the keys; an override from the back end wins.
@@ -85,6 +90,8 @@ private:
     RawInputState raw;
     std::bitset<keyCodeCount> heldNow, heldBefore;
     bool pointerNow = false, pointerBefore = false;
+    std::vector<PointerEvent> frameEvents;
+    bool touched = false;
     KeyAxis vertical{KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S};
     KeyAxis horizontal{KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A};
 };

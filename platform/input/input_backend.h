@@ -20,6 +20,16 @@ struct RawPointer {
     int id = 0;
 };
 
+// One change of one pointer: every finger, the mouse and each script pointer on its own.
+// The UI routes these, in order, to the controls under them.
+struct PointerEvent {
+    enum class Phase { Down, Move, Up };
+    Phase phase = Phase::Down;
+    int id = 0;                     // -1 the mouse; fingers and script pointers by their own id
+    glm::vec2 position{0.0f, 0.0f}; // screen pixels, origin lower left
+    bool touch = true;              // a finger, or a script line standing in for one
+};
+
 // What the devices look like right now. A back end edits it in place each frame, so a key
 // stays held until something releases it.
 struct RawInputState {
@@ -27,6 +37,8 @@ struct RawInputState {
     RawPointer pointer;
     // Axis name -> value that replaces the key-driven value of that axis.
     std::map<std::string, float> axisOverrides;
+    // Pointer changes since the last frame; Input hands them to the frame and clears them.
+    std::vector<PointerEvent> pointerEvents;
 
     bool held(KeyCode key) const { return keys.test(keyIndex(key)); }
     void setHeld(KeyCode key, bool isHeld) { keys.set(keyIndex(key), isHeld); }

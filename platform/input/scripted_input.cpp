@@ -227,25 +227,38 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
         case Kind::Axis:
             state.axisOverrides[event.axis] = event.value;
             break;
-        case Kind::PointerDown:
-            // Only the first finger down is the primary pointer; others are ignored.
-            if (pointer.down && pointer.id != event.pointerId) break;
-            if (!pointer.down) {
+        case Kind::PointerDown: {
+            // Every script pointer goes to the UI on its own; the first one down is also the
+            // primary pointer (others leave it alone).
+            const bool primary = !pointer.down || pointer.id == event.pointerId;
+            if (primary && !pointer.down) {
                 if (pointerChanged) return;
                 pointerChanged = true;
             }
-            pointer = {true, event.position, event.pointerId};
+            if (primary) pointer = {true, event.position, event.pointerId};
+            if (downIds.insert(event.pointerId).second) {
+                state.pointerEvents.push_back({PointerEvent::Phase::Down, event.pointerId, event.position, true});
+            }
             break;
+        }
         case Kind::PointerMove:
-            if (pointer.down && pointer.id != event.pointerId) break;
-            pointer.position = event.position;
-            pointer.id = event.pointerId;
+            if (!pointer.down || pointer.id == event.pointerId) {
+                pointer.position = event.position;
+                pointer.id = event.pointerId;
+            }
+            if (downIds.contains(event.pointerId)) {
+                state.pointerEvents.push_back({PointerEvent::Phase::Move, event.pointerId, event.position, true});
+            }
             break;
         case Kind::PointerUp:
-            if (!pointer.down || pointer.id != event.pointerId) break;
-            if (pointerChanged) return;
-            pointerChanged = true;
-            pointer = {false, event.position, event.pointerId};
+            if (pointer.down && pointer.id == event.pointerId) {
+                if (pointerChanged) return;
+                pointerChanged = true;
+                pointer = {false, event.position, event.pointerId};
+            }
+            if (downIds.erase(event.pointerId) > 0) {
+                state.pointerEvents.push_back({PointerEvent::Phase::Up, event.pointerId, event.position, true});
+            }
             break;
         case Kind::Call:
             dueCalls.push_back(event.call);

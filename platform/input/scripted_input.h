@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -64,6 +65,7 @@ private:
     std::vector<Event> events; // sorted by time
     std::size_t next = 0;      // first event not yet applied
     std::vector<CallRequest> dueCalls;
+    std::set<int> downIds; // script pointers held down
 };
 
 } // namespace platform

@@ -135,6 +135,11 @@ void SdlInput::handleEvent(const SDL_Event& event) {
                                       static_cast<float>(drawableHeight_) -
                                           static_cast<float>(event.button.y) * pixelsPerPoint_},
                                      0};
+        if ((event.type == SDL_MOUSEBUTTONDOWN) != mouseHeld_) {
+            mouseHeld_ = event.type == SDL_MOUSEBUTTONDOWN;
+            pendingEvents_.push_back({mouseHeld_ ? PointerEvent::Phase::Down : PointerEvent::Phase::Up, -1,
+                                      pendingPointer_->position, false});
+        }
         break;
     case SDL_MOUSEMOTION: {
         if (event.motion.which == SDL_TOUCH_MOUSEID) break;
@@ -142,6 +147,7 @@ void SdlInput::handleEvent(const SDL_Event& event) {
         p.position = {static_cast<float>(event.motion.x) * pixelsPerPoint_,
                       static_cast<float>(drawableHeight_) - static_cast<float>(event.motion.y) * pixelsPerPoint_};
         pendingPointer_ = p;
+        if (mouseHeld_) pendingEvents_.push_back({PointerEvent::Phase::Move, -1, p.position, false});
         break;
     }
     case SDL_FINGERDOWN:
@@ -150,6 +156,24 @@ void SdlInput::handleEvent(const SDL_Event& event) {
         // Finger positions come as 0..1 of the window. The first finger down is the pointer
         // until it lifts; other fingers meanwhile are not seen.
         const auto finger = static_cast<long long>(event.tfinger.fingerId);
+        const glm::vec2 at{event.tfinger.x * static_cast<float>(drawableWidth_),
+                           static_cast<float>(drawableHeight_) * (1.0f - event.tfinger.y)};
+        // Every finger reaches the UI under a small id of its own (the lowest free one).
+        auto known = fingerIds_.find(finger);
+        if (event.type == SDL_FINGERDOWN && known == fingerIds_.end()) {
+            int id = 0;
+            for (bool taken = true; taken; ) {
+                taken = false;
+                for (const auto& [f, i] : fingerIds_) taken = taken || i == id;
+                if (taken) ++id;
+            }
+            fingerIds_[finger] = id;
+            pendingEvents_.push_back({PointerEvent::Phase::Down, id, at, true});
+        } else if (known != fingerIds_.end()) {
+            const bool up = event.type == SDL_FINGERUP;
+            pendingEvents_.push_back({up ? PointerEvent::Phase::Up : PointerEvent::Phase::Move, known->second, at, true});
+            if (up) fingerIds_.erase(known);
+        }
         if (event.type == SDL_FINGERDOWN && !primaryFinger_) primaryFinger_ = finger;
         if (primaryFinger_ != finger) break;
         if (event.type == SDL_FINGERUP) primaryFinger_.reset();
@@ -224,6 +248,14 @@ void SdlInput::releaseEverything(RawInputState& state) {
     pendingKeys_.clear();
     pendingPointer_.reset();
     primaryFinger_.reset();
+    // Every held pointer is released where it last was, so no control stays pressed.
+    pendingEvents_.clear();
+    if (mouseHeld_) state.pointerEvents.push_back({PointerEvent::Phase::Up, -1, state.pointer.position, false});
+    for (const auto& [finger, id] : fingerIds_) {
+        state.pointerEvents.push_back({PointerEvent::Phase::Up, id, state.pointer.position, true});
+    }
+    mouseHeld_ = false;
+    fingerIds_.clear();
 }
 
 void SdlInput::poll(double, RawInputState& state) {
@@ -276,6 +308,8 @@ void SdlInput::poll(double, RawInputState& state) {
         state.pointer = *pendingPointer_;
         pendingPointer_.reset();
     }
+    state.pointerEvents.insert(state.pointerEvents.end(), pendingEvents_.begin(), pendingEvents_.end());
+    pendingEvents_.clear();
 }
 
 } // namespace platform

@@ -19,6 +19,7 @@
 #include "platform/input/key_code.h"
 
 #include <bitset>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,6 +86,9 @@ private:
     std::bitset<keyCodeCount> keyboardHeld_, controllerHeld_, applied_;
     std::optional<RawPointer> pendingPointer_;
     std::optional<long long> primaryFinger_;
+    std::vector<PointerEvent> pendingEvents_; // every pointer's changes since the last poll
+    std::map<long long, int> fingerIds_;      // SDL finger -> the pointer id the UI sees
+    bool mouseHeld_ = false;
     bool releaseAll_ = false;
     bool focused_ = true;
     int drawableWidth_ = 1280, drawableHeight_ = 720;

@@ -20,7 +20,7 @@ bool Physics::Raycast(Vector3 origin, Vector3 direction, float maxDistance, Rayc
     return world && world->raycast(origin, direction, maxDistance, hit, layerMask);
 }
 
-Vector3 Physics::gravity() { return Vector3(0.0f, -9.81f, 0.0f); }
+Vector3 Physics::gravity() { return Vector3(0.0f, -gravityMagnitude, 0.0f); }
 
 void Physics::setDebugDraw(bool on) { g_debugDraw = on; }
 bool Physics::debugDraw() { return g_debugDraw; }

@@ -21,7 +21,9 @@ public:
         return Raycast(origin, direction, std::numeric_limits<float>::infinity(), hit);
     }
 
-    // m/s², world.
+    // Standard gravity, m/s²: the one value the world, the wheels and the tests use.
+    static constexpr float gravityMagnitude = 9.81f;
+    // m/s², world (straight down).
     static Vector3 gravity();
 
     // Debug view: the wheel rays, contact points and forces of the last physics step.

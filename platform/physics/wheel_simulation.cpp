@@ -30,9 +30,24 @@ struct WheelStep {
     btVector3 gravityStep{0, 0, 0};
 };
 
+// The tyre's slips at the contact, in the contact plane.
+struct TyreSlip {
+    Vector3 forwardDir{0.0f}, sidewaysDir{0.0f};
+    btVector3 forwardBt{0, 0, 0}, sidewaysBt{0, 0, 0};
+    float vLong = 0.0f, vLat = 0.0f; // contact velocity along each direction, m/s
+    float forwardSlip = 0.0f, sidewaysSlip = 0.0f;
+};
+
+// What the tyre does this sub-step: its grip, the impulses it gives and the wheel spin after.
+struct TyreImpulse {
+    float forceLong = 0.0f, forceLat = 0.0f; // grip, N
+    float wLong = 0.0f, wLat = 0.0f;         // inverse effective mass along each direction, 1/kg
+    float impulseLong = 0.0f, impulseLat = 0.0f; // N·s
+    float spun = 0.0f;                       // wheel spin after the tyre and the brake, rad/s
+};
+
 namespace {
 
-constexpr float kGravity = 9.81f;
 // Slip-ratio floor: small while a torque acts (the tyre must answer to it at once), large
 // otherwise so the ratio stays tame near rest.
 constexpr float kMinSlipSpeedTorque = 0.1f;
@@ -43,6 +58,12 @@ constexpr float kStandstillSpeed = 0.2f;
 constexpr float kStandstillSeconds = 1.0f;
 // Share of the drift from the hold point taken back each sub-step.
 constexpr float kHoldCorrection = 0.1f;
+// Smallest wheel radius, m, and spin inertia, kg·m², a wheel is simulated with.
+constexpr float kMinWheelRadius = 1e-3f;
+constexpr float kMinWheelInertia = 1e-4f;
+// Below this length, m (unit vectors), the heading lies along the ground normal: the
+// contact's forward direction is taken from the wheel's right instead.
+constexpr float kMinForwardInPlane = 1e-5f;
 // Share of the sink below full compression taken back each sub-step, and its speed cap.
 constexpr float kBottomCorrection = 0.2f;
 constexpr float kBottomCorrectionSpeed = 2.0f;
@@ -59,7 +80,8 @@ float clampMagnitude(float v, float limit) { return std::clamp(v, -limit, limit)
 
 // Velocity of the ground at `point`: zero unless the ground is a simulated body.
 btVector3 groundVelocityAt(const btRigidBody* ground, const btVector3& point) {
-    return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition()) : btVector3(0, 0, 0);
+    return ground ? ground->getVelocityInLocalPoint(point - ground->getCenterOfMassPosition())
+                  : btVector3(0, 0, 0);
 }
 
 // An impulse on the body at `relApply` (from its centre of mass), and the opposite one on a
@@ -100,7 +122,8 @@ void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
     const float tr = cxx + czz, det = cxx * czz - cxz * cxz;
     const float disc = std::sqrt(std::max(tr * tr * 0.25f - det, 0.0f));
     const float l1 = tr * 0.5f + disc, l2 = tr * 0.5f - disc;
-    Vector2 e1 = std::abs(cxz) > 1e-9f ? Vector2(l1 - czz, cxz) : (cxx >= czz ? Vector2(1, 0) : Vector2(0, 1));
+    Vector2 e1 =
+        std::abs(cxz) > 1e-9f ? Vector2(l1 - czz, cxz) : (cxx >= czz ? Vector2(1, 0) : Vector2(0, 1));
     e1 = glm::normalize(e1);
     const Vector2 e2(-e1.y, e1.x);
     const float eps = 1e-6f * std::max(tr, 1e-6f);
@@ -114,13 +137,137 @@ void PhysicsWorld::updateSprungMasses(BodyRecord& r) {
     }
 }
 
+namespace {
+
+// The spin brake: a wheel spinning slower than one sub-step of brake torque can take stops.
+float brakeSpin(float omega, float brakeStep) {
+    return std::abs(omega) <= brakeStep ? 0.0f : omega - sign(omega) * brakeStep;
+}
+
+// Bottomed out: stop any further compression and take back the sink. The stop looks one
+// sub-step ahead, so a wheel coming in fast is stopped at full compression instead of one
+// sub-step's travel beyond it. Returns the impulse given along the normal, N·s.
+float stopAtFullCompression(btRigidBody& body, const WheelStep& s, const btVector3& groundVelocity, float gap,
+                            float h) {
+    const btVector3 nBt = toBt(s.normal);
+    const float vn = (body.getVelocityInLocalPoint(s.relApply) + s.gravityStep - groundVelocity).dot(nBt);
+    const float wanted =
+        gap >= 0.0f ? -gap / h : std::min(kBottomCorrection * -gap / h, kBottomCorrectionSpeed);
+    if (!(vn < wanted)) return 0.0f;
+    const float impulse = (wanted - vn) / inverseMassAlong(body, s.relApply, nBt);
+    applyContactImpulse(body, s.relApply, s.groundBody, toBt(s.ground.point), nBt * impulse);
+    return impulse;
+}
+
+TyreSlip tyreSlip(const btRigidBody& body, const WheelCollider& wheel, const WheelStep& s,
+                  const btVector3& groundVelocity) {
+    TyreSlip t;
+    const Vector3 n = s.normal;
+    Vector3 fc = s.forward - n * glm::dot(s.forward, n);
+    if (glm::length(fc) < kMinForwardInPlane) fc = glm::cross(s.steered * kRight, n);
+    t.forwardDir = glm::normalize(fc);
+    t.sidewaysDir = glm::normalize(glm::cross(n, t.forwardDir));
+    t.forwardBt = toBt(t.forwardDir);
+    t.sidewaysBt = toBt(t.sidewaysDir);
+    const btVector3 v = body.getVelocityInLocalPoint(s.relContact) + s.gravityStep - groundVelocity;
+    t.vLong = v.dot(t.forwardBt);
+    t.vLat = v.dot(t.sidewaysBt);
+    const bool torqueActs = wheel.motorTorque != 0.0f || s.brakeTorque > 0.0f;
+    const float minSpeed = torqueActs ? kMinSlipSpeedTorque : kMinSlipSpeedFree;
+    const float rimSpeed = s.omega * s.radius;
+    t.forwardSlip = (rimSpeed - t.vLong) / std::max({std::abs(t.vLong), std::abs(rimSpeed), minSpeed});
+    t.sidewaysSlip = std::atan(t.vLat / (std::abs(t.vLong) + 1.0f));
+    return t;
+}
+
+// Grip opposing the slips inside the friction ellipse, as impulses that never overshoot
+// (at most what brings each slip velocity to zero), then the wheel spin: the tyre's
+// reaction, then the brake, locking when it would reverse the spin.
+TyreImpulse tyreImpulse(const btRigidBody& body, const WheelCollider& wheel, const WheelStep& s,
+                        const TyreSlip& t, float h) {
+    TyreImpulse i;
+    i.forceLong = sign(t.forwardSlip) * wheel.forwardFriction.evaluate(t.forwardSlip) * s.load;
+    i.forceLat = -sign(t.sidewaysSlip) * wheel.sidewaysFriction.evaluate(t.sidewaysSlip) * s.load;
+    const float combined = std::hypot(i.forceLong, i.forceLat);
+    const float limit = std::max(std::abs(i.forceLong), std::abs(i.forceLat));
+    if (combined > limit && combined > 0.0f) {
+        i.forceLong *= limit / combined;
+        i.forceLat *= limit / combined;
+    }
+
+    const float rimSpeed = s.omega * s.radius;
+    i.wLong = inverseMassAlong(body, s.relApply, t.forwardBt);
+    i.wLat = inverseMassAlong(body, s.relApply, t.sidewaysBt);
+    i.impulseLong = clampMagnitude(i.forceLong * h, std::abs(t.vLong - rimSpeed) /
+                                                        (i.wLong + s.radius * s.radius / s.inertia));
+    i.impulseLat = clampMagnitude(i.forceLat * h, std::abs(t.vLat) / i.wLat);
+
+    const float brakeStep = h / s.inertia * s.brakeTorque;
+    i.spun = s.omega - s.radius * i.impulseLong / s.inertia;
+    if (std::abs(i.spun) <= brakeStep) {
+        // Locked: the wheel no longer gives way, so the whole slip is the body's.
+        i.spun = 0.0f;
+        i.impulseLong = clampMagnitude(i.forceLong * h, std::abs(t.vLong) / i.wLong);
+    } else {
+        i.spun -= sign(i.spun) * brakeStep;
+    }
+    return i;
+}
+
+// The wheel's spin after the sub-step, with its bearing damping, and the drawn spin angle.
+void turnWheel(float& angularVelocity, float& spinAngle, const WheelCollider& wheel, float spun, float h,
+               float inertia) {
+    angularVelocity = spun / (1.0f + wheel.wheelDampingRate * h / inertia);
+    spinAngle = std::fmod(spinAngle + angularVelocity * h, 2.0f * std::numbers::pi_v<float>);
+}
+
+} // namespace
+
+void PhysicsWorld::leaveGround(WheelCollider& wheel, float omega, float h, float inertia, float brakeTorque) {
+    wheel.grounded_ = false;
+    wheel.compression_ = 0.0f;
+    wheel.previousCompression_ = 0.0f;
+    wheel.hit_ = WheelHit{};
+    wheel.standstillSeconds_ = 0.0f;
+    wheel.anchored_ = false;
+    turnWheel(wheel.angularVelocity_, wheel.spinAngle_, wheel, brakeSpin(omega, h / inertia * brakeTorque), h,
+              inertia);
+}
+
+void PhysicsWorld::placeContact(const btRigidBody& body, const WheelCollider& wheel, const Vector3& centre,
+                                const Vector3& up, float compression, WheelStep& s) {
+    const btVector3 com = body.getCenterOfMassPosition();
+    // Forces act at the wheel's lowest point, raised by forceAppPointDistance.
+    const Vector3 lowest = centre - up * (s.travel - compression) - up * s.radius;
+    s.relApply = toBt(lowest + up * wheel.forceAppPointDistance) - com;
+    s.relContact = toBt(s.ground.point) - com;
+    const Rigidbody* ground = s.ground.rigidbody;
+    s.groundMotion =
+        ground && ground->record_ && ground->record_->body ? ground->record_->body.get() : nullptr;
+    s.groundBody = s.groundMotion && !ground->isKinematic ? ground->record_->body.get() : nullptr;
+}
+
+float PhysicsWorld::suspensionForce(const btRigidBody& body, const WheelCollider& wheel,
+                                    const Vector3& centre, const Vector3& up, float compression, float travel,
+                                    const btVector3& groundVelocity, float h) {
+    const JointSpring& spring = wheel.suspensionSpring;
+    // Just touched down: the wheel has no previous compression of its own, so the rate is the
+    // body's approach speed along the suspension (not the jump from full extension).
+    const btVector3 com = body.getCenterOfMassPosition();
+    const float compressionRate =
+        wheel.grounded_ ? (compression - wheel.previousCompression_) / h
+                        : -(body.getVelocityInLocalPoint(toBt(centre) - com) - groundVelocity).dot(toBt(up));
+    return std::max(0.0f, wheel.sprungMass_ * Physics::gravityMagnitude +
+                              spring.spring * (compression - travel * spring.targetPosition) +
+                              spring.damper * compressionRate);
+}
+
 // Ground and suspension. Every wheel of a body pushes before any tyre works out its
 // slip, so one wheel's suspension push (which pitches the body) does not read as a slip at the
 // other wheel's contact.
 bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, WheelStep& out) {
     auto& wheel = *static_cast<WheelCollider*>(w.collider);
     btRigidBody& body = *r.body;
-    const Rigidbody& rb = *r.rb;
 
     // Frame.
     const btTransform& pose = body.getWorldTransform();
@@ -129,14 +276,13 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     const Quaternion frame = glm::normalize(bodyRotation * w.relRotation);
     const Vector3 up = frame * kUp;
     const Quaternion steered = frame * glm::angleAxis(glm::radians(wheel.steerAngle), kUp);
-    const Vector3 forward = steered * kForward;
     wheel.worldCenter_ = centre;
     wheel.worldRotation_ = frame;
     wheel.posed_ = true;
 
-    const float radius = std::max(wheel.radius, 1e-3f);
+    const float radius = std::max(wheel.radius, kMinWheelRadius);
     const float travel = std::max(wheel.suspensionDistance, 0.0f);
-    const float inertia = std::max(0.5f * wheel.mass * radius * radius, 1e-4f);
+    const float inertia = std::max(0.5f * wheel.mass * radius * radius, kMinWheelInertia);
     const float brakeTorque = std::max(wheel.brakeTorque, 0.0f);
 
     // Ground.
@@ -148,137 +294,46 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     }
 
     // Motor torque acts first; the tyre then answers to the spin it produced.
-    float omega = wheel.angularVelocity_ + h / inertia * wheel.motorTorque;
-
+    const float omega = wheel.angularVelocity_ + h / inertia * wheel.motorTorque;
     if (!grounded) {
-        wheel.grounded_ = false;
-        wheel.compression_ = 0.0f;
-        wheel.previousCompression_ = 0.0f;
-        wheel.hit_ = WheelHit{};
-        wheel.standstillSeconds_ = 0.0f;
-        wheel.anchored_ = false;
-        const float brakeStep = h / inertia * brakeTorque;
-        omega = std::abs(omega) <= brakeStep ? 0.0f : omega - sign(omega) * brakeStep;
-        wheel.angularVelocity_ = omega / (1.0f + wheel.wheelDampingRate * h / inertia);
-        wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
+        leaveGround(wheel, omega, h, inertia, brakeTorque);
         return false;
     }
 
+    out = WheelStep{};
+    out.ground = ground;
+    out.steered = steered;
+    out.forward = steered * kForward;
+    out.radius = radius;
+    out.travel = travel;
+    out.inertia = inertia;
+    out.brakeTorque = brakeTorque;
+    out.omega = omega;
+    out.normal = ground.normal;
     const float rawCompression = travel + radius - ground.distance;
     const float x = std::clamp(rawCompression, 0.0f, travel);
-    const Vector3 n = ground.normal;
-    const btVector3 nBt = toBt(n);
-    const btVector3 com = body.getCenterOfMassPosition();
-    // Forces act at the wheel's lowest point, raised by forceAppPointDistance.
-    const Vector3 lowest = centre - up * (travel - x) - up * radius;
-    const btVector3 relApply = toBt(lowest + up * wheel.forceAppPointDistance) - com;
-    const btVector3 relContact = toBt(ground.point) - com;
-    const btRigidBody* groundMotion = ground.rigidbody && ground.rigidbody->record_ && ground.rigidbody->record_->body
-                                          ? ground.rigidbody->record_->body.get()
-                                          : nullptr;
-    btRigidBody* groundBody = groundMotion && !ground.rigidbody->isKinematic ? ground.rigidbody->record_->body.get()
-                                                                             : nullptr;
-    const btVector3 groundVelocity = groundVelocityAt(groundMotion, toBt(ground.point));
-    auto applyImpulse = [&](const btVector3& impulse) {
-        applyContactImpulse(body, relApply, groundBody, toBt(ground.point), impulse);
-    };
+    placeContact(body, wheel, centre, up, x, out);
     // Velocity the next Bullet step will add from gravity, so the wheel's impulses aim at the
     // velocity the body will actually move with.
-    const btVector3 gravityStep = rb.useGravity ? btVector3(0, -kGravity * h, 0) : btVector3(0, 0, 0);
+    out.gravityStep = r.rb->useGravity ? btVector3(0, -Physics::gravityMagnitude * h, 0) : btVector3(0, 0, 0);
+    const btVector3 groundVelocity = groundVelocityAt(out.groundMotion, toBt(ground.point));
 
     // Suspension.
-    const JointSpring& spring = wheel.suspensionSpring;
-    // Just touched down: the wheel has no previous compression of its own, so the rate is the
-    // body's approach speed along the suspension (not the jump from full extension).
-    const float compressionRate = wheel.grounded_
-        ? (x - wheel.previousCompression_) / h
-        : -(body.getVelocityInLocalPoint(toBt(centre) - com) - groundVelocity).dot(toBt(up));
-    float force = std::max(0.0f, wheel.sprungMass_ * kGravity + spring.spring * (x - travel * spring.targetPosition) +
-                                     spring.damper * compressionRate);
+    out.force = suspensionForce(body, wheel, centre, up, x, travel, groundVelocity, h);
     wheel.previousCompression_ = x;
     wheel.compression_ = x;
-    applyImpulse(nBt * (force * h));
-    // Bottomed out: stop any further compression and take back the sink. The stop looks one
-    // sub-step ahead, so a wheel coming in fast is stopped at full compression instead of one
-    // sub-step's travel beyond it.
-    float bottomImpulse = 0.0f;
-    {
-        const float gap = travel - rawCompression;
-        const float vn = (body.getVelocityInLocalPoint(relApply) + gravityStep - groundVelocity).dot(nBt);
-        const float wanted = gap >= 0.0f ? -gap / h : std::min(kBottomCorrection * -gap / h, kBottomCorrectionSpeed);
-        if (vn < wanted) {
-            bottomImpulse = (wanted - vn) / inverseMassAlong(body, relApply, nBt);
-            applyImpulse(nBt * bottomImpulse);
-        }
-    }
-    const float load = force + bottomImpulse / h;
-
-    out = WheelStep{ground, steered, forward, radius, travel, inertia, brakeTorque, omega, force, load,
-                    n, relApply, relContact, groundBody, groundMotion, gravityStep};
+    applyContactImpulse(body, out.relApply, out.groundBody, toBt(ground.point),
+                        toBt(out.normal) * (out.force * h));
+    const float bottomImpulse = stopAtFullCompression(body, out, groundVelocity, travel - rawCompression, h);
+    out.load = out.force + bottomImpulse / h;
     return true;
 }
 
-// Slips, grip, spin, standstill and the tyre impulse.
-void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in) {
-    auto& wheel = *static_cast<WheelCollider*>(w.collider);
-    btRigidBody& body = *r.body;
-    const RaycastHit& ground = in.ground;
-    const Vector3 forward = in.forward, n = in.normal;
-    const Quaternion steered = in.steered;
-    const float radius = in.radius, inertia = in.inertia, brakeTorque = in.brakeTorque, force = in.force,
-                load = in.load;
-    float omega = in.omega;
-    const btVector3 nBt = toBt(n), relApply = in.relApply, relContact = in.relContact, gravityStep = in.gravityStep;
-    btRigidBody* groundBody = in.groundBody;
-    // Read again: the other wheels' suspension impulses may have moved a dynamic ground since.
-    const btVector3 groundVelocity = groundVelocityAt(in.groundMotion, toBt(ground.point));
-    auto applyImpulse = [&](const btVector3& impulse) {
-        applyContactImpulse(body, relApply, groundBody, toBt(ground.point), impulse);
-    };
-
-    // Slips, in the contact plane.
-    Vector3 fc = forward - n * glm::dot(forward, n);
-    if (glm::length(fc) < 1e-5f) fc = glm::cross(steered * kRight, n);
-    fc = glm::normalize(fc);
-    const Vector3 sc = glm::normalize(glm::cross(n, fc));
-    const btVector3 fBt = toBt(fc), sBt = toBt(sc);
-    const btVector3 v = body.getVelocityInLocalPoint(relContact) + gravityStep - groundVelocity;
-    const float vLong = v.dot(fBt), vLat = v.dot(sBt);
-    const bool torqueActs = wheel.motorTorque != 0.0f || brakeTorque > 0.0f;
-    const float minSpeed = torqueActs ? kMinSlipSpeedTorque : kMinSlipSpeedFree;
-    const float rimSpeed = omega * radius;
-    const float forwardSlip = (rimSpeed - vLong) / std::max({std::abs(vLong), std::abs(rimSpeed), minSpeed});
-    const float sidewaysSlip = std::atan(vLat / (std::abs(vLong) + 1.0f));
-
-    // Grip, opposing the slip, inside the friction ellipse.
-    float forceLong = sign(forwardSlip) * wheel.forwardFriction.evaluate(forwardSlip) * load;
-    float forceLat = -sign(sidewaysSlip) * wheel.sidewaysFriction.evaluate(sidewaysSlip) * load;
-    const float combined = std::hypot(forceLong, forceLat);
-    const float limit = std::max(std::abs(forceLong), std::abs(forceLat));
-    if (combined > limit && combined > 0.0f) {
-        forceLong *= limit / combined;
-        forceLat *= limit / combined;
-    }
-
-    // No overshoot: at most the impulse that brings each slip velocity to zero.
-    const float wLong = inverseMassAlong(body, relApply, fBt);
-    const float wLat = inverseMassAlong(body, relApply, sBt);
-    float impulseLong = clampMagnitude(forceLong * h, std::abs(vLong - rimSpeed) / (wLong + radius * radius / inertia));
-    float impulseLat = clampMagnitude(forceLat * h, std::abs(vLat) / wLat);
-
-    // Wheel spin: the tyre's reaction, then the brake (locking when it would reverse the spin).
-    const float brakeStep = h / inertia * brakeTorque;
-    float spun = omega - radius * impulseLong / inertia;
-    if (std::abs(spun) <= brakeStep) {
-        // Locked: the wheel no longer gives way, so the whole slip is the body's.
-        spun = 0.0f;
-        impulseLong = clampMagnitude(forceLong * h, std::abs(vLong) / wLong);
-    } else {
-        spun -= sign(spun) * brakeStep;
-    }
-
-    // Standstill: hold the contact where it came to rest.
-    const btVector3 vNow = body.getVelocityInLocalPoint(relContact) - groundVelocity;
+void PhysicsWorld::holdAtStandstill(WheelCollider& wheel, const btRigidBody& body, const WheelStep& s,
+                                    const TyreSlip& t, const TyreImpulse& grip,
+                                    const btVector3& groundVelocity, float h, TyreImpulse& out) {
+    const btVector3 nBt = toBt(s.normal);
+    const btVector3 vNow = body.getVelocityInLocalPoint(s.relContact) - groundVelocity;
     const float contactSpeed = (vNow - nBt * vNow.dot(nBt)).length();
     if (contactSpeed < kStandstillSpeed && wheel.motorTorque == 0.0f) {
         wheel.standstillSeconds_ += h;
@@ -286,45 +341,64 @@ void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool re
         wheel.standstillSeconds_ = 0.0f;
         wheel.anchored_ = false;
     }
-    if (wheel.standstillSeconds_ > kStandstillSeconds) {
-        if (!wheel.anchored_) {
-            wheel.anchored_ = true;
-            wheel.anchor_ = ground.point;
-        }
-        const Vector3 drift = wheel.anchor_ - ground.point;
-        const float peak = std::max(wheel.sidewaysFriction.extremumValue, wheel.sidewaysFriction.asymptoteValue) *
-                           wheel.sidewaysFriction.stiffness * load * h;
-        impulseLat = clampMagnitude((kHoldCorrection * glm::dot(drift, sc) / h - vLat) / wLat, peak);
-        if (brakeTorque > 0.0f) {
-            const float peakLong = std::max(wheel.forwardFriction.extremumValue, wheel.forwardFriction.asymptoteValue) *
-                                   wheel.forwardFriction.stiffness * load * h;
-            impulseLong = clampMagnitude((kHoldCorrection * glm::dot(drift, fc) / h - vLong) / wLong, peakLong);
-            spun = 0.0f;
-        }
-    } else {
+    if (wheel.standstillSeconds_ <= kStandstillSeconds) {
         wheel.anchored_ = false;
+        return;
     }
+    if (!wheel.anchored_) {
+        wheel.anchored_ = true;
+        wheel.anchor_ = s.ground.point;
+    }
+    const Vector3 drift = wheel.anchor_ - s.ground.point;
+    const float peak = std::max(wheel.sidewaysFriction.extremumValue, wheel.sidewaysFriction.asymptoteValue) *
+                       wheel.sidewaysFriction.stiffness * s.load * h;
+    out.impulseLat =
+        clampMagnitude((kHoldCorrection * glm::dot(drift, t.sidewaysDir) / h - t.vLat) / grip.wLat, peak);
+    if (s.brakeTorque > 0.0f) {
+        const float peakLong =
+            std::max(wheel.forwardFriction.extremumValue, wheel.forwardFriction.asymptoteValue) *
+            wheel.forwardFriction.stiffness * s.load * h;
+        out.impulseLong = clampMagnitude(
+            (kHoldCorrection * glm::dot(drift, t.forwardDir) / h - t.vLong) / grip.wLong, peakLong);
+        out.spun = 0.0f;
+    }
+}
 
-    // Apply.
-    applyImpulse(fBt * impulseLong + sBt * impulseLat);
-    wheel.angularVelocity_ = spun / (1.0f + wheel.wheelDampingRate * h / inertia);
-    wheel.spinAngle_ = std::fmod(wheel.spinAngle_ + wheel.angularVelocity_ * h, 2.0f * std::numbers::pi_v<float>);
-
+void PhysicsWorld::recordContact(WheelCollider& wheel, const WheelStep& s, const TyreSlip& t) {
     wheel.grounded_ = true;
-    wheel.hit_.point = ground.point;
-    wheel.hit_.normal = n;
-    wheel.hit_.forwardDir = fc;
-    wheel.hit_.sidewaysDir = sc;
-    wheel.hit_.force = force;
-    wheel.hit_.forwardSlip = forwardSlip;
-    wheel.hit_.sidewaysSlip = sidewaysSlip;
-    wheel.hit_.collider = ground.collider;
+    wheel.hit_.point = s.ground.point;
+    wheel.hit_.normal = s.normal;
+    wheel.hit_.forwardDir = t.forwardDir;
+    wheel.hit_.sidewaysDir = t.sidewaysDir;
+    wheel.hit_.force = s.force;
+    wheel.hit_.forwardSlip = t.forwardSlip;
+    wheel.hit_.sidewaysSlip = t.sidewaysSlip;
+    wheel.hit_.collider = s.ground.collider;
+}
+
+// Slips, grip, spin, standstill and the tyre impulse.
+void PhysicsWorld::driveWheel(BodyRecord& r, ColliderRecord& w, float h, bool record, const WheelStep& in) {
+    auto& wheel = *static_cast<WheelCollider*>(w.collider);
+    btRigidBody& body = *r.body;
+    // Read again: the other wheels' suspension impulses may have moved a dynamic ground since.
+    const btVector3 groundVelocity = groundVelocityAt(in.groundMotion, toBt(in.ground.point));
+
+    const TyreSlip slip = tyreSlip(body, wheel, in, groundVelocity);
+    const TyreImpulse grip = tyreImpulse(body, wheel, in, slip, h);
+    TyreImpulse given = grip;
+    holdAtStandstill(wheel, body, in, slip, grip, groundVelocity, h, given);
+
+    applyContactImpulse(body, in.relApply, in.groundBody, toBt(in.ground.point),
+                        slip.forwardBt * given.impulseLong + slip.sidewaysBt * given.impulseLat);
+    turnWheel(wheel.angularVelocity_, wheel.spinAngle_, wheel, given.spun, h, in.inertia);
+    recordContact(wheel, in, slip);
 
     if (record) {
-        const float scale = 1.0f / std::max(r.rb->mass * kGravity, 1.0f);
-        const Vector3 p = ground.point;
-        debugLines_.push_back({p, p + n * (force * scale), Vector3(0, 1, 0)});
-        debugLines_.push_back({p, p + (fc * impulseLong + sc * impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
+        const float scale = 1.0f / std::max(r.rb->mass * Physics::gravityMagnitude, 1.0f);
+        const Vector3 p = in.ground.point, n = in.normal, fc = slip.forwardDir, sc = slip.sidewaysDir;
+        debugLines_.push_back({p, p + n * (in.force * scale), Vector3(0, 1, 0)});
+        debugLines_.push_back(
+            {p, p + (fc * given.impulseLong + sc * given.impulseLat) * (scale / h), Vector3(0, 0.4f, 1)});
         debugLines_.push_back({p - sc * 0.05f, p + sc * 0.05f, Vector3(1, 0, 0)});
     }
 }
@@ -335,7 +409,8 @@ void PhysicsWorld::simulateWheels(BodyRecord& r, float h, bool record) {
     static thread_local std::vector<char> grounded;
     steps.resize(r.wheels.size());
     grounded.assign(r.wheels.size(), 0);
-    for (size_t i = 0; i < r.wheels.size(); ++i) grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
+    for (size_t i = 0; i < r.wheels.size(); ++i)
+        grounded[i] = suspendWheel(r, *r.wheels[i], h, record, steps[i]);
     for (size_t i = 0; i < r.wheels.size(); ++i) {
         if (grounded[i]) driveWheel(r, *r.wheels[i], h, record, steps[i]);
     }

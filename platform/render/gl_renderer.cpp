@@ -366,6 +366,178 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightView
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+namespace {
+
+// Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
+constexpr float kShadowDepthRange = 400.0f;
+constexpr float kShadowBias = 0.04f;
+// The sky's ground half is the ground ambient dimmed by this share.
+constexpr float kSkyGroundShade = 0.8f;
+// Fog starts no later than this share of the way to where it ends.
+constexpr float kLatestFogStart = 0.9f;
+
+} // namespace
+
+Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame) const {
+    // An orthographic box along the sun around the part of the world just ahead of the
+    // camera, moved in whole texels so shadow edges hold still as the camera moves.
+    const float radius = quality_.shadowRadius;
+    const Vector3 forward = frame.view.rotation * kForward;
+    const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
+    const Vector3 sunDir = glm::normalize(frame.sun.direction);
+    const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
+    const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
+    Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
+    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const Matrix4 lightView =
+        glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + kShadowDepthRange * 0.5f)) * rotation;
+    return glm::ortho(-radius, radius, -radius, radius, 0.0f, kShadowDepthRange) * lightView;
+}
+
+void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                         const Vector3& toSun) {
+    // Last, behind everything: only the pixels nothing else covered (depth still at the
+    // far plane, where the sky's triangle lies) are shaded.
+    const Environment& env = frame.environment;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(skyProgram_);
+    Matrix4 rotationOnly = view;
+    rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
+    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE,
+                       &inverseSky[0][0]);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
+    const Vector3 below = env.groundAmbient * kSkyGroundShade;
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
+    glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip,
+                               bool shadows) {
+    const Environment& env = frame.environment;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+    glUseProgram(litProgram_);
+    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+    glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
+    glUniform3fv(lit_.toSun, 1, &toSun.x);
+    glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
+    glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
+    glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
+    glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
+    glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
+    glUniform1i(lit_.textureUnit, 0);
+    glUniform1i(lit_.shadowMap, 1);
+    if (shadowSize_ > 0) {
+        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
+        glUniform1f(lit_.shadowDepthBias, kShadowBias / kShadowDepthRange);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+    // Nearest first, so that the depth test turns away the pixels of what lies behind
+    // before they are shaded.
+    const Frustum frustum(viewProjection);
+    struct Visible {
+        const DrawItem* item;
+        const GpuMesh* mesh;
+        float distance;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(frame.items.size());
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float r;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
+        if (!frustum.sees(centre, r)) continue;
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
+    }
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    for (const Visible& v : visible) {
+        const DrawItem& item = *v.item;
+        const GpuMesh& m = *v.mesh;
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        const Material& mat = item.material;
+        glUniform3fv(lit_.color, 1, &mat.color.x);
+        glUniform1f(lit_.roughness, mat.roughness);
+        glUniform1f(lit_.metallic, mat.metallic);
+        glUniform1f(lit_.emission, mat.emission);
+        glUniform1f(lit_.textureScale, mat.textureScale);
+        const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
+        glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        // A mirrored model turns its winding round.
+        glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
+        glBindVertexArray(m.vao);
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++lastDraws_;
+    }
+    glFrontFace(GL_CW);
+}
+
+// The rider and ragdolls, lit like the rest of the frame.
+void GlRenderer::drawSkinned(const FrameScene& frame, const Matrix4& viewProjection,
+                             const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
+    const Environment& env = frame.environment;
+    const float fogEnd = std::min(env.fogEnd, farClip);
+    LitFrameState state;
+    state.viewProjection = viewProjection;
+    state.lightViewProjection = lightViewProjection;
+    state.toSun = toSun;
+    state.sunColor = frame.sun.color;
+    state.skyAmbient = env.skyAmbient;
+    state.groundAmbient = env.groundAmbient;
+    state.cameraPosition = frame.view.position;
+    state.fogColor = env.skyHorizon;
+    state.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
+    state.shadowOn = shadows;
+    if (shadowSize_ > 0) {
+        state.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+        state.shadowDepthBias = kShadowBias / kShadowDepthRange;
+    }
+    lastDraws_ += skinned_->draw(frame.skinned, state);
+}
+
+void GlRenderer::present(int width, int height) {
+    if (samples_ > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    presentTo(0, width, height);
+    windowWidth_ = width;
+    windowHeight_ = height;
+    // Leave the window's framebuffer bound for whatever draws over the 3D view.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
 void GlRenderer::render(const FrameScene& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -384,26 +556,9 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 
-    // Shadow map: an orthographic box along the sun around the part of the world just ahead
-    // of the camera, moved in whole texels so shadow edges hold still as the camera moves.
-    Matrix4 lightViewProjection(1.0f);
     const bool shadows = frame.view.valid && frame.sun.shadows && shadowSize_ > 0 && quality_.shadowRadius > 0.0f;
-    const float radius = quality_.shadowRadius;
-    const float depthRange = 400.0f; // metres the shadow box reaches along the sun
-    if (shadows) {
-        const Vector3 forward = frame.view.rotation * kForward;
-        const Vector3 centre = frame.view.position + Vector3(forward.x, 0.0f, forward.z) * (radius * 0.5f);
-        const Vector3 sunDir = glm::normalize(frame.sun.direction);
-        const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
-        const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
-        Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
-        const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
-        c.x = std::floor(c.x / texel) * texel;
-        c.y = std::floor(c.y / texel) * texel;
-        const Matrix4 lightView = glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + depthRange * 0.5f)) * rotation;
-        lightViewProjection = glm::ortho(-radius, radius, -radius, radius, 0.0f, depthRange) * lightView;
-        renderShadows(frame, lightViewProjection);
-    }
+    const Matrix4 lightViewProjection = shadows ? shadowViewProjection(frame) : Matrix4(1.0f);
+    if (shadows) renderShadows(frame, lightViewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
     glViewport(0, 0, viewWidth, viewHeight);
@@ -413,141 +568,21 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     lastDraws_ = 0;
 
     if (frame.view.valid) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
-        // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
-        glFrontFace(GL_CW);
-        glUseProgram(litProgram_);
-        glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-        glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-        glUniform3fv(lit_.toSun, 1, &toSun.x);
-        glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
-        glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
-        glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
-        glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
-        glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
-        const float fogEnd = std::min(env.fogEnd, farClip);
-        glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
-        glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
-        glUniform1i(lit_.textureUnit, 0);
-        glUniform1i(lit_.shadowMap, 1);
-        if (shadowSize_ > 0) {
-            glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-            glUniform1f(lit_.shadowDepthBias, 0.04f / depthRange);
-        }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
-        glActiveTexture(GL_TEXTURE0);
-
-        // Nearest first, so that the depth test turns away the pixels of what lies behind
-        // before they are shaded.
-        const Frustum frustum(viewProjection);
-        struct Visible {
-            const DrawItem* item;
-            const GpuMesh* mesh;
-            float distance;
-        };
-        std::vector<Visible> visible;
-        visible.reserve(frame.items.size());
-        for (const DrawItem& item : frame.items) {
-            const GpuMesh& m = mesh(item);
-            if (m.indexCount == 0) continue;
-            Vector3 centre;
-            float r;
-            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
-            if (!frustum.sees(centre, r)) continue;
-            visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
-        }
-        std::stable_sort(visible.begin(), visible.end(),
-                         [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
-        for (const Visible& v : visible) {
-            const DrawItem& item = *v.item;
-            const GpuMesh& m = *v.mesh;
-            const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-            glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
-            glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
-            const Material& mat = item.material;
-            glUniform3fv(lit_.color, 1, &mat.color.x);
-            glUniform1f(lit_.roughness, mat.roughness);
-            glUniform1f(lit_.metallic, mat.metallic);
-            glUniform1f(lit_.emission, mat.emission);
-            glUniform1f(lit_.textureScale, mat.textureScale);
-            const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-            glUniform1i(lit_.hasTexture, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex);
-            // A mirrored model turns its winding round.
-            glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-            ++lastDraws_;
-        }
-        glFrontFace(GL_CW);
-        LitFrameState skinState;
-        skinState.viewProjection = viewProjection;
-        skinState.lightViewProjection = lightViewProjection;
-        skinState.toSun = toSun;
-        skinState.sunColor = frame.sun.color;
-        skinState.skyAmbient = env.skyAmbient;
-        skinState.groundAmbient = env.groundAmbient;
-        skinState.cameraPosition = frame.view.position;
-        skinState.fogColor = env.skyHorizon;
-        skinState.fogRange = Vector2(std::min(env.fogStart, fogEnd * 0.9f), fogEnd);
-        skinState.shadowOn = shadows;
-        if (shadowSize_ > 0) {
-            skinState.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
-            skinState.shadowDepthBias = 0.04f / depthRange;
-        }
-        lastDraws_ += skinned_->draw(frame.skinned, skinState);
-        drawSky(frame, projection, view);
+        useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawItems(frame, viewProjection);
+        drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawSky(frame, view, projection, toSun);
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);
-
-    if (samples_ > 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, viewWidth, viewHeight, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
-    present(0, width, height);
-    windowWidth_ = width;
-    windowHeight_ = height;
-    // Leave the window's framebuffer bound for whatever draws over the 3D view.
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    present(width, height);
     haveFrame_ = true;
-}
-
-// Last, behind everything: only the pixels nothing else covered (depth still at the far
-// plane, where the sky's triangle lies) are shaded.
-void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& projection, const Matrix4& view) {
-    const Environment& env = frame.environment;
-    const Vector3 toSun = -glm::normalize(frame.sun.direction);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    glDisable(GL_CULL_FACE);
-    glUseProgram(skyProgram_);
-    Matrix4 rotationOnly = view;
-    rotationOnly[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
-    const Matrix4 inverseSky = glm::inverse(projection * rotationOnly);
-    glUniformMatrix4fv(glGetUniformLocation(skyProgram_, "uInverseViewProjection"), 1, GL_FALSE, &inverseSky[0][0]);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyTop"), 1, &env.skyTop.x);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uSkyHorizon"), 1, &env.skyHorizon.x);
-    const Vector3 below = env.groundAmbient * 0.8f;
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uGroundColor"), 1, &below.x);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uToSun"), 1, &toSun.x);
-    glUniform3fv(glGetUniformLocation(skyProgram_, "uSunColor"), 1, &frame.sun.color.x);
-    glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    glDepthMask(GL_TRUE);
 }
 
 // The frame into the window: copied as it is at full size; drawn smaller, sampled up and
 // sharpened, except on software GL, where the five samples a pixel of the sharpening cost
 // twenty times the plain bilinear copy (llvmpipe: 90 ms against 4 at 1280x720).
-void GlRenderer::present(unsigned framebuffer, int width, int height) {
+void GlRenderer::presentTo(unsigned framebuffer, int width, int height) {
     if ((width == width_ && height == height_) || softwareGl_) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
@@ -668,7 +703,7 @@ TextureImage GlRenderer::readLastFrame() {
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowWidth_, windowHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
-    present(fbo, windowWidth_, windowHeight_);
+    presentTo(fbo, windowWidth_, windowHeight_);
     TextureImage image = readPixels(fbo, windowWidth_, windowHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &fbo);

@@ -62,9 +62,19 @@ private:
     void ensureTargets(int width, int height);
     void releaseTargets();
     void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection);
-    void drawSky(const FrameScene& frame, const Matrix4& projection, const Matrix4& view);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
-    void present(unsigned framebuffer, int width, int height);
+    // The steps of render, in order.
+    Matrix4 shadowViewProjection(const FrameScene& frame) const;
+    void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
+                 const Vector3& toSun);
+    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
+                       const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
+    void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
+    void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
+                     const Vector3& toSun, float farClip, bool shadows);
+    void present(int width, int height);
+    // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
+    void presentTo(unsigned framebuffer, int width, int height);
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
              overlayProgram_ = 0;

@@ -2,6 +2,8 @@
 #include "platform/render/render_module.h"
 
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_ui_renderer.h"
+#include "platform/ui/ui_module.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/scene_collector.h"
 
@@ -9,7 +11,8 @@
 
 namespace platform {
 
-RenderModule::RenderModule() : renderer_(std::make_unique<GlRenderer>()) {}
+RenderModule::RenderModule()
+    : renderer_(std::make_unique<GlRenderer>()), uiRenderer_(std::make_unique<GlUiRenderer>()) {}
 RenderModule::~RenderModule() = default;
 
 void RenderModule::setTargetSize(int width, int height) {
@@ -30,6 +33,11 @@ void RenderModule::render(Engine&, Scene& scene) {
         frameMilliseconds_.push_back(std::chrono::duration<float, std::milli>(now - lastFrame_).count());
     }
     lastFrame_ = now;
+}
+
+void RenderModule::afterGUI(Engine& engine, Scene&) {
+    if (const UiModule* ui = engine.module<UiModule>()) uiRenderer_->draw(ui->drawList(), width_, height_);
+    // Over everything, the UI included.
     if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
 

@@ -17,6 +17,7 @@
 namespace platform {
 
 class GlRenderer;
+class GlUiRenderer;
 
 class RenderModule : public EngineModule {
 public:
@@ -27,6 +28,8 @@ public:
     // Drawable size of the window, pixels.
     void setTargetSize(int width, int height);
     void render(Engine& engine, Scene& scene) override;
+    // The frame's 2D list (retained UI, then OnGUI) over the 3D view.
+    void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
 
     // The last 3D frame drawn, top row first; empty before the first.
@@ -34,6 +37,7 @@ public:
     // The window's framebuffer as it stands (3D and what was drawn over it), before the swap.
     TextureImage readWindow() const;
     GlRenderer& renderer() { return *renderer_; }
+    GlUiRenderer& uiRenderer() { return *uiRenderer_; }
     // The current GL context, for the start-up line: "OpenGL ES 3.2 Mesa ... | llvmpipe ...".
     static std::string contextDescription();
     long long framesDrawn() const { return framesDrawn_; }
@@ -44,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<GlRenderer> renderer_;
+    std::unique_ptr<GlUiRenderer> uiRenderer_;
     StaticBatches batches_;
     int width_ = 1280, height_ = 720;
     long long framesDrawn_ = 0;
@@ -52,7 +57,8 @@ private:
     std::chrono::steady_clock::time_point lastFrame_{};
 };
 
-// Adds the render module to the engine (after installGame); returns it.
+// Adds the render module to the engine (after installGame, so the UI has built its
+// list when the renderer draws it); returns it.
 RenderModule& installRender(Engine& engine);
 
 } // namespace platform

@@ -28,6 +28,8 @@ struct Sample {
     double time = 0.0;
     bool hasBike = false;
     BikeTelemetry bike;
+    float rearMotorTorque = 0.0f; // N·m, as the bike left it in this step
+    float engineTorque = 0.0f;    // N·m, the bike's EngineTorque after set-up
 };
 
 // Records the bike after every fixed step, as the --telemetry rows do.
@@ -38,6 +40,10 @@ public:
         Sample s;
         s.time = engine.time().fixedTime;
         s.hasBike = readBikeTelemetry(scene, s.bike);
+        if (const pro_bike5* bike = scene.FindObjectOfType<pro_bike5>()) {
+            s.rearMotorTorque = bike->coll_rearWheel->motorTorque;
+            s.engineTorque = bike->EngineTorque;
+        }
         out.push_back(s);
     }
 
@@ -45,8 +51,10 @@ private:
     std::vector<Sample>& out;
 };
 
+// `stepsAfterFrame`, when given, gets the fixed step count after each frame (frame k at index k - 1).
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
-                         const std::string& scene = "proving_ground") {
+                         const std::string& scene = "proving_ground",
+                         std::vector<long long>* stepsAfterFrame = nullptr) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -56,7 +64,10 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
     app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
     engine.scenes().LoadScene(scene);
     const int frames = static_cast<int>(std::lround(seconds * 60.0));
-    for (int f = 0; f < frames; ++f) engine.runFrame(1.0f / 60.0f);
+    for (int f = 0; f < frames; ++f) {
+        engine.runFrame(1.0f / 60.0f);
+        if (stepsAfterFrame) stepsAfterFrame->push_back(engine.time().fixedStepCount);
+    }
     Settings::useMemory();
     return samples;
 }
@@ -190,15 +201,27 @@ TEST_P(BikeRide, FullLockAtThirtyTurnsAQuarterWithinFiveSecondsUpright) {
     const auto s = ride(b.name, at(0, "key down UpArrow") + at(t, "key up UpArrow") + at(t, "key down RightArrow"), t + 5.0);
     size_t from = 0;
     while (from < s.size() && s[from].time < t) ++from;
+    auto leanOf = [](const Sample& x) {
+        return std::fabs(Mathf::DeltaAngle(0.0f, x.bike.localEulerAngles.z));
+    };
     float lean = 0.0f;
     for (size_t k = from; k < s.size(); ++k) {
         ASSERT_FALSE(s[k].bike.crashed) << "crashed turning at " << s[k].time << " s";
-        lean = std::max(lean, std::fabs(Mathf::DeltaAngle(0.0f, s[k].bike.localEulerAngles.z)));
+        EXPECT_FALSE(s[k].bike.frontInAir) << "front wheel off the ground at " << s[k].time << " s";
+        lean = std::max(lean, leanOf(s[k]));
     }
     const float angle = turned(s, from, s.size() - 1);
-    std::printf("[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg\n", b.name,
-                s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean);
+    // Two seconds before the end: a bike still upright holds its lean (or straightens), one
+    // going down keeps falling into the turn.
+    const Sample& late = s[s.size() - 1 - static_cast<size_t>(2.0 / 0.02)];
+    std::printf(
+        "[ %s ] full lock from %.1f km/h: %.1f deg in 5 s, ends at %.1f km/h, leans up to %.1f deg, %.1f deg "
+        "at the end\n",
+        b.name, s[from].bike.bikeSpeed, angle, s.back().bike.bikeSpeed, lean, leanOf(s.back()));
     EXPECT_GE(angle, 90.0f) << "turned to the right";
+    EXPECT_LT(leanOf(s.back()), 40.0f) << "ends the turn at a rider's lean, not on its side";
+    EXPECT_LE(leanOf(s.back()), leanOf(late) + 1.0f) << "still falling into the turn";
+    EXPECT_GT(s.back().bike.bikeSpeed, 10.0f) << "still riding at the end of the turn";
 }
 
 TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
@@ -207,14 +230,33 @@ TEST_P(BikeRide, FullThrottleKeyLiftsTheFrontOnlyWithStabilityModeOff) {
     const long i = firstAtOrAbove(straight, 50.0f);
     ASSERT_GE(i, 0);
     const double t = frameTimeOf(straight[i]);
+    // The key must reach the rear wheel in both modes: 1.2 x EngineTorque for as long as it is
+    // held (after the frame that reads it), where UpArrow alone, ramped up by then, gives
+    // 1 / 1.112 of EngineTorque.
     auto wheelie = [&](bool stability) {
         std::string script = at(0, "key down UpArrow");
         if (stability) script += at(0, "key down Z") + at(0.1, "key up Z");
         script += at(t, "key down Alpha2") + at(t + 1.5, "key up Alpha2");
         const auto s = ride(b.name, script, t + 1.5);
         float most = 0.0f;
+        int pressed = 0;
+        const Sample* lastBefore = nullptr;
         for (const Sample& x : s) {
-            if (x.time >= t) most = std::max(most, noseUp(x));
+            if (x.time < t) {
+                lastBefore = &x;
+                continue;
+            }
+            most = std::max(most, noseUp(x));
+            if (x.time < t + 0.05) continue;
+            EXPECT_FLOAT_EQ(x.rearMotorTorque, 1.2f * x.engineTorque)
+                << (stability ? "stability on" : "stability off") << ", full throttle at " << x.time << " s";
+            ++pressed;
+        }
+        EXPECT_GT(pressed, 50) << "the ride held the key for 1.5 s";
+        EXPECT_TRUE(lastBefore != nullptr);
+        if (lastBefore) {
+            EXPECT_NEAR(lastBefore->rearMotorTorque, lastBefore->engineTorque / 1.112f, 1e-3f)
+                << "UpArrow alone";
         }
         return most;
     };
@@ -316,17 +358,44 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
 
 // Reverse from the keyboard: C at a standstill, then UpArrow backs the bike up at a crawl
 // (the reverse torque fades to nothing near EngineTorque x Vertical / 500 km/h).
-TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowly) {
-    // 2.13 s: a frame whose successor runs a fixed step (one frame in six at 60 fps runs none,
-    // and a one-frame request falls into it).
-    const auto s = ride("SportBike", at(2.13, "key down C") + at(2.3, "key up C") + at(2.5, "key down UpArrow"), 8.0);
-    const Sample& before = s[static_cast<size_t>(2.0 / 0.02)];
-    EXPECT_FALSE(before.bike.isReverseOn);
-    EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
-    const Sample& end = s.back();
-    EXPECT_TRUE(end.bike.isReverseOn);
-    EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
-    EXPECT_GT(end.bike.bikeSpeed, 0.0f);
-    EXPECT_LT(end.bike.bikeSpeed, 3.0f);
-    EXPECT_FALSE(end.bike.crashed);
+//
+// The keyboard's request lasts from the frame that reads the press to the next frame's update,
+// so it is seen only if that next frame runs a fixed step; at 60 fps one frame in six runs none
+// and a press just before it may be lost. The table presses C on each frame of one six-frame
+// cycle, so every phase of frames against fixed steps is ridden.
+TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSeesThePress) {
+    constexpr int firstFrame = 126; // 2.1 s: standing still on its wheels
+    int unseenPhases = 0;
+    for (int frame = firstFrame; frame < firstFrame + 6; ++frame) {
+        SCOPED_TRACE("C pressed in frame " + std::to_string(frame));
+        // Half a frame early, so the press lands in `frame` whatever the rounding of the text.
+        const double press = (frame - 0.5) / 60.0;
+        std::vector<long long> steps;
+        const auto s = ride(
+            "SportBike", at(press, "key down C") + at(press + 0.2, "key up C") + at(2.5, "key down UpArrow"),
+            8.0, "proving_ground", &steps);
+        ASSERT_GT(steps.size(), static_cast<size_t>(frame));
+        // steps[k - 1] is the count after frame k: did frame + 1 run a fixed step?
+        const bool seen = steps[frame] > steps[frame - 1];
+        const Sample& before = s[static_cast<size_t>(2.0 / 0.02)];
+        EXPECT_FALSE(before.bike.isReverseOn);
+        EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
+        const Sample& end = s.back();
+        EXPECT_FALSE(end.bike.crashed);
+        if (seen) {
+            EXPECT_TRUE(end.bike.isReverseOn);
+        } else {
+            // A lost press is allowed here; whichever way it went, the bike obeys its own gear.
+            ++unseenPhases;
+        }
+        if (end.bike.isReverseOn) {
+            EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
+            EXPECT_GT(end.bike.bikeSpeed, 0.0f);
+            EXPECT_LT(end.bike.bikeSpeed, 3.0f);
+        } else {
+            EXPECT_GT(end.bike.position.z, before.bike.position.z + 10.0f)
+                << "out of reverse, UpArrow rides forward";
+        }
+    }
+    EXPECT_EQ(unseenPhases, 1) << "at 60 fps and 50 steps a second, one frame in six runs no fixed step";
 }

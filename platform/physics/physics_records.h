@@ -1,0 +1,104 @@
+// The records PhysicsWorld keeps for each registered Rigidbody, Collider and Joint:
+// what Bullet holds for the component and the state carried between steps. Internal
+// to platform/physics; every PhysicsWorld source file works on them.
+#pragma once
+
+#include "platform/math/math_types.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace platform {
+
+class Collider;
+class Joint;
+class Rigidbody;
+
+namespace detail {
+
+class PhysicsWorld;
+struct BodyRecord;
+
+// What a collider is in the world right now.
+enum class ColliderRole { None, CompoundChild, Static, Trigger, Wheel };
+
+struct ColliderRecord {
+    PhysicsWorld* world = nullptr;
+    Collider* collider = nullptr;
+    std::uint64_t id = 0;          // registration order: keeps every iteration repeatable
+    ColliderRole role = ColliderRole::None;
+    BodyRecord* body = nullptr;    // owning body (compound child, wheel, trigger riding a body)
+    bool dirty = true;             // role, owner or shape to be worked out again
+    int childIndex = -1;           // in the body's compound
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object; // static colliders and triggers
+    // Mesh and height-field data the shapes point into.
+    std::vector<float> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    std::vector<float> fieldHeights;
+    // Collider object pose the static object was built from (moved objects are followed).
+    Vector3 lastPosition{0.0f};
+    Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Pose of the collider object in the owning body's frame (triggers and wheels).
+    Vector3 relPosition{0.0f};
+    Quaternion relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 shapeOffset{0.0f}; // shape centre relative to the collider object, world-scaled, object axes
+};
+
+struct BodyRecord {
+    PhysicsWorld* world = nullptr;
+    Rigidbody* rb = nullptr;
+    std::uint64_t id = 0;
+    bool dirty = true;             // compound to be rebuilt
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<ColliderRecord*> children; // compound children in order
+    std::vector<ColliderRecord*> wheels;
+    bool inWorld = false;
+    // Centre of mass and inertia in the body frame (object rotation, unscaled metres).
+    Vector3 comFrame{0.0f};
+    Vector3 inertia{1.0f};
+    // Settings last given to Bullet.
+    float appliedMass = -1.0f;
+    bool appliedKinematic = false;
+    bool appliedFreeze = false;
+    // Transform pose last written by the physics (a different value is a script's write).
+    Vector3 writtenPosition{0.0f};
+    Quaternion writtenRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Poses at the end of the last two steps, for interpolated drawing.
+    Vector3 previousPosition{0.0f}, currentPosition{0.0f};
+    Quaternion previousRotation{1.0f, 0.0f, 0.0f, 0.0f}, currentRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The blended pose an interpolated body's transform shows between fixed steps.
+    bool showingBlend = false;
+    Vector3 shownPosition{0.0f};
+    Quaternion shownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Forces of this step: N, m/s², N·m, rad/s².
+    Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
+    // Kinematic travel over the step.
+    bool hasMoveTarget = false, hasRotateTarget = false;
+    Vector3 moveTarget{0.0f};
+    Quaternion rotateTarget{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 stepStartPosition{0.0f};
+    Quaternion stepStartRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct JointRecord {
+    PhysicsWorld* world = nullptr;
+    Joint* joint = nullptr;
+    std::uint64_t id = 0;
+    bool dirty = true;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyRecord* bodyA = nullptr;
+    BodyRecord* bodyB = nullptr;
+    // Spring joints are our own forces: anchors in the body frames (or world for B).
+    bool isSpring = false;
+    btVector3 springAnchorA{0, 0, 0}, springAnchorB{0, 0, 0};
+};
+
+} // namespace detail
+} // namespace platform

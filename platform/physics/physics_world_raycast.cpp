@@ -1,0 +1,140 @@
+// PhysicsWorld, ray casts: the closest collider along a ray within a layer mask, with
+// exact box tests, and the collider a Bullet object (or compound child) stands for.
+#include "platform/physics/physics_world.h"
+
+#include "platform/core/game_object.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace platform::detail {
+
+ColliderRecord* PhysicsWorld::colliderAt(const btCollisionObject* object, int childIndex) const {
+    if (!object) return nullptr;
+    if (const auto* rigid = btRigidBody::upcast(object)) {
+        // Bodies carry their BodyRecord; static objects and triggers their ColliderRecord.
+        const auto* b = static_cast<const BodyRecord*>(rigid->getUserPointer());
+        if (!b || b->children.empty()) return nullptr;
+        if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return b->children.front();
+        return b->children[static_cast<size_t>(childIndex)];
+    }
+    return static_cast<ColliderRecord*>(object->getUserPointer());
+}
+
+namespace {
+// Closest accepted hit along the ray. Boxes that are objects of their own (static ground
+// pieces, triggers) are tested exactly here: Bullet's general convex ray test loses
+// precision on large boxes, which would throw a wheel off a long straight.
+struct LayerRayCallback : btCollisionWorld::RayResultCallback {
+    std::function<ColliderRecord*(const btCollisionObject*, int)> lookup;
+    int mask = ~0;
+    const btCollisionObject* ignore = nullptr;
+    bool hitTriggers = true;
+    btVector3 from{0, 0, 0}, to{0, 0, 0};
+    ColliderRecord* collider = nullptr;
+    btVector3 normal{0, 1, 0};
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == ignore) return false;
+        if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const_cast<LayerRayCallback*>(this)->exactBox(*object);
+            return false;
+        }
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        consider(result.m_collisionObject, child, result.m_hitFraction,
+                 normalInWorldSpace
+                     ? result.m_hitNormalLocal
+                     : result.m_collisionObject->getWorldTransform().getBasis() * result.m_hitNormalLocal);
+        return m_closestHitFraction;
+    }
+    void consider(const btCollisionObject* object, int child, btScalar fraction, const btVector3& n) {
+        ColliderRecord* c = lookup(object, child);
+        if (!c) return;
+        if (!(mask & (1 << (c->collider->gameObject().layer() & 31)))) return;
+        if (fraction >= m_closestHitFraction) return;
+        m_closestHitFraction = fraction;
+        m_collisionObject = object;
+        collider = c;
+        normal = n;
+    }
+    // Slab test in the box's own frame, in double precision. A ray starting inside misses,
+    // as with Bullet's own test.
+    void exactBox(const btCollisionObject& object) {
+        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
+        const btTransform inv = object.getWorldTransform().inverse();
+        const btVector3 o = inv * from, e = inv * to;
+        const btVector3 half = box.getHalfExtentsWithMargin();
+        double enter = -1e300, exit = 1e300;
+        int enterAxis = -1;
+        double enterSign = 0.0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double start = o[axis], delta = double(e[axis]) - double(o[axis]), h = half[axis];
+            if (std::abs(delta) < 1e-12) {
+                if (start < -h || start > h) return;
+                continue;
+            }
+            double t0 = (-h - start) / delta, t1 = (h - start) / delta;
+            double sign = -1.0;
+            if (t0 > t1) std::swap(t0, t1), sign = 1.0;
+            if (t0 > enter) enter = t0, enterAxis = axis, enterSign = sign;
+            exit = std::min(exit, t1);
+        }
+        if (enterAxis < 0 || enter > exit || enter < 0.0 || enter > 1.0) return;
+        btVector3 local(0, 0, 0);
+        local[enterAxis] = btScalar(enterSign);
+        consider(&object, -1, btScalar(enter), object.getWorldTransform().getBasis() * local);
+    }
+};
+} // namespace
+
+bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           RaycastHit& hit, int layerMask, const btCollisionObject* ignore,
+                           bool hitTriggers) {
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f)) return false;
+    resolve();
+    const Vector3 dir = direction / length;
+    // An unlimited ray goes as far as the world reaches, plus a margin.
+    float reach = maxDistance;
+    if (!std::isfinite(reach)) {
+        btVector3 lo, hi;
+        broadphase_->getBroadphaseAabb(lo, hi);
+        const float span = (fromBt(hi) - fromBt(lo)).length();
+        reach = glm::length(origin - fromBt((lo + hi) * 0.5f)) + span + 1.0f;
+        if (!std::isfinite(reach)) reach = 1e6f;
+    }
+    LayerRayCallback cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.lookup = [this](const btCollisionObject* o, int child) { return colliderAt(o, child); };
+    cb.mask = layerMask;
+    cb.ignore = ignore;
+    cb.hitTriggers = hitTriggers;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
+    cb.from = from;
+    cb.to = to;
+    world_->rayTest(from, to, cb);
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(fromBt(cb.normal));
+    hit.collider = cb.collider->collider;
+    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
+                        ? cb.collider->body->rb
+                        : nullptr;
+    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body)
+        hit.rigidbody = cb.collider->body->rb;
+    return true;
+}
+
+} // namespace platform::detail

@@ -1,0 +1,210 @@
+// PhysicsWorld, the fixed step: poses and forces in, equal sub-steps (kinematic travel,
+// forces, wheels, spring joints, damping, Bullet), poses and wheel contacts out, then the
+// trigger events. Also the blended poses interpolated bodies show between steps. The
+// wheels' own sub-step lives in wheel_simulation.cpp.
+#include "platform/physics/physics_world.h"
+
+#include "platform/core/transform.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world_support.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
+
+#include <algorithm>
+
+namespace platform::detail {
+
+void PhysicsWorld::showInterpolatedPoses(float fraction) {
+    const float f = std::clamp(fraction, 0.0f, 1.0f);
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.body || r.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
+        Transform& t = r.rb->transform();
+        // A script's move since the last step shows as it is.
+        if (t.position() != r.writtenPosition || t.rotation() != r.writtenRotation) continue;
+        t.setPositionAndRotation(glm::mix(r.previousPosition, r.currentPosition, f),
+                                 glm::slerp(r.previousRotation, r.currentRotation, f));
+        r.showingBlend = true;
+        r.shownPosition = t.position();
+        r.shownRotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::restorePhysicsPoses() {
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.showingBlend) continue;
+        r.showingBlend = false;
+        Transform& t = r.rb->transform();
+        if (t.position() != r.shownPosition || t.rotation() != r.shownRotation) continue; // a script moved it
+        t.setPositionAndRotation(r.writtenPosition, r.writtenRotation);
+        r.writtenPosition = t.position();
+        r.writtenRotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::beginStep(float) {
+    sync();
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.body) continue;
+        r.stepStartPosition = objectPosition(r);
+        r.stepStartRotation = objectRotation(r);
+        if (!r.rb->isKinematic) {
+            if (r.hasMoveTarget || r.hasRotateTarget) {
+                teleport(r, r.hasMoveTarget ? r.moveTarget : r.stepStartPosition,
+                         r.hasRotateTarget ? r.rotateTarget : r.stepStartRotation);
+                r.hasMoveTarget = r.hasRotateTarget = false;
+            }
+        }
+        // Where each wheel and trigger riding the body sits in the body frame.
+        const Transform& bt = r.rb->transform();
+        const Vector3 bp = bt.position();
+        const Quaternion inv = glm::inverse(bt.rotation());
+        for (ColliderRecord* w : r.wheels) {
+            const Transform& wt = w->collider->transform();
+            const auto* wheel = static_cast<const WheelCollider*>(w->collider);
+            w->relPosition = inv * (wt.TransformPoint(wheel->center) - bp) - r.comFrame;
+            w->relRotation = glm::normalize(inv * wt.rotation());
+        }
+        updateSprungMasses(r);
+    }
+    for (ColliderRecord* c : riders_) {
+        const Transform& bt = c->body->rb->transform();
+        const Transform& t = c->collider->transform();
+        const Quaternion inv = glm::inverse(bt.rotation());
+        const Quaternion q = t.rotation();
+        c->relPosition = inv * (t.position() + q * c->shapeOffset - bt.position()) - c->body->comFrame;
+        c->relRotation = glm::normalize(inv * q);
+    }
+}
+
+void PhysicsWorld::followRider(ColliderRecord& c) {
+    // Its own body is never a pair worth testing.
+    if (c.object->checkCollideWith(c.body->body.get()))
+        c.object->setIgnoreCollisionCheck(c.body->body.get(), true);
+    const btTransform& bodyPose = c.body->body->getWorldTransform();
+    c.object->setWorldTransform(bodyPose * makeTransform(c.relPosition, c.relRotation));
+    world_->updateSingleAabb(c.object.get());
+}
+
+void PhysicsWorld::subStep(float h, int index, int count) {
+    const bool drawing = Physics::debugDraw() && index == count - 1;
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.body) continue;
+        btRigidBody& body = *r.body;
+        Rigidbody& rb = *r.rb;
+        if (rb.isKinematic) {
+            // Travel a share of the way to the target each sub-step, with the matching velocity.
+            const float t1 = float(index + 1) / float(count);
+            const Vector3 target = r.hasMoveTarget ? r.moveTarget : r.stepStartPosition;
+            const Quaternion targetRot = r.hasRotateTarget ? r.rotateTarget : r.stepStartRotation;
+            const Vector3 from = objectPosition(r);
+            const Quaternion fromRot = objectRotation(r);
+            const Vector3 to = glm::mix(r.stepStartPosition, target, t1);
+            const Quaternion toRot = glm::slerp(r.stepStartRotation, targetRot, t1);
+            // Bullet works the velocity out from these two poses (what contacts push with).
+            body.setInterpolationWorldTransform(makeTransform(from + fromRot * r.comFrame, fromRot));
+            body.setWorldTransform(makeTransform(to + toRot * r.comFrame, toRot));
+            btVector3 linear, angular;
+            btTransformUtil::calculateVelocity(body.getInterpolationWorldTransform(),
+                                               body.getWorldTransform(), h, linear, angular);
+            body.setLinearVelocity(linear);
+            body.setAngularVelocity(angular);
+            world_->updateSingleAabb(&body);
+            continue;
+        }
+        body.updateInertiaTensor();
+        // This step's forces, spread over its sub-steps.
+        btVector3 dv = toBt(r.force * body.getInvMass() + r.acceleration) * h;
+        btVector3 dw = (body.getInvInertiaTensorWorld() * toBt(r.torque) + toBt(r.angularAcceleration)) * h;
+        body.setLinearVelocity(body.getLinearVelocity() + dv);
+        body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
+        simulateWheels(r, h, drawing);
+        for (auto& [jid, j] : joints_) {
+            if (j->isSpring && j->bodyA == &r) applySpringJoint(*j, h);
+        }
+        // Damping per second, then the spin limit.
+        const float linear = std::max(0.0f, 1.0f - rb.drag * h);
+        const float angular = std::max(0.0f, 1.0f - rb.angularDrag * h);
+        body.setLinearVelocity(body.getLinearVelocity() * linear);
+        btVector3 spin = body.getAngularVelocity() * angular;
+        const float limit = std::max(rb.maxAngularVelocity, 0.0f);
+        if (spin.length2() > limit * limit) spin *= limit / spin.length();
+        body.setAngularVelocity(spin);
+    }
+    for (ColliderRecord* c : riders_) {
+        if (c->body && c->body->body) followRider(*c);
+    }
+    world_->stepSimulation(h, 0, h);
+    // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too.
+    for (auto& [id, b] : bodies_) {
+        if (!b->body || b->rb->isKinematic) continue;
+        const btVector3 spin = b->body->getAngularVelocity();
+        const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
+        if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
+    }
+    collectTriggerOverlaps();
+    if (drawing) {
+        for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
+            const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+            for (int k = 0; k < m->getNumContacts(); ++k) {
+                const btManifoldPoint& p = m->getContactPoint(k);
+                if (p.getDistance() > 0.0f) continue;
+                const Vector3 at = fromBt(p.getPositionWorldOnB());
+                debugLines_.push_back({at, at + fromBt(p.m_normalWorldOnB) * 0.2f, Vector3(1, 0, 0)});
+            }
+        }
+    }
+}
+
+void PhysicsWorld::endStep() {
+    for (auto& [id, b] : bodies_) {
+        BodyRecord& r = *b;
+        if (!r.body) continue;
+        Transform& t = r.rb->transform();
+        const Vector3 p = objectPosition(r);
+        const Quaternion q = objectRotation(r);
+        t.setPositionAndRotation(p, q);
+        // Keep what the transform reads back, so only a script's write differs from it.
+        r.writtenPosition = t.position();
+        r.writtenRotation = t.rotation();
+        r.previousPosition = r.currentPosition;
+        r.previousRotation = r.currentRotation;
+        r.currentPosition = r.writtenPosition;
+        r.currentRotation = r.writtenRotation;
+        r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
+        r.hasMoveTarget = r.hasRotateTarget = false;
+        // Wheels are drawn where the body ended up, with the suspension where the ground is now
+        // (the last sub-step's compression is one Bullet step old).
+        for (ColliderRecord* w : r.wheels) {
+            auto* wheel = static_cast<WheelCollider*>(w->collider);
+            wheel->worldCenter_ = fromBt(r.body->getWorldTransform() * toBt(w->relPosition));
+            wheel->worldRotation_ = glm::normalize(q * w->relRotation);
+            wheel->posed_ = true;
+            const float travel = std::max(wheel->suspensionDistance, 0.0f);
+            const float reach = travel + std::max(wheel->radius, 1e-3f);
+            RaycastHit ground;
+            const Vector3 up = wheel->worldRotation_ * kUp;
+            wheel->compression_ =
+                raycast(wheel->worldCenter_, -up, reach, ground, DefaultRaycastLayers, r.body.get(), false)
+                    ? std::clamp(reach - ground.distance, 0.0f, travel)
+                    : 0.0f;
+        }
+    }
+}
+
+void PhysicsWorld::step(float seconds, int subSteps) {
+    subSteps = std::max(subSteps, 1);
+    debugLines_.clear();
+    overlapsNow_.clear();
+    beginStep(seconds);
+    const float h = seconds / float(subSteps);
+    for (int i = 0; i < subSteps; ++i) subStep(h, i, subSteps);
+    endStep();
+    steps_ += 1;
+    deliverTriggerEvents();
+}
+
+} // namespace platform::detail

@@ -1,0 +1,208 @@
+#include "platform/ui/batcher2d.h"
+
+#include "platform/ui/font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace platform {
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+constexpr float kFringe = 1.0f; // pixels of edge fade
+
+int segmentsFor(float radius, float degrees) {
+    // About one segment per 3 pixels of radius: round to the eye with the edge fade, and
+    // few enough thin triangles for a software rasteriser.
+    const int full = std::clamp(static_cast<int>(radius * 0.35f) + 10, 12, 64);
+    return std::max(2, static_cast<int>(std::ceil(full * std::abs(degrees) / 360.0f)));
+}
+
+} // namespace
+
+Batcher2D::Batcher2D(DrawList& list, Font* font) : list_(list), font_(font ? font : &Font::shared()) {
+    white_ = font_->whiteUV();
+}
+
+std::uint32_t Batcher2D::pack(const Vector4& c) {
+    auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+Vector2 Batcher2D::apply(Vector2 p) const {
+    const glm::vec3 q = transform_ * glm::vec3(p, 1.0f);
+    return {q.x, q.y};
+}
+
+void Batcher2D::use(const Texture2D& tex) {
+    TexturePixels* p = tex.pixels();
+    if (!list_.batches.empty() && list_.batches.back().texture == p) return;
+    if (std::find(list_.textures.begin(), list_.textures.end(), tex) == list_.textures.end()) {
+        list_.textures.push_back(tex);
+    }
+    list_.batches.push_back({p, static_cast<std::uint32_t>(list_.indices.size()), 0});
+}
+
+std::uint32_t Batcher2D::vertex(Vector2 p, Vector2 uv, std::uint32_t rgba) {
+    const Vector2 q = apply(p);
+    list_.vertices.push_back({q.x, q.y, uv.x, uv.y, rgba});
+    return static_cast<std::uint32_t>(list_.vertices.size() - 1);
+}
+
+void Batcher2D::tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+    list_.indices.insert(list_.indices.end(), {a, b, c});
+    list_.batches.back().indexCount += 3;
+}
+
+void Batcher2D::convex(const Vector2* pts, int n, const Vector4& color) {
+    if (n < 3 || color.a <= 0.0f) return;
+    use(font_->atlas());
+    const std::uint32_t solid = pack(color);
+    const std::uint32_t clear = solid & 0x00FFFFFFu;
+    // Which way the outline turns decides which side is outside.
+    float area = 0.0f;
+    for (int i = 0; i < n; ++i) area += pts[i].x * pts[(i + 1) % n].y - pts[(i + 1) % n].x * pts[i].y;
+    const float side = area >= 0.0f ? 1.0f : -1.0f;
+    const auto base = static_cast<std::uint32_t>(list_.vertices.size());
+    for (int i = 0; i < n; ++i) {
+        const Vector2 prev = pts[(i + n - 1) % n], here = pts[i], next = pts[(i + 1) % n];
+        Vector2 e0 = here - prev, e1 = next - here;
+        Vector2 n0 = glm::length(e0) > 0 ? Vector2(e0.y, -e0.x) / glm::length(e0) : Vector2(0.0f);
+        Vector2 n1 = glm::length(e1) > 0 ? Vector2(e1.y, -e1.x) / glm::length(e1) : Vector2(0.0f);
+        Vector2 normal = n0 + n1;
+        const float len = glm::length(normal);
+        normal = len > 1e-6f ? normal / len : n1;
+        // Keep the fringe one pixel wide at sharp corners without spikes.
+        const float cosHalf = std::max(glm::dot(normal, n1), 0.35f);
+        vertex(here, white_, solid);
+        vertex(here + normal * (side * kFringe * 0.5f / cosHalf), white_, clear);
+    }
+    for (int i = 1; i + 1 < n; ++i) tri(base, base + 2 * i, base + 2 * (i + 1));
+    for (int i = 0; i < n; ++i) {
+        const std::uint32_t a = base + 2 * i, b = base + 2 * ((i + 1) % n);
+        tri(a, a + 1, b + 1);
+        tri(a, b + 1, b);
+    }
+}
+
+void Batcher2D::rect(float x, float y, float w, float h, const Vector4& color) {
+    if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
+    use(font_->atlas());
+    const std::uint32_t c = pack(color);
+    const std::uint32_t a = vertex({x, y}, white_, c), b = vertex({x + w, y}, white_, c);
+    const std::uint32_t d = vertex({x + w, y + h}, white_, c), e = vertex({x, y + h}, white_, c);
+    tri(a, b, d);
+    tri(a, d, e);
+}
+
+void Batcher2D::roundedRect(float x, float y, float w, float h, float radius, const Vector4& color) {
+    if (w <= 0.0f || h <= 0.0f) return;
+    radius = std::clamp(radius, 0.0f, std::min(w, h) * 0.5f);
+    if (radius < 0.5f) {
+        rect(x, y, w, h, color);
+        return;
+    }
+    const int seg = segmentsFor(radius, 90.0f);
+    std::vector<Vector2> pts;
+    pts.reserve(static_cast<std::size_t>(4 * (seg + 1)));
+    const Vector2 centres[4] = {{x + w - radius, y + radius}, {x + w - radius, y + h - radius},
+                                {x + radius, y + h - radius}, {x + radius, y + radius}};
+    for (int corner = 0; corner < 4; ++corner) {
+        const float start = -90.0f + 90.0f * static_cast<float>(corner);
+        for (int i = 0; i <= seg; ++i) {
+            const float a = (start + 90.0f * static_cast<float>(i) / static_cast<float>(seg)) * kPi / 180.0f;
+            pts.push_back(centres[corner] + Vector2(std::cos(a), std::sin(a)) * radius);
+        }
+    }
+    convex(pts.data(), static_cast<int>(pts.size()), color);
+}
+
+void Batcher2D::ellipse(float cx, float cy, float rx, float ry, const Vector4& color) {
+    if (rx <= 0.0f || ry <= 0.0f) return;
+    const int seg = segmentsFor(std::max(rx, ry), 360.0f);
+    std::vector<Vector2> pts(static_cast<std::size_t>(seg));
+    for (int i = 0; i < seg; ++i) {
+        const float a = 2.0f * kPi * static_cast<float>(i) / static_cast<float>(seg);
+        pts[i] = {cx + std::cos(a) * rx, cy + std::sin(a) * ry};
+    }
+    convex(pts.data(), seg, color);
+}
+
+void Batcher2D::arc(float cx, float cy, float r, float thickness, float from, float to, const Vector4& color) {
+    if (r <= 0.0f || thickness <= 0.0f || color.a <= 0.0f || from == to) return;
+    use(font_->atlas());
+    const float inner = std::max(r - thickness, 0.0f);
+    const bool closed = std::abs(to - from) >= 360.0f;
+    if (closed) to = from + 360.0f;
+    const int seg = segmentsFor(r, to - from);
+    const std::uint32_t solid = pack(color), clear = solid & 0x00FFFFFFu;
+    const auto base = static_cast<std::uint32_t>(list_.vertices.size());
+    const int count = closed ? seg : seg + 1;
+    // Four rings of vertices per step: outer fade, outer, inner, inner fade.
+    for (int i = 0; i < count; ++i) {
+        const float a = (from + (to - from) * static_cast<float>(i) / static_cast<float>(seg)) * kPi / 180.0f;
+        const Vector2 dir(std::cos(a), std::sin(a));
+        const Vector2 c(cx, cy);
+        vertex(c + dir * (r + kFringe * 0.5f), white_, clear);
+        vertex(c + dir * (r - kFringe * 0.5f), white_, solid);
+        vertex(c + dir * std::max(inner + kFringe * 0.5f, 0.0f), white_, solid);
+        vertex(c + dir * std::max(inner - kFringe * 0.5f, 0.0f), white_, clear);
+    }
+    const int steps = closed ? seg : seg;
+    for (int i = 0; i < steps; ++i) {
+        const std::uint32_t a = base + 4 * i, b = base + 4 * ((i + 1) % count);
+        for (int k = 0; k < 3; ++k) {
+            tri(a + k, b + k, b + k + 1);
+            tri(a + k, b + k + 1, a + k + 1);
+        }
+    }
+}
+
+void Batcher2D::triangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color) {
+    const Vector2 pts[3] = {a, b, c};
+    convex(pts, 3, color);
+}
+
+void Batcher2D::line(Vector2 a, Vector2 b, float thickness, const Vector4& color) {
+    const Vector2 d = b - a;
+    const float len = glm::length(d);
+    if (len <= 0.0f) return;
+    const Vector2 n = Vector2(-d.y, d.x) / len * (thickness * 0.5f);
+    const Vector2 pts[4] = {a + n, b + n, b - n, a - n};
+    convex(pts, 4, color);
+}
+
+void Batcher2D::texture(const Texture2D& tex, float x, float y, float w, float h, const Vector4& tint,
+                        const Vector4& uv) {
+    if (!tex || w == 0.0f || h == 0.0f) return;
+    use(tex);
+    const std::uint32_t c = pack(tint);
+    const std::uint32_t a = vertex({x, y}, {uv.x, uv.y}, c), b = vertex({x + w, y}, {uv.z, uv.y}, c);
+    const std::uint32_t d = vertex({x + w, y + h}, {uv.z, uv.w}, c), e = vertex({x, y + h}, {uv.x, uv.w}, c);
+    tri(a, b, d);
+    tri(a, d, e);
+}
+
+void Batcher2D::text(std::string_view s, int px, float x, float y, float w, float h, TextAnchor anchor,
+                     const Vector4& color) {
+    if (s.empty() || color.a <= 0.0f || !font_->valid()) return;
+    const float width = font_->measure(s, px);
+    const float ascent = font_->ascent(px), descent = font_->descent(px);
+    const int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
+    const float left = column == 0 ? x : column == 1 ? x + (w - width) * 0.5f : x + w - width;
+    const float boxHeight = ascent + descent;
+    const float top = row == 0 ? y : row == 1 ? y + (h - boxHeight) * 0.5f : y + h - boxHeight;
+    // Whole pixels keep the glyphs crisp when nothing turns them.
+    const float baseline = std::round(top + ascent);
+    use(font_->atlas());
+    const std::uint32_t c = pack(color);
+    font_->layout(s, px, std::round(left), baseline, [&](const GlyphQuad& q) {
+        const std::uint32_t a = vertex({q.x0, q.y0}, {q.u0, q.v0}, c), b = vertex({q.x1, q.y0}, {q.u1, q.v0}, c);
+        const std::uint32_t d = vertex({q.x1, q.y1}, {q.u1, q.v1}, c), e = vertex({q.x0, q.y1}, {q.u0, q.v1}, c);
+        tri(a, b, d);
+        tri(a, d, e);
+    });
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+// Canvas: the root of a screen-space overlay of retained UI. Its rectangle is the whole
+// screen, measured in canvas units: one unit is `scale()` pixels. With the
+// "scaleWithScreenSize" mode a layout made for `referenceResolution` keeps its
+// proportions from a small phone to a 4K monitor (the width and height ratios blended
+// in log space by `matchWidthOrHeight`, 0 width .. 1 height); "constantPixelSize" uses
+// `scaleFactor` as it is. Canvases draw in `sortingOrder`, later ones on top.
+//
+// A canvas with `touchControls` holds on-screen controls for touch screens: it shows
+// when the player asked for them (setting "TouchControls" = "show" or "hide", or the
+// --touch-controls switch), otherwise as soon as a finger touches the screen, otherwise
+// as `showOnDesktop` says. While it shows, `replaces` (the keyboard handler's object)
+// is kept inactive, so that its every-frame writes do not undo the touches.
+#pragma once
+
+#include "platform/core/core.h"
+
+namespace platform {
+
+enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+
+template <> struct FieldCodec<CanvasScaleMode> {
+    static void read(const Json& j, CanvasScaleMode& v, LoadContext& ctx);
+    static void remap(CanvasScaleMode&, const RefRemap&) {}
+    static Json write(const CanvasScaleMode& v) {
+        return v == CanvasScaleMode::ConstantPixelSize ? "constantPixelSize" : "scaleWithScreenSize";
+    }
+};
+
+class Canvas : public Behaviour {
+    VELOCORE_COMPONENT(Canvas)
+public:
+    CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
+    Vector2 referenceResolution{1280.0f, 720.0f}; // pixels the layout was made for
+    float matchWidthOrHeight = 0.5f;
+    float scaleFactor = 1.0f; // pixels per unit in constantPixelSize mode
+    int sortingOrder = 0;
+    bool touchControls = false;
+    bool showOnDesktop = true;
+    Ref<GameObject> replaces;
+
+    // Pixels per canvas unit on a screen of this size (> 0).
+    float scale(int screenWidth, int screenHeight) const;
+    // On the current screen.
+    float scale() const;
+    // Whether it draws and takes pointers now.
+    bool shown() const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+};
+
+} // namespace platform

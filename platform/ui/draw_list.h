@@ -1,0 +1,42 @@
+// DrawList: the one list of 2D geometry a frame hands to the renderer: the retained
+// UI first, then what OnGUI drew. Screen pixels with the origin at the upper left and
+// y down; each batch is a run of triangles with one texture. Plain data, so tests
+// and the dump read what would be drawn without a GPU.
+#pragma once
+
+#include "platform/ui/texture2d.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+struct UiVertex {
+    float x, y;        // pixels, upper-left origin
+    float u, v;        // texture coordinates, 0..1, v down
+    std::uint32_t rgba; // 0xAABBGGRR (bytes r, g, b, a in memory)
+};
+
+struct DrawBatch {
+    TexturePixels* texture = nullptr; // kept alive by `textures` of the list
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+};
+
+struct DrawList {
+    int screenWidth = 0, screenHeight = 0;
+    std::vector<UiVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    std::vector<DrawBatch> batches;
+    std::vector<Texture2D> textures; // every texture a batch names, held for the frame
+
+    void clear() {
+        vertices.clear();
+        indices.clear();
+        batches.clear();
+        textures.clear();
+    }
+    bool empty() const { return indices.empty(); }
+};
+
+} // namespace platform

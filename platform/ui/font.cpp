@@ -1,0 +1,172 @@
+#include "platform/ui/font.h"
+
+#include "platform/core/log.h"
+
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// Printable ASCII and Latin-1 (degree sign, accented letters).
+constexpr int kFirstAscii = 32, kAsciiCount = 95;
+constexpr int kFirstLatin = 160, kLatinCount = 96;
+// Rows at the bottom of the atlas kept white for shapes; the glyph packer never sees them.
+constexpr int kWhiteRows = 4;
+
+// Next code point of UTF-8 text; malformed bytes read as '?'.
+std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
+    const auto c = static_cast<unsigned char>(s[i++]);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return '?';
+    std::uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) return '?';
+        cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+    }
+    return cp;
+}
+
+} // namespace
+
+struct Font::Impl {
+    std::vector<unsigned char> ttf;
+    stbtt_fontinfo info{};
+    bool valid = false;
+    bool packing = false;
+    bool fullWarned = false;
+    stbtt_pack_context pack{};
+    std::vector<unsigned char> alpha; // the packer's coverage bitmap
+    Texture2D atlas;
+
+    struct Baked {
+        bool ok = false;
+        std::vector<stbtt_packedchar> ascii, latin;
+        float ascent = 0, descent = 0, lineGap = 0;
+    };
+    std::map<int, Baked> sizes;
+
+    const Baked& bake(int px) {
+        px = std::clamp(px, minPixelSize, maxPixelSize);
+        auto [it, inserted] = sizes.try_emplace(px);
+        Baked& b = it->second;
+        if (!inserted || !valid) return b;
+        const float scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
+        int a = 0, d = 0, g = 0;
+        stbtt_GetFontVMetrics(&info, &a, &d, &g);
+        b.ascent = static_cast<float>(a) * scale;
+        b.descent = static_cast<float>(-d) * scale;
+        b.lineGap = static_cast<float>(g) * scale;
+        b.ascii.resize(kAsciiCount);
+        b.latin.resize(kLatinCount);
+        stbtt_pack_range ranges[2]{};
+        ranges[0].font_size = static_cast<float>(px);
+        ranges[0].first_unicode_codepoint_in_range = kFirstAscii;
+        ranges[0].num_chars = kAsciiCount;
+        ranges[0].chardata_for_range = b.ascii.data();
+        ranges[1].font_size = static_cast<float>(px);
+        ranges[1].first_unicode_codepoint_in_range = kFirstLatin;
+        ranges[1].num_chars = kLatinCount;
+        ranges[1].chardata_for_range = b.latin.data();
+        b.ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2) != 0;
+        if (!b.ok && !fullWarned) {
+            fullWarned = true;
+            Log::warning("font atlas is full: text at " + std::to_string(px) + " px is not drawn");
+        }
+        // Coverage into the atlas's alpha, white everywhere, so text takes its colour from the vertices.
+        TexturePixels& p = *atlas.pixels();
+        for (int y = 0; y < atlasSize - kWhiteRows; ++y) {
+            for (int x = 0; x < atlasSize; ++x) {
+                p.rgba[(static_cast<std::size_t>(y) * atlasSize + x) * 4 + 3] = alpha[static_cast<std::size_t>(y) * atlasSize + x];
+            }
+        }
+        p.version += 1;
+        return b;
+    }
+
+    const stbtt_packedchar* glyph(const Baked& b, std::uint32_t cp) const {
+        if (cp >= kFirstAscii && cp < kFirstAscii + kAsciiCount) return &b.ascii[cp - kFirstAscii];
+        if (cp >= kFirstLatin && cp < kFirstLatin + kLatinCount) return &b.latin[cp - kFirstLatin];
+        return &b.ascii['?' - kFirstAscii];
+    }
+};
+
+Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>()) {
+    Impl& m = *impl_;
+    m.atlas = Texture2D::create("font_atlas", atlasSize, atlasSize);
+    TexturePixels& p = *m.atlas.pixels();
+    for (std::size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255;
+    for (int y = atlasSize - kWhiteRows; y < atlasSize; ++y) {
+        for (int x = 0; x < atlasSize; ++x) p.rgba[(static_cast<std::size_t>(y) * atlasSize + x) * 4 + 3] = 255;
+    }
+    std::ifstream in(ttfFile, std::ios::binary);
+    if (in) m.ttf.assign(std::istreambuf_iterator<char>(in), {});
+    if (m.ttf.empty() || !stbtt_InitFont(&m.info, m.ttf.data(), stbtt_GetFontOffsetForIndex(m.ttf.data(), 0))) {
+        Log::warning("font " + ttfFile.string() + " cannot be read: text is not drawn");
+        return;
+    }
+    m.alpha.assign(static_cast<std::size_t>(atlasSize) * atlasSize, 0);
+    if (!stbtt_PackBegin(&m.pack, m.alpha.data(), atlasSize, atlasSize - kWhiteRows, atlasSize, 1, nullptr)) return;
+    m.packing = true;
+    m.valid = true;
+}
+
+Font::~Font() {
+    if (impl_->packing) stbtt_PackEnd(&impl_->pack);
+}
+
+std::filesystem::path Font::defaultFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+
+Font& Font::shared() {
+    static Font font(defaultFile());
+    return font;
+}
+
+bool Font::valid() const { return impl_->valid; }
+Texture2D Font::atlas() const { return impl_->atlas; }
+
+Vector2 Font::whiteUV() const {
+    const float s = static_cast<float>(atlasSize);
+    return {0.5f * s / s, (s - kWhiteRows * 0.5f) / s};
+}
+
+float Font::ascent(int px) { return impl_->bake(px).ascent; }
+float Font::descent(int px) { return impl_->bake(px).descent; }
+float Font::lineHeight(int px) {
+    const auto& b = impl_->bake(px);
+    return b.ascent + b.descent + b.lineGap;
+}
+
+float Font::measure(std::string_view text, int px) {
+    const auto& b = impl_->bake(px);
+    if (!b.ok) return 0.0f;
+    float w = 0.0f;
+    for (std::size_t i = 0; i < text.size();) w += impl_->glyph(b, nextCodePoint(text, i))->xadvance;
+    return w;
+}
+
+void Font::layout(std::string_view text, int px, float x, float baselineY,
+                  const std::function<void(const GlyphQuad&)>& quad) {
+    const auto& b = impl_->bake(px);
+    if (!b.ok) return;
+    float pen = x;
+    const float inv = 1.0f / static_cast<float>(atlasSize);
+    for (std::size_t i = 0; i < text.size();) {
+        const stbtt_packedchar* g = impl_->glyph(b, nextCodePoint(text, i));
+        if (g->x1 > g->x0) {
+            quad({pen + g->xoff, baselineY + g->yoff, pen + g->xoff2, baselineY + g->yoff2,
+                  g->x0 * inv, g->y0 * inv, g->x1 * inv, g->y1 * inv});
+        }
+        pen += g->xadvance;
+    }
+}
+
+int Font::bakedSizes() const { return static_cast<int>(impl_->sizes.size()); }
+
+} // namespace platform

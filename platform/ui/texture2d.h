@@ -1,0 +1,42 @@
+// Texture2D: a handle to a picture the 2D pass draws (a generated dial face, the
+// font atlas). Pixels stay on the CPU side; the renderer uploads them once per
+// version. Copies share the pixels, so template copies cost nothing.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+struct TexturePixels {
+    std::string name;
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // top row first, 4 bytes a pixel
+    std::uint64_t id = 0;           // unique per picture, for the renderer's cache
+    std::uint64_t version = 0;      // bumped when the pixels change (the font atlas grows)
+
+    static std::uint64_t nextId();
+};
+
+class Texture2D {
+public:
+    Texture2D() = default;
+    explicit Texture2D(std::shared_ptr<TexturePixels> pixels) : pixels_(std::move(pixels)) {}
+    static Texture2D create(std::string name, int width, int height);
+
+    int width() const { return pixels_ ? pixels_->width : 0; }
+    int height() const { return pixels_ ? pixels_->height : 0; }
+    const std::string& name() const;
+    explicit operator bool() const { return pixels_ != nullptr; }
+    bool operator==(const Texture2D& other) const { return pixels_ == other.pixels_; }
+
+    TexturePixels* pixels() const { return pixels_.get(); }
+
+private:
+    std::shared_ptr<TexturePixels> pixels_;
+};
+
+} // namespace platform

@@ -1,0 +1,29 @@
+// TextureLibrary: the pictures scene data names as assets ({"asset": "texture/NAME"}),
+// all drawn by the game's own code on first use and shared from then on.
+#pragma once
+
+#include "platform/core/type_registry.h"
+#include "platform/ui/texture2d.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+class TextureLibrary {
+public:
+    // The picture for an asset name without its "texture/" prefix; empty when unknown.
+    static Texture2D get(std::string_view name);
+    static bool known(std::string_view name);
+    static std::vector<std::string> names();
+};
+
+template <> struct FieldCodec<Texture2D> {
+    static void read(const Json& j, Texture2D& v, LoadContext& ctx);
+    static void remap(Texture2D&, const RefRemap&) {}
+    static Json write(const Texture2D& v) { return v ? Json{{"asset", "texture/" + v.name()}} : Json(nullptr); }
+};
+
+} // namespace platform

@@ -1,0 +1,72 @@
+// UiModule: puts the UI into the frame. At frame step 5 it routes every pointer change
+// of the frame (fingers, the mouse, script pointer lines: one path) to the retained UI;
+// at step 11 it draws the shown canvases into the frame's DrawList, then OnGUI adds to
+// the same list through GUI. The renderer, when there is one, draws the list after the
+// 3D view; headless the list is built all the same (tests and the dump read it).
+#pragma once
+
+#include "platform/core/engine_module.h"
+#include "platform/ui/batcher2d.h"
+#include "platform/ui/draw_list.h"
+#include "platform/ui/pointer_router.h"
+
+#include <glm/mat3x3.hpp>
+#include <optional>
+#include <string>
+
+namespace platform {
+
+class Component;
+class Engine;
+class Scene;
+
+class UiModule : public EngineModule {
+public:
+    static constexpr int defaultWidth = 1280, defaultHeight = 720;
+    // The stored setting that shows ("show") or hides ("hide") the touch controls.
+    static constexpr const char* touchControlsSetting = "TouchControls";
+
+    UiModule(int screenWidth = defaultWidth, int screenHeight = defaultHeight);
+
+    static UiModule* current();
+
+    void setScreenSize(int width, int height);
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+
+    // Shown or hidden by the player (--touch-controls); nothing: the stored setting, then
+    // the scene's default. A touch on the screen shows them in any case.
+    void setTouchControls(std::optional<bool> shown) { touchOverride_ = shown; }
+    bool touchControlsShown(bool sceneDefault) const;
+
+    void sceneLoaded(Engine& engine, Scene& scene) override;
+    void sceneUnloading(Engine& engine, Scene& scene) override;
+    void pointerEvents(Engine& engine, Scene& scene) override;
+    void render(Engine& engine, Scene& scene) override;
+
+    // This frame's 2D drawing: the retained UI, then whatever OnGUI drew.
+    const DrawList& drawList() const { return list_; }
+    Batcher2D& batch() { return batch_; }
+    PointerRouter& router() { return router_; }
+
+    // The immediate GUI's drawing transform (reset to identity before each GUI pass).
+    glm::mat3 guiMatrix() const { return batch_.transform(); }
+    void setGuiMatrix(const glm::mat3& m) { batch_.setTransform(m); }
+
+    // The camera the scene draws from now (the first enabled "Camera"), or null.
+    static Component* activeCamera(Scene& scene);
+
+private:
+    int width_, height_;
+    std::optional<bool> touchOverride_;
+    std::optional<bool> storedSetting_;
+    DrawList list_;
+    Batcher2D batch_;
+    PointerRouter router_;
+};
+
+// Adds the UI module to the engine; returns it.
+UiModule& installUi(Engine& engine, int screenWidth = UiModule::defaultWidth,
+                    int screenHeight = UiModule::defaultHeight);
+
+} // namespace platform
