@@ -2,6 +2,7 @@
 // working out which body each collider belongs to (lazily, at the next step or query),
 // then bringing Bullet up to date with moved objects before a step.
 #include "platform/physics/physics_world.h"
+#include "platform/physics/sleep_aware_world.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -39,7 +40,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(btVector3(0, -Physics::gravityMagnitude, 0));
     // Static boxes only get a new bounding box when they move (we tell Bullet then).
