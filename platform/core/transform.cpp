@@ -12,12 +12,30 @@ namespace platform {
 
 Transform::Transform(const Transform& other)
     : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_), poseStamp_(++poseClock_) {}
 
-void Transform::setLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+void Transform::touch() {
+    const std::uint64_t stamp = ++poseClock_;
+    // Iterative: a deep rig must not run the stack out.
+    std::vector<Transform*> pending{this};
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        t->poseStamp_ = stamp;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
+}
+
+void Transform::setLocalRotation(const Quaternion& q) {
+    localRotation_ = glm::normalize(q);
+    touch();
+}
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const Vector3& degrees) { localRotation_ = Rotation::Euler(degrees); }
+void Transform::setLocalEulerAngles(const Vector3& degrees) {
+    localRotation_ = Rotation::Euler(degrees);
+    touch();
+}
 
 Vector3 Transform::position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -25,6 +43,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -33,6 +52,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    touch();
 }
 
 Vector3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
@@ -75,6 +95,7 @@ void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
     const Quaternion delta = Rotation::Euler(degrees);
     if (relativeTo == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * delta);
+        touch();
     } else {
         setRotation(delta * rotation());
     }
@@ -98,6 +119,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
+    touch();
     gameObject().updateHierarchyState();
 }
 

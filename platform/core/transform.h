@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/math/math_types.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,16 +16,22 @@ enum class Space { World, Self };
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() : poseStamp_(++poseClock_) {}
     // Copies the local pose only; hierarchy links are rebuilt by whoever copies the tree.
     Transform(const Transform& other);
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) { localScale_ = s; }
+    void setLocalScale(const Vector3& s) {
+        localScale_ = s;
+        touch();
+    }
     Vector3 localEulerAngles() const;
     void setLocalEulerAngles(const Vector3& degrees);
 
@@ -61,6 +68,11 @@ public:
     // Descendant by a slash-separated path of child names; inactive ones are found too.
     Transform* Find(std::string_view path) const;
 
+    // Changes whenever this transform's world pose may have changed (its own pose, an
+    // ancestor's, its parent): whoever caches something derived from the world pose keeps
+    // the stamp it saw and looks again only when it differs.
+    std::uint64_t poseStamp() const { return poseStamp_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -70,6 +82,10 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t poseStamp_;
+    static inline std::uint64_t poseClock_ = 0;
+
+    void touch();
 };
 
 } // namespace platform

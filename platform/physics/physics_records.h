@@ -43,6 +43,7 @@ struct ColliderRecord {
     // Collider object pose the static object was built from (moved objects are followed).
     Vector3 lastPosition{0.0f};
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t lastStamp = 0; // the transform's pose stamp when the pose above was read
     // Pose of the collider object in the owning body's frame (triggers and wheels).
     Vector3 relPosition{0.0f};
     Quaternion relRotation{1.0f, 0.0f, 0.0f, 0.0f};

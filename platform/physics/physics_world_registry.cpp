@@ -198,6 +198,7 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     const Transform& t = c.transform();
     r.lastPosition = t.position();
     r.lastRotation = t.rotation();
+    r.lastStamp = t.poseStamp();
     if (dynamic_cast<WheelCollider*>(&c)) {
         if (!owner) return; // a wheel without a body does nothing
         r.role = ColliderRole::Wheel;
@@ -314,6 +315,9 @@ void PhysicsWorld::sync() {
     }
     for (ColliderRecord* c : fixed_) {
         const Transform& t = c->collider->transform();
+        // Most of a level never moves: its pose is read again only once its transform says so.
+        if (t.poseStamp() == c->lastStamp) continue;
+        c->lastStamp = t.poseStamp();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p == c->lastPosition && q == c->lastRotation) continue;
