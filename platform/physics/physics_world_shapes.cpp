@@ -84,8 +84,13 @@ void buildTerrain(ColliderRecord& r, const TerrainCollider& terrain, const Vecto
         }
     }
     auto field = std::make_unique<btHeightfieldTerrainShape>(n, n, r.fieldHeights.data(), lo, hi, 1, false);
-    field->setLocalScaling(
-        btVector3(terrain.size.x * scale.x / (n - 1), 1.0f, terrain.size.z * scale.z / (n - 1)));
+    // Each field reaches a millimetre past its edges. Side by side, two fields would otherwise
+    // leave a sliver on their shared edge that a ray falls through: a point a few micrometres
+    // short of the edge rounds onto the far edge of one field (which Bullet leaves out) and lies
+    // outside the bounds of the other. A wheel riding along the seam then drops through the ground.
+    constexpr float overlap = 0.001f; // m
+    const float sizeX = terrain.size.x * scale.x, sizeZ = terrain.size.z * scale.z;
+    field->setLocalScaling(btVector3((sizeX + 2.0f * overlap) / (n - 1), 1.0f, (sizeZ + 2.0f * overlap) / (n - 1)));
     field->buildAccelerator();
     // Bullet centres the field on its bounding box; the object sits at the min corner.
     r.shapeOffset =

@@ -1,5 +1,8 @@
 #include "platform/ui/ui_module.h"
 
+#include "platform/services/ads/ads_sdk.h"
+#include "platform/ui/ads_overlay.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/core/scene.h"
@@ -83,6 +86,11 @@ void UiModule::render(Engine&, Scene& scene) {
     // The immediate GUI starts every pass from an untransformed, untinted screen.
     batch_.setTransform(glm::mat3(1.0f));
     GUI::setColor(Vector4(1.0f));
+}
+
+void UiModule::afterGUI(Engine&, Scene&) {
+    batch_.setTransform(glm::mat3(1.0f));
+    AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
 }
 
 UiModule& installUi(Engine& engine, int w, int h) {

@@ -43,6 +43,8 @@ public:
     void sceneUnloading(Engine& engine, Scene& scene) override;
     void pointerEvents(Engine& engine, Scene& scene) override;
     void render(Engine& engine, Scene& scene) override;
+    // After OnGUI: what the ads service has on screen, over everything.
+    void afterGUI(Engine& engine, Scene& scene) override;
 
     // This frame's 2D drawing: the retained UI, then whatever OnGUI drew.
     const DrawList& drawList() const { return list_; }

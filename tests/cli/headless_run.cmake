@@ -1,7 +1,10 @@
 # The command line end to end: a headless run of the first level writes the telemetry
 # header and one row per fixed step, and bad command lines fail with one line.
-# Run by CTest as: cmake -DVELOCORE=<exe> -DWORK=<dir> -P headless_run.cmake
+# Run by CTest as: cmake -DVELOCORE=<exe> [-DEMULATOR=<cmd|arg|...>] -DWORK=<dir> -P headless_run.cmake
+# EMULATOR runs a cross-built game on this machine (qemu-aarch64 -L <sysroot>).
 file(MAKE_DIRECTORY ${WORK})
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(VELOCORE ${EMULATOR} ${VELOCORE})
 set(csv ${WORK}/cli_t.csv)
 file(REMOVE ${csv})
 

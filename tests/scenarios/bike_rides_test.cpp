@@ -329,8 +329,12 @@ TEST(BikeRestart, CrashOnTheSideSlopeThenRestartRidesOnAndFullRestartGoesToTheSt
 }
 
 // The first level: every bike spawns at the start point facing +z and rides its straight,
-// over the bump at 260 m and off the table-top at 330 m without a crash.
+// over the bump at 260 m and off the table-top at 330 m without a crash. The flight ends on
+// the flat past the table, and where exactly it touches down is the last bit of a chaotic
+// moment, so the landing is judged as a rider sees it: a second later the bike is back on its
+// wheels at its riding height, level and upright, and it rides on down its line at speed.
 TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTableTop) {
+    constexpr float rideOnTo = 480.0f; // m, well past the farthest landing
     for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
         const auto s = ride(bike, at(0, "key down UpArrow"), 25.0, "kestra_JS");
         ASSERT_FALSE(s.empty());
@@ -338,7 +342,10 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
         EXPECT_NEAR(s.front().bike.position.x, 0.0f, 1e-3f) << bike;
         EXPECT_NEAR(s.front().bike.position.z, -11.0f, 0.05f) << bike;
         bool bumped = false;
-        bool jumped = false;
+        const Sample* takeOff = nullptr;
+        const Sample* landing = nullptr;
+        const Sample* settled = nullptr;
+        const Sample* past = nullptr;
         float flatHeight = 0.0f; // the root's height riding the flat
         for (const Sample& x : s) {
             ASSERT_FALSE(x.bike.crashed) << bike << " crashed at " << x.time << " s, z " << x.bike.position.z;
@@ -347,12 +354,26 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
             if (x.bike.position.z > 262.0f && x.bike.position.z < 270.0f && x.bike.position.y > flatHeight + 0.4f) {
                 bumped = true;
             }
-            if (x.bike.position.z > 330.0f && x.bike.frontInAir) jumped = true;
-            if (x.bike.position.z > 420.0f) break;
+            if (!takeOff && x.bike.position.z > 330.0f && x.bike.frontInAir) takeOff = &x;
+            if (takeOff && !landing && !x.bike.frontInAir) landing = &x;
+            if (landing && !settled && x.time >= landing->time + 1.0) settled = &x;
+            if (x.bike.position.z > rideOnTo) {
+                past = &x;
+                break;
+            }
         }
         EXPECT_TRUE(bumped) << bike << " never rode over the bump";
-        EXPECT_TRUE(jumped) << bike << " never left the ground at the table-top";
-        EXPECT_GT(s.back().bike.position.z, 420.0f) << bike << " landed and rode on";
+        ASSERT_TRUE(takeOff) << bike << " never left the ground at the table-top";
+        ASSERT_TRUE(landing) << bike << " never came down";
+        ASSERT_TRUE(settled) << bike << " the ride ended within a second of landing";
+        ASSERT_TRUE(past) << bike << " never got past z " << rideOnTo << ", ended at z " << s.back().bike.position.z;
+        EXPECT_GT(landing->bike.position.z, 360.0f) << bike << " cleared the table";
+        EXPECT_FALSE(settled->bike.frontInAir) << bike;
+        EXPECT_NEAR(settled->bike.position.y, flatHeight, 0.05f) << bike << " back at its riding height";
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, settled->bike.localEulerAngles.x), 0.0f, 3.0f) << bike << " level";
+        EXPECT_NEAR(Mathf::DeltaAngle(0.0f, settled->bike.localEulerAngles.z), 0.0f, 3.0f) << bike << " upright";
+        EXPECT_NEAR(past->bike.position.x, 0.0f, 1.0f) << bike << " rides on down its line";
+        EXPECT_GT(past->bike.bikeSpeed, 0.8f * takeOff->bike.bikeSpeed) << bike << " rides on at speed";
     }
 }
 

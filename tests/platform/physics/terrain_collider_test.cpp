@@ -40,3 +40,31 @@ TEST_F(PhysicsTest, BikeRestsOnATerrain) {
     EXPECT_TRUE(b.front->isGrounded());
     EXPECT_NEAR(b.front->compression(), 0.15f, 0.002f);
 }
+
+// Level ground is laid out in tiles; a ray straight down a hair's breadth either side of the
+// edge two tiles share (a bike ridden dead straight along it) still lands on one of them.
+TEST_F(PhysicsTest, TerrainTilesSideBySideLeaveNoGapOnTheirSharedEdge) {
+    for (const Vector3 corner : {Vector3(-100.0f, 0.0f, 300.0f), Vector3(0.0f, 0.0f, 300.0f),
+                                 Vector3(-100.0f, 0.0f, 400.0f), Vector3(0.0f, 0.0f, 400.0f)}) {
+        auto& t = object("Tile", corner).AddComponent<TerrainCollider>();
+        t.size = Vector3(100.0f, 1.0f, 100.0f);
+        t.resolution = 2;
+        t.heights = {0, 0, 0, 0};
+    }
+    steps(1);
+    for (const float d : {-1e-4f, -1e-5f, -3e-6f, -1e-6f, -1e-7f, 0.0f, 1e-7f, 1e-6f, 1e-5f}) {
+        struct Probe {
+            const char* where;
+            Vector3 from;
+        };
+        for (const Probe& p : {Probe{"x seam", Vector3(d, 1.0f, 375.0f)}, Probe{"z seam", Vector3(30.0f, 1.0f, 400.0f + d)},
+                               Probe{"corner", Vector3(d, 1.0f, 400.0f + d)}}) {
+            RaycastHit hit;
+            const bool found = Physics::Raycast(p.from, Vector3(0, -1, 0), 5.0f, hit);
+            EXPECT_TRUE(found) << p.where << " at " << d;
+            if (found) {
+                EXPECT_NEAR(hit.point.y, 0.0f, 1e-6f) << p.where << " at " << d;
+            }
+        }
+    }
+}
