@@ -22,6 +22,7 @@ void Transform::touch() {
         Transform* t = pending.back();
         pending.pop_back();
         t->poseStamp_ = stamp;
+        if (t->watched_) ++watchedChanges_;
         pending.insert(pending.end(), t->children_.begin(), t->children_.end());
     }
 }

@@ -72,6 +72,11 @@ public:
     // ancestor's, its parent): whoever caches something derived from the world pose keeps
     // the stamp it saw and looks again only when it differs.
     std::uint64_t poseStamp() const { return poseStamp_; }
+    // Marks the transform as watched: from then on a change of its world pose also moves
+    // watchedChanges() on, so a watcher with many still transforms (the physics' static
+    // colliders) can tell at a glance that none of them moved.
+    void watchPose() { watched_ = true; }
+    static std::uint64_t watchedChanges() { return watchedChanges_; }
 
 private:
     friend class GameObject;
@@ -83,7 +88,9 @@ private:
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     std::uint64_t poseStamp_;
+    bool watched_ = false;
     static inline std::uint64_t poseClock_ = 0;
+    static inline std::uint64_t watchedChanges_ = 0;
 
     void touch();
 };
