@@ -65,6 +65,11 @@ Vector3 Rigidbody::velocity() const {
     return velocity_;
 }
 
+bool Rigidbody::IsSleeping() const {
+    const btRigidBody* b = bulletBody(record_);
+    return b && b->getActivationState() == ISLAND_SLEEPING;
+}
+
 void Rigidbody::setVelocity(Vector3 v) {
     velocity_ = v;
     if (btRigidBody* b = wokenBody(record_); b && !isKinematic) b->setLinearVelocity(detail::toBt(v));

@@ -51,6 +51,8 @@ public:
     // it reads the physics pose.
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
+    // Asleep: lying still, not simulated until something touches or pushes it.
+    bool IsSleeping() const;
     Vector3 velocity() const;
     void setVelocity(Vector3 v);
     Vector3 angularVelocity() const; // rad/s, world
