@@ -14,17 +14,14 @@ Transform::Transform(const Transform& other)
     : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
       localScale_(other.localScale_), poseStamp_(++poseClock_) {}
 
-void Transform::touch() {
-    const std::uint64_t stamp = ++poseClock_;
-    // Iterative: a deep rig must not run the stack out.
-    std::vector<Transform*> pending{this};
-    while (!pending.empty()) {
-        Transform* t = pending.back();
-        pending.pop_back();
-        t->poseStamp_ = stamp;
-        if (t->watched_) ++watchedChanges_;
-        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
-    }
+std::uint64_t Transform::poseStamp() const {
+    std::uint64_t stamp = poseStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
+    return stamp;
+}
+
+void Transform::watchPose() {
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
 }
 
 void Transform::setLocalRotation(const Quaternion& q) {
@@ -116,6 +113,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    if (watchedBelow_) {
+        for (Transform* t = parent_; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+    }
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);

@@ -71,11 +71,12 @@ public:
     // Changes whenever this transform's world pose may have changed (its own pose, an
     // ancestor's, its parent): whoever caches something derived from the world pose keeps
     // the stamp it saw and looks again only when it differs.
-    std::uint64_t poseStamp() const { return poseStamp_; }
+    // (The newest stamp along the way up: a move costs the same however many children follow.)
+    std::uint64_t poseStamp() const;
     // Marks the transform as watched: from then on a change of its world pose also moves
     // watchedChanges() on, so a watcher with many still transforms (the physics' static
     // colliders) can tell at a glance that none of them moved.
-    void watchPose() { watched_ = true; }
+    void watchPose();
     static std::uint64_t watchedChanges() { return watchedChanges_; }
 
 private:
@@ -87,12 +88,15 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    std::uint64_t poseStamp_;
-    bool watched_ = false;
+    std::uint64_t poseStamp_;  // this transform's own last change
+    bool watchedBelow_ = false; // it, or a descendant, is watched
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedChanges_ = 0;
 
-    void touch();
+    void touch() {
+        poseStamp_ = ++poseClock_;
+        if (watchedBelow_) ++watchedChanges_;
+    }
 };
 
 } // namespace platform
