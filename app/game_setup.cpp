@@ -1,20 +1,43 @@
 #include "app/game_setup.h"
 
+#include "platform/audio/loopback_audio_backend.h"
+#include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
+#include "app/ads_mute.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
 #include "platform/services/ads/ads_module.h"
 #include "platform/ui/ui_module.h"
 
+#include <iostream>
+
 namespace app {
 
-void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend) {
+void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend,
+                 platform::AudioOutput audio) {
     platform::installInput(engine, std::make_unique<AdsInputGate>(std::move(backend)));
     platform::installPhysics(engine);
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
+    engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
     platform::installUi(engine);
+    platform::installAudio(engine, audio);
+}
+
+bool writeRecordedAudio(platform::Engine& engine, const std::string& file) {
+    auto* audio = engine.module<platform::AudioModule>();
+    auto* loopback = audio ? dynamic_cast<platform::LoopbackAudioBackend*>(&audio->backend()) : nullptr;
+    if (!loopback) {
+        std::cerr << "velocore: no recorded audio to write to " << file << '\n';
+        return false;
+    }
+    if (!platform::WavFile::write(file, loopback->samples(), platform::LoopbackAudioBackend::channels,
+                                  loopback->sampleRate())) {
+        std::cerr << "velocore: cannot write the audio recording " << file << '\n';
+        return false;
+    }
+    return true;
 }
 
 } // namespace app

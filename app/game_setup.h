@@ -1,16 +1,24 @@
 // installGame: the engine modules every run of the game needs, headless or in a
 // window: the input facade over `backend`, the physics, the animators, the ads SDK's
-// frame hook, then the UI (at 1280 x 720 until told the real screen size). The windowed
-// path adds its renderer after this.
+// frame hook, the UI (at 1280 x 720 until told the real screen size), then the audio on
+// the given output (headless runs hear nothing, a window plays on the sound card,
+// `--audio-out` mixes into memory). The windowed path adds its renderer after this.
 #pragma once
 
+#include "platform/audio/audio_module.h"
 #include "platform/core/engine.h"
 #include "platform/input/input_backend.h"
 
 #include <memory>
+#include <string>
 
 namespace app {
 
-void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend);
+void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend,
+                 platform::AudioOutput audio = platform::AudioOutput::Null);
+
+// Writes what the loopback output has mixed so far as a 16-bit WAV file; false (with one
+// line on stderr) when the engine has no loopback output or the file cannot be written.
+bool writeRecordedAudio(platform::Engine& engine, const std::string& file);
 
 } // namespace app

@@ -4,6 +4,9 @@
 #include "app/telemetry_writer.h"
 #include "app/windowed_run.h"
 #include "app/game_setup.h"
+#include "platform/core/content_error.h"
+#include "platform/services/application.h"
+#include "platform/services/product_settings.h"
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
@@ -30,7 +33,7 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
-    "                [--touch-controls show|hide]\n";
+    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -77,6 +80,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--audio-out") o.audioOut = value();
         else if (flag == "--ads") o.ads = value();
         else if (flag == "--touch-controls") {
             const std::string& v = value();
@@ -113,20 +117,32 @@ void setUpAds(platform::Engine& engine, const RunOptions& o) {
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
-    app::installGame(engine, std::move(script));
+    try {
+        app::installGame(engine, std::move(script),
+                         o.audioOut.empty() ? platform::AudioOutput::Null : platform::AudioOutput::Loopback);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
+        return 1;
+    }
     if (auto* ui = engine.module<platform::UiModule>()) {
         ui->setScreenSize(o.width, o.height);
         ui->setTouchControls(o.touchControls);
     }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
-    const long long frames = o.frameLimit(dt).value_or(600);
+    long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {
         engine.runFrame(static_cast<float>(dt));
         if (f == 0 && engine.scenes().activeSceneBuildIndex() != sceneIndex) {
             std::cerr << "velocore: scene '" << o.scene << "' could not be loaded (see the log line above)\n";
             return 1;
         }
+        if (platform::Application::quitRequested()) {
+            frames = f + 1;
+            std::printf("velocore: the game quit after %lld frames\n", frames);
+            break;
+        }
     }
+    if (!o.audioOut.empty() && !app::writeRecordedAudio(engine, o.audioOut)) return 1;
     const auto& time = engine.time();
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
@@ -183,6 +199,13 @@ int main(int argc, char** argv) {
     }
 
     platform::Engine engine;
+    try {
+        platform::ProductSettings::use(
+            platform::ProductSettings::load(engine.scenes().contentDir() / "product.json"));
+    } catch (const platform::ContentError& e) {
+        std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    }
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -214,5 +237,6 @@ int main(int argc, char** argv) {
         status = runWindowed(engine, options, std::move(script));
     }
     if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
+    platform::Settings::Save();
     return status;
 }

@@ -6,7 +6,7 @@
 
 struct RunOptions {
     bool headless = false;
-    std::string scene = "kestra_JS";     // name or build index
+    std::string scene = "kestra_MainMenu"; // name or build index
     std::optional<long long> frames;     // stop after this many frames
     std::optional<double> seconds;       // or after this much frame-clock time
     std::optional<double> frameDt;       // fixed frame time; headless default 1/60
@@ -14,6 +14,7 @@ struct RunOptions {
     std::string telemetry;
     std::string dump;                    // scene tree as JSON at the end of the run
     std::string screenshot;
+    std::string audioOut;                // WAV file of the run's mixed sound (loopback)
     std::string settingsDir;
     std::string quality;                 // low | medium | high; empty = stored or default
     std::string logFile;

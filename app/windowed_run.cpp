@@ -13,6 +13,7 @@
 #include "platform/physics/physics.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
+#include "platform/services/application.h"
 #include "platform/services/quality_settings.h"
 #include "platform/ui/ui_module.h"
 
@@ -60,7 +61,14 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
     SdlInput* sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
-    app::installGame(engine, std::move(backend));
+    // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
+    try {
+        app::installGame(engine, std::move(backend),
+                         options.audioOut.empty() ? AudioOutput::Device : AudioOutput::Loopback);
+    } catch (const std::exception& e) {
+        std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
+        return 1;
+    }
     if (auto* ui = engine.module<UiModule>()) ui->setTouchControls(options.touchControls);
     RenderModule* render = nullptr;
     try {
@@ -96,6 +104,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
         render->setTargetSize(width, height);
         if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
+        Application::setFocused(sdl->hasFocus());
 
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
@@ -118,6 +127,10 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         // The screenshot is taken before the swap, while the back buffer still holds the frame.
         if (lastFrame && !options.screenshot.empty()) shot = render->readWindow();
         window->swapBuffers();
+        if (Application::quitRequested()) {
+            std::printf("velocore: the game quit after %lld frames\n", frame);
+            break;
+        }
     }
     if (!options.screenshot.empty()) {
         if (shot.empty()) shot = render->readLastFrame(); // closed by the user: the last 3D frame
@@ -126,6 +139,7 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
             return 1;
         }
     }
+    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return 1;
     std::printf("velocore: ran %lld frames of '%s' in a window\n", frame,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
     return 0;

@@ -293,7 +293,13 @@ double Time::timeAsDouble() {
 float Time::time() { return static_cast<float>(timeAsDouble()); }
 float Time::realtimeSinceStartup() { return static_cast<float>(Engine::current()->time().realtime); }
 float Time::timeScale() { return Engine::current()->time().timeScale; }
-void Time::setTimeScale(float scale) { Engine::current()->time().timeScale = std::max(scale, 0.0f); }
+void Time::setTimeScale(float scale) {
+    float& current = Engine::current()->time().timeScale;
+    scale = std::max(scale, 0.0f);
+    // Pausing and resuming show in the log, so a recorded run can be followed step by step.
+    if (scale != current) Log::info("time scale " + std::to_string(scale).substr(0, 4));
+    current = scale;
+}
 long long Time::frameCount() { return Engine::current()->time().frameCount; }
 
 } // namespace platform

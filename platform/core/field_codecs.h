@@ -1,8 +1,10 @@
 // Field readers for the common field types of scene and template files:
 // numbers, flags, text, vectors, rotations (Euler degrees), lists, curves and
-// references ({"ref": "path"}, {"template": "name"}, null).
+// references ({"ref": "path"}, {"template": "name"}, null) and generated assets
+// ({"asset": "clip/engine_idle"}, null).
 #pragma once
 
+#include "platform/core/asset_registry.h"
 #include "platform/core/game_object.h"
 #include "platform/core/ref.h"
 #include "platform/core/type_registry.h"
@@ -207,6 +209,30 @@ template <typename T> struct FieldCodec<Ref<T>> {
             if (ref.get()) ref.reset(static_cast<T*>(copy));
         }
     }
+};
+
+// {"asset": "kind/name"}: a generated asset of the field's type, shared by every user.
+template <typename T> struct FieldCodec<Asset<T>> {
+    static void read(const Json& j, Asset<T>& asset, LoadContext& ctx) {
+        if (j.is_null()) {
+            asset.reset();
+            return;
+        }
+        if (!j.is_object() || j.size() != 1 || !j.contains("asset") || !j["asset"].is_string()) {
+            ctx.fail("expected an asset {\"asset\": \"kind/name\"} or null");
+        }
+        const std::string name = j["asset"].get<std::string>();
+        asset = AssetRegistry::instance().get<T>(name);
+        if (!asset) {
+            const std::string kind = name.substr(0, name.find('/') + 1);
+            std::string known;
+            for (const std::string& n : AssetRegistry::instance().names(kind)) known += (known.empty() ? "" : ", ") + n;
+            ctx.fail("expected a generated " + demangledTypeName(typeid(T).name()) + " asset, found no '" + name +
+                     "'" + (known.empty() ? std::string() : " (known: " + known + ")"));
+        }
+    }
+    // Copies share the asset.
+    static void remap(Asset<T>&, const RefRemap&) {}
 };
 
 } // namespace platform

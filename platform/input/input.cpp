@@ -18,7 +18,7 @@ void Input::beginFrame(double frameClock, float dt) {
     if (source) source->poll(frameClock, raw);
 
     heldBefore = heldNow;
-    heldNow = raw.keys;
+    heldNow = raw.keys | virtualKeys;
     pointerBefore = pointerNow;
     pointerNow = raw.pointer.down;
     frameEvents = std::move(raw.pointerEvents);
@@ -68,6 +68,7 @@ float Input::getAxisRaw(std::string_view name) const {
 
 void Input::releaseAll() {
     raw.keys.reset();
+    virtualKeys.reset();
     raw.pointer.down = false;
 }
 

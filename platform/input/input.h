@@ -55,6 +55,10 @@ public:
     // -1, 0 or +1 straight from the keys; an override from the back end wins.
     float getAxisRaw(std::string_view name) const;
 
+    // On-screen controls of the kit that stand for keys (the interact button is U): held
+    // while the control is held, merged with the devices' keys from the next frame on.
+    void setVirtualKey(KeyCode key, bool held) { virtualKeys.set(keyIndex(key), held); }
+
     // Release every held key and the pointer, as when the window loses focus. This frame
     // still reads as before; the key-up and button-up edges show next frame.
     void releaseAll();
@@ -88,7 +92,7 @@ private:
 
     std::unique_ptr<InputBackend> source;
     RawInputState raw;
-    std::bitset<keyCodeCount> heldNow, heldBefore;
+    std::bitset<keyCodeCount> heldNow, heldBefore, virtualKeys;
     bool pointerNow = false, pointerBefore = false;
     std::vector<PointerEvent> frameEvents;
     bool touched = false;

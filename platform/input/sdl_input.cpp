@@ -28,7 +28,8 @@ std::optional<KeyCode> keyFromScancode(SDL_Scancode s) {
     case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
     case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
     case SDL_SCANCODE_SPACE: return KeyCode::Space;
-    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_ESCAPE:
+    case SDL_SCANCODE_AC_BACK: return KeyCode::Escape; // the phone's back key
     case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
     case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
     case SDL_SCANCODE_RETURN:
@@ -99,7 +100,8 @@ std::string SdlInput::keyMapText() {
            "  F / V  weight forward / back    Q / E  lean left / right\n"
            "  Z  stability mode     R  restart bike where it lies\n"
            "  R + Right Shift  restart at the start point\n"
-           "  F3  physics debug lines         F11 or Alt+Return  fullscreen on/off\n"
+           "  U  use a zone (another bike, another level)     hold L  the page of keys\n"
+           "  Escape  back to the main menu   F3  physics debug lines   F11 or Alt+Return  fullscreen\n"
            "controller:\n"
            "  left stick  throttle/brake and steer; triggers  throttle / brake\n"
            "  A  full throttle      B  rear brake         X  reverse            Y  stability mode\n"

@@ -75,6 +75,8 @@ public:
     // The mapping of a controller onto the game's axes and keys.
     static ControllerInput mapController(const ControllerState& state);
     static const std::vector<std::pair<ControllerButton, KeyCode>>& buttonMap();
+    // False from the moment the window loses focus (another app, a call) until it has it again.
+    bool hasFocus() const { return focused_; }
     // The keyboard and controller map as text, one control a line.
     static std::string keyMapText();
 

@@ -1,11 +1,16 @@
 // Camera: a viewpoint the renderer draws the scene from. Pure data, no GL, so
 // scenes with cameras load and run headless; the render module picks the
-// enabled camera with the highest depth each frame.
+// enabled camera with the highest depth each frame, and that one is main().
 #pragma once
 
 #include "platform/core/core.h"
 
 namespace platform {
+
+struct Ray {
+    Vector3 origin;
+    Vector3 direction; // unit length
+};
 
 class Camera : public Behaviour {
     VELOCORE_COMPONENT(Camera)
@@ -14,6 +19,15 @@ public:
     float nearClipPlane = 0.3f;   // metres
     float farClipPlane = 1000.0f; // metres
     float depth = 0.0f;           // the enabled camera with the highest depth renders
+
+    // The camera the player sees: of the enabled cameras on active objects of the active
+    // scene, the one with the highest depth (the last of equals, as the renderer draws it).
+    // Null when there is none.
+    static Camera* main();
+
+    // The ray from the camera through a point of the screen (pixels, origin lower left),
+    // for a picture of Screen::width() by Screen::height().
+    Ray ScreenPointToRay(Vector2 screenPoint) const;
 };
 
 } // namespace platform

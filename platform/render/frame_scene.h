@@ -76,12 +76,19 @@ struct DebugSegment {
     Vector3 from, to, color;
 };
 
+// A ground mark (DecalRenderer): a unit square in x and z, placed and sized by `model`.
+struct DecalInstance {
+    Matrix4 model{1.0f};
+    Vector4 color{0.0f, 0.0f, 0.0f, 1.0f}; // alpha: opacity this frame (fading included)
+};
+
 struct FrameScene {
     ViewPoint view;
     SunLight sun;
     Environment environment;
     std::vector<DrawItem> items;
     std::vector<SkinnedDrawItem> skinned;
+    std::vector<DecalInstance> decals; // drawn in one go after the items
     std::vector<DebugSegment> lines;
 };
 

@@ -1,6 +1,7 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
 
+#include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_skinned_meshes.h"
 #include "platform/render/texture_cache.h"
@@ -100,6 +101,7 @@ GlRenderer::GlRenderer() {
     upscaleProgram_ = program(gl::upscaleVertexShader, gl::upscaleFragmentShader, "upscale");
     overlayProgram_ = program(gl::overlayVertexShader, gl::lineFragmentShader, "overlay");
     softwareGl_ = isSoftwareRenderer();
+    decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
     lit_.model = u("uModel");
@@ -137,6 +139,7 @@ GlRenderer::GlRenderer() {
 }
 
 GlRenderer::~GlRenderer() {
+    decals_.reset();
     forgetMeshes();
     skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
@@ -571,6 +574,11 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawItems(frame, viewProjection);
         drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        // Marks after the solid things: they blend over the ground and whatever stands on it,
+        // never over the sky (drawn after them, where nothing stands).
+        const float fogEnd = std::min(frame.environment.fogEnd, farClip);
+        lastDraws_ += static_cast<std::size_t>(decals_->draw(
+            frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
         drawSky(frame, view, projection, toSun);
         drawLines(frame, viewProjection);
     }

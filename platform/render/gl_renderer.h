@@ -17,6 +17,7 @@
 
 namespace platform {
 
+class GlDecalPass;
 class GlSkinnedMeshes;
 
 class GlRenderer {
@@ -78,6 +79,7 @@ private:
 
     unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
              overlayProgram_ = 0;
+    std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
     std::unique_ptr<GlSkinnedMeshes> skinned_; // the rider and ragdolls

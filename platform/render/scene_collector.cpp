@@ -12,6 +12,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/render/camera.h"
+#include "platform/render/decal_renderer.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_generator.h"
 #include "platform/render/mesh_renderer.h"
@@ -218,6 +219,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
     FrameScene frame;
     float bestDepth = 0.0f;
     bool haveLight = false, haveEnvironment = false;
+    const float now = Engine::current() ? Time::time() : 0.0f; // decals fade by game time
     for (const auto& owned : scene.objects()) {
         const GameObject* object = owned.get();
         if (!object || object->isDestroyPending() || !object->activeInHierarchy()) continue;
@@ -248,6 +250,11 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.environment.skyAmbient = env->skyAmbientColor * env->ambientIntensity;
                 frame.environment.fogStart = env->fogStart;
                 frame.environment.fogEnd = env->fogEnd;
+            } else if (const auto* decal = dynamic_cast<const DecalRenderer*>(c.get())) {
+                const float opacity = decal->enabled() ? decal->opacity(now) : 0.0f;
+                if (opacity <= 0.0f) continue;
+                frame.decals.push_back({world * glm::scale(Matrix4(1.0f), Vector3(decal->size.x, 1.0f, decal->size.y)),
+                                        Vector4(Vector3(decal->color), opacity)});
             } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
                 if (!renderer->enabled() || !MeshRenderer::knownShape(renderer->mesh)) continue;
                 DrawItem item;

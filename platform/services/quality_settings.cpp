@@ -1,6 +1,7 @@
 // Quality levels; see quality_settings.h.
 #include "platform/services/quality_settings.h"
 
+#include "platform/core/log.h"
 #include "platform/services/settings.h"
 
 #include <algorithm>
@@ -27,8 +28,14 @@ int QualitySettings::GetQualityLevel() {
 }
 
 void QualitySettings::SetQualityLevel(int index) {
-    index = std::clamp(index, 0, levelCount - 1);
+    if (index < 0 || index >= levelCount) {
+        Log::warning("SetQualityLevel: no quality level " + std::to_string(index) + " (0 to " +
+                     std::to_string(levelCount - 1) + "); staying at " + level(GetQualityLevel()).name);
+        return;
+    }
+    if (index == GetQualityLevel() && Settings::HasKey(kSettingKey)) return;
     Settings::SetString(kSettingKey, std::to_string(index));
+    Log::info(std::string("quality level ") + kLevels[index].name);
 }
 
 const QualityLevel& QualitySettings::level(int index) { return kLevels[std::clamp(index, 0, levelCount - 1)]; }

@@ -24,7 +24,8 @@ public:
 
     // The stored index, or the default when nothing (or something unreadable) is stored.
     static int GetQualityLevel();
-    // Clamped into [0, levelCount); stored at once.
+    // Stored at once; the renderer rebuilds its multisampled targets and shadow map before
+    // it draws the next frame. An index outside [0, levelCount) is logged and changes nothing.
     static void SetQualityLevel(int index);
     static const QualityLevel& level(int index);
     static const QualityLevel& current() { return level(GetQualityLevel()); }

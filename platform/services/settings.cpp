@@ -60,4 +60,8 @@ void Settings::DeleteKey(std::string_view key) {
     }
 }
 
+void Settings::Save() {
+    if (state().store) state().store->flush();
+}
+
 } // namespace platform

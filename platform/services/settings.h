@@ -20,6 +20,8 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
+    // Every change is written through at once; this retries a write that failed (at quit).
+    static void Save();
 };
 
 } // namespace platform

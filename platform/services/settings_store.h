@@ -37,6 +37,11 @@ public:
     void setString(std::string_view key, std::string_view value);
     void deleteKey(std::string_view key);
 
+    // Writes the file again if the last write failed (a full disk that has room again).
+    void flush() {
+        if (lastWriteFailed) save();
+    }
+
     // Forget what is in memory and read the file again.
     void reload();
 

@@ -1,5 +1,6 @@
 # The command line end to end: a headless run of the first level writes the telemetry
-# header and one row per fixed step, and bad command lines fail with one line.
+# header and one row per fixed step, bad command lines fail with one line, and --audio-out
+# records a repeatable WAV.
 # Run by CTest as: cmake -DVELOCORE=<exe> [-DEMULATOR=<cmd|arg|...>] -DWORK=<dir> -P headless_run.cmake
 # EMULATOR runs a cross-built game on this machine (qemu-aarch64 -L <sysroot>).
 file(MAKE_DIRECTORY ${WORK})
@@ -71,4 +72,34 @@ execute_process(COMMAND ${VELOCORE} --headless --input ${WORK}/bad_input.txt --s
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "bad_input.txt:2")
   message(FATAL_ERROR "bad script line gave exit ${rc} and stderr '${err}'")
+endif()
+
+# --audio-out: a headless run records its sound as a 16-bit WAV, the same every time.
+foreach(take a b)
+  execute_process(COMMAND ${VELOCORE} --headless --scene kestra_JS --seconds 3 --audio-out ${WORK}/ride_${take}.wav
+                          --settings-dir ${WORK}/settings
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "--audio-out run exited with ${rc}\n${out}\n${err}")
+  endif()
+endforeach()
+file(SIZE ${WORK}/ride_a.wav size)
+# 3 s of 48 kHz stereo 16-bit and the 44-byte header.
+if(NOT size EQUAL 576044)
+  message(FATAL_ERROR "expected a 576044-byte WAV, got ${size}")
+endif()
+file(READ ${WORK}/ride_a.wav head LIMIT 4 HEX)
+if(NOT head STREQUAL "52494646")
+  message(FATAL_ERROR "not a RIFF file: ${head}")
+endif()
+file(SHA256 ${WORK}/ride_a.wav hash_a)
+file(SHA256 ${WORK}/ride_b.wav hash_b)
+if(NOT hash_a STREQUAL hash_b)
+  message(FATAL_ERROR "two recordings of the same run differ")
+endif()
+execute_process(COMMAND ${VELOCORE} --headless --frames 2 --audio-out ${WORK}/no/such/dir/x.wav
+                        --settings-dir ${WORK}/settings
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "cannot write the audio recording")
+  message(FATAL_ERROR "an unwritable --audio-out gave exit ${rc} and stderr '${err}'")
 endif()

@@ -1,7 +1,10 @@
 // The in-game ads service; see local_ads_provider.h.
 #include "platform/services/ads/local_ads_provider.h"
 
+#include "platform/core/log.h"
+
 #include <algorithm>
+#include <string>
 
 namespace platform {
 
@@ -22,6 +25,7 @@ void LocalAdsProvider::initialize(const std::string& gameId, bool testMode) {
 void LocalAdsProvider::markInitialized() {
     if (initialized_) return;
     initialized_ = true;
+    Log::info(std::string("ads (") + name() + "): initialised");
     // Loading starts at the moment the service came up, even when that moment fell inside
     // a long frame.
     const double upAt = initializedAt_ ? std::min(*initializedAt_, clock_) : clock_;
@@ -70,6 +74,7 @@ void LocalAdsProvider::show(const std::string& placementId) {
     if (!showing_.empty()) return fail(placementId, "another advert is on screen");
     showing_ = placementId;
     showStartedAt_ = clock_;
+    Log::info(std::string("ads (") + name() + "): " + placementId + " started");
     loading_[placementId].ready = false;
     post({AdsEvent::Kind::Started, placementId, {}, ShowResult::Finished});
 }
@@ -82,6 +87,7 @@ void LocalAdsProvider::finish(ShowResult result) {
     const std::string done = showing_;
     showing_.clear();
     reload(done);
+    Log::info(std::string("ads (") + name() + "): " + done + " ended, " + showResultName(result));
     post({AdsEvent::Kind::Finished, done, {}, result});
 }
 
@@ -97,6 +103,7 @@ void LocalAdsProvider::showBanner(const std::string& placementId) {
         post({AdsEvent::Kind::Error, {}, "cannot show the banner '" + placementId + "'", ShowResult::Failed});
         return;
     }
+    if (banner_ != placementId) Log::info(std::string("ads (") + name() + "): banner " + placementId + " shown");
     banner_ = placementId;
 }
 

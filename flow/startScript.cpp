@@ -1,0 +1,96 @@
+#include "flow/startScript.h"
+
+#include "platform/ui/gui.h"
+#include "platform/ui/screen.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/render/camera.h"
+#include "platform/services/scene_loading.h"
+#include "platform/services/settings.h"
+
+#include <string>
+
+using namespace platform;
+
+VELOCORE_REGISTER(startScript)
+
+void startScript::reflect(TypeBuilder<startScript>& t) {
+    t.field("menuCam", &startScript::menuCam);
+    t.field("mobileDevice", &startScript::mobileDevice);
+}
+
+namespace {
+
+constexpr float kCameraSwing = 0.25f; // degrees per second
+constexpr float kDeviceSwing = 10.5f; // degrees per second: fast enough to read as a quiver
+
+// Turns the transform about its own up axis, then turns back near a yaw of 1 and forward
+// near 359, so it rocks across the two degrees around 0. At exactly 5 both tests hold and
+// the second wins: forward.
+void swing(Transform& t, float& rate, float speed) {
+    t.Rotate(Vector3(0.0f, rate * Time::deltaTime(), 0.0f));
+    float y = t.eulerAngles().y;
+    if (y >= 1.0f && y <= 5.0f) rate = -speed;
+    y = t.eulerAngles().y;
+    if (y <= 359.0f && y >= 5.0f) rate = speed;
+}
+
+// The tapped model is also the player's choice of bike: the level creates the bike stored in
+// "Bike", and a player who taps the chopper expects to ride it. The phone chooses no bike.
+struct Target {
+    const char* object;
+    const char* scene;
+    const char* bike; // stored under "Bike" before the load; null keeps the stored one
+};
+constexpr Target kTargets[] = {
+    {"bikeSport", "kestra_JS", "SportBike"},
+    {"bikeChop", "kestra_JS_chop", "ChopBike"},
+    {"bikeMotard", "kestra_JS_motard", "Motocross"},
+    {"mobDevice", "kestra_JS_mobile", nullptr},
+};
+
+} // namespace
+
+void startScript::Update() {
+    swing(*menuCam, camShift, kCameraSwing);
+    swing(*mobileDevice, devShift, kDeviceSwing);
+
+    if (!Input::GetMouseButtonDown(0)) return;
+    const Camera* camera = Camera::main();
+    if (!camera) return;
+    const Ray ray = camera->ScreenPointToRay(Input::MousePosition());
+    RaycastHit hit;
+    if (!Physics::Raycast(ray.origin, ray.direction, hit)) return;
+    const GameObject& object = hit.rigidbody ? hit.rigidbody->gameObject() : hit.collider->gameObject();
+    for (const Target& target : kTargets) {
+        if (object.name() == target.object) {
+            if (target.bike) Settings::SetString("Bike", target.bike);
+            SceneLoading::LoadScene(target.scene);
+            return;
+        }
+    }
+}
+
+std::array<startScript::Label, 3> startScript::labels(int width, int height) {
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    // The title rows use whole-number division of the height; the bottom row does not.
+    return {{
+        {"Welcome to", 40, w / 2.5f, static_cast<float>(height / 20), 100.0f, 90.0f},
+        {"VELOCORE RIDE SET", 40, w / 3.2f, static_cast<float>(height / 7), 100.0f, 90.0f},
+        {"Choose your bike", 30, w / 2.6f, h / 1.1f, 100.0f, 90.0f},
+    }};
+}
+
+// A fresh style for each text: only the size and the colour are set; anchored at the upper
+// left and not wrapped, so the words run on past the small rectangle.
+void startScript::OnGUI() {
+    for (const Label& label : labels(Screen::width(), Screen::height())) {
+        GUIStyle style;
+        style.fontSize = label.fontSize;
+        style.textColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        GUI::Label(Rect(label.x, label.y, label.w, label.h), label.text, style);
+    }
+}

@@ -1,0 +1,24 @@
+// The sound card back end; see device_audio_backend.h.
+#include "platform/audio/device_audio_backend.h"
+
+#include "platform/audio/null_audio_backend.h"
+#include "platform/audio/openal_context.h"
+#include "platform/core/log.h"
+
+namespace platform {
+
+std::unique_ptr<AudioBackend> DeviceAudioBackend::open() {
+    ALCdevice* device = alcOpenDevice(nullptr);
+    std::string error = "no audio device";
+    if (device) {
+        auto context = std::make_unique<Context>();
+        if (context->open(device, nullptr, error)) {
+            Log::info("audio: playing on '" + context->name + "'");
+            return std::unique_ptr<AudioBackend>(new DeviceAudioBackend(std::move(context)));
+        }
+    }
+    Log::warning("audio: " + error + "; the game runs silent");
+    return std::make_unique<NullAudioBackend>();
+}
+
+} // namespace platform

@@ -1,0 +1,72 @@
+"""The game-flow part every riding level shares: the hub, the chase camera, the spawn point,
+the bike manager, the fall-out volume, the bike-change and level-change zones with their
+markers and canvases, the pause panel and the way back to the menu."""
+
+from common import obj, trigger_box, sign
+import ui
+
+# Build indices of the riding levels, as content/build.json lists them.
+LEVELS = [(1, "Circuit", "kestra_JS"), (2, "Boulevard", "kestra_JS_chop"), (3, "Motocross park", "kestra_JS_motard"),
+          (4, "Touch circuit", "kestra_JS_mobile")]
+BIKES = [("Motocross", "Motocross"), ("SportBike", "Sport bike"), ("ChopBike", "Chopper")]
+
+
+def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
+    """Hub, camera rig, spawn point, input and bike manager: the head of every level file."""
+    sx, sy, sz = spawn
+    objects = [
+        obj("gameScenario", components=[{"type": "controlHub"}]),
+        obj("CameraRig", components=[{"type": "camSwitcher", "heightModifier": 3.0, "dist": 3.0, "height": 1.0,
+                                      "backCamera": {"ref": "CameraRig/BackCamera"},
+                                      "aroundCamera": {"ref": "CameraRig/AroundCamera"}}],
+            children=[obj("BackCamera", [sx, sy + 1, sz - 3], None,
+                          [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": camera_far,
+                            "depth": 1}, {"type": "AudioListener"}]),
+                      obj("AroundCamera", [sx + 6, sy + 2, sz], None, [{"type": "Camera", "fieldOfView": 60,
+                                                                         "depth": 0}, {"type": "AudioListener"}])],
+            doc="Chase camera: dist and height in metres, heightModifier per second (fraction of the height gap closed = heightModifier * dt)."),
+        obj("SpawnPoint", [sx, sy, sz], [0, spawn_yaw, 0], doc="Where GameManager creates the bike."),
+    ]
+    if keyboard:
+        objects.append(obj("KeyboardInput", components=[{"type": "keyboardControls", "cfObj": {"ref": "Hud"},
+                                                         "ccpage": {"ref": "ControlsPage"}}],
+                           doc="Holding L hides the HUD and shows the page of keys."))
+    objects.append(obj("GameManager", components=[{
+        "type": "GameManager", "motocross": {"template": "bike_motocross"}, "sportBike": {"template": "bike_sport"},
+        "chopBike": {"template": "bike_chopper"}, "insPoint": {"ref": "SpawnPoint"}, "camRef": {"ref": "CameraRig"}}]))
+    return objects
+
+
+def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
+    """Fall-out volume, the two zones with their markers, the menus object."""
+    bx, by, bz = bike_zone
+    lx, ly, lz = level_zone
+    objects = [
+        trigger_box("FallOut", fall_out_centre, fall_out_size, [{"type": "DeathPlat"}],
+                    doc="Under the whole level: a bike that falls off the world restarts the level."),
+        trigger_box("BikeZone", [bx, by + 1.5, bz], [8, 3, 8], [{
+            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
+            "cfObj": {"ref": "BikeZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeBike": True}],
+            doc="Stand here and press U (or the on-screen button) to choose another bike."),
+        sign("BikeZoneMarker", [bx, by + 4.2, bz], (0.1, 0.35, 0.85)),
+        obj("BikeZonePad", [bx, by + 0.02, bz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
+                                                       "color": [0.1, 0.3, 0.75], "emission": 0.06,
+                                                       "castShadows": False}]),
+        trigger_box("LevelZone", [lx, ly + 1.5, lz], [8, 3, 8], [{
+            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
+            "cfObj": {"ref": "LevelZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeLVL": True}],
+            doc="Stand here and press U (or the on-screen button) to ride another level."),
+        sign("LevelZoneMarker", [lx, ly + 4.2, lz], (0.85, 0.45, 0.05)),
+        obj("LevelZonePad", [lx, ly + 0.02, lz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
+                                                        "color": [0.75, 0.4, 0.08], "emission": 0.06,
+                                                        "castShadows": False}]),
+        obj("Menus", components=[{"type": "PauseM"}, {"type": "toMainMenu"},
+                                 {"type": "PanelSwitch", "panel": {"ref": "PauseCanvas/PausePanel"},
+                                  "opener": {"ref": "PauseCanvas/PauseButton"}},
+                                 {"type": "FocusPause", "pauseMenu": {"ref": "Menus"},
+                                  "pausePanel": {"ref": "PauseCanvas/PausePanel"},
+                                  "pauseButton": {"ref": "PauseCanvas/PauseButton"}}],
+            doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
+    ]
+    objects += ui.level_screens(BIKES, [(i, label) for i, label, name in LEVELS if name != this_level])
+    return objects

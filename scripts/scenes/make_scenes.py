@@ -1,0 +1,288 @@
+#!/usr/bin/env python3
+"""Writes the game's scenes into content/scenes/: the main menu with the intro and the 3D
+start screen, and the riding levels (the circuit, the boulevard for the chopper, the
+motocross park, the touch circuit), each with the game-flow objects every level shares.
+
+The circuit's own track and scenery (kestra_JS: Ground, Track, Scenery) are kept from the
+file as it stands and only given colliders; everything else is rebuilt. Run from anywhere:
+    scripts/scenes/make_scenes.py
+"""
+
+import json
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+
+from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
+                    building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
+import flow_objects
+import menu
+
+CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
+SCENES = os.path.join(CONTENT, "scenes")
+
+ASPHALT = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
+DIRT = {"texture": "dirt", "textureScale": 0.3, "roughness": 0.95, "color": [0.55, 0.4, 0.26]}
+
+
+def write(name, scene):
+    path = os.path.join(SCENES, name + ".json")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+    print("wrote", os.path.relpath(path))
+
+
+# ----------------------------------------------------------------------------------------
+# The circuit (sport bike): kept track and scenery, given colliders.
+
+def with_colliders(node):
+    """Buildings, barriers, fences, trees and rocks of the circuit collide where they are drawn."""
+    comps = node.get("components", [])
+    types = {c["type"] for c in comps}
+    has_collider = any(t.endswith("Collider") for t in types)
+    name = node["name"]
+    renderer = next((c for c in comps if c["type"] == "MeshRenderer"), None)
+    if renderer and not has_collider:
+        shape = renderer.get("mesh")
+        if name.startswith("rail_top"):
+            # A fence stops a bike along its top rail's whole length, posts and all.
+            comps.append(box_collider([0.2, 1.1, renderer["size"][2]], [0, -0.45, 0]))
+        elif shape == "box" and not name.startswith(("post_", "windows", "door", "roof")):
+            comps.append(box_collider(renderer.get("size", [1, 1, 1])))
+        elif shape == "cylinder" and name.startswith("tree_"):
+            comps.append({"type": "CapsuleCollider", "radius": renderer.get("radius", 0.2),
+                          "height": renderer.get("height", 3), "direction": 1})
+        elif shape == "sphere" and name.startswith("rock_"):
+            comps.append({"type": "SphereCollider", "radius": renderer.get("radius", 1)})
+    for child in node.get("children", []):
+        with_colliders(child)
+
+
+# Objects this script writes into every level; anything else a level file holds (the touch
+# controls, the gauges, the adverts) belongs to other parts of the game and is carried over.
+OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
+         "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
+         "Menus", "Hud", "ControlsPage", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
+TRACK = {"Ground", "Track", "Scenery"}
+
+
+def carried(source):
+    """The level furniture of other parts of the game, in the order the file has it."""
+    return [json.loads(json.dumps(o)) for o in source["objects"] if o["name"] not in OWNED | TRACK]
+
+
+def around_manager(rig, furniture):
+    """The carried furniture goes before the bike manager, as the level files had it."""
+    return rig[:-1] + furniture + rig[-1:]
+
+
+def circuit(source):
+    kept = {o["name"]: o for o in source["objects"] if o["name"] in TRACK}
+    # The banked half circle at z 600: a 1.8 m bank that slopes back down outside. The sport
+    # bike arrives at full throttle near 190 km/h; the old 7 m bank, ending in an edge, threw it
+    # 12 m up when it ran wide, and a wall there throws it as high.
+    track = kept["Track"]
+    track["children"] = [c for c in track["children"] if c["name"] != "banked_curve"]
+    track["children"].append(obj("banked_curve", [40, 0, 600], None,
+                                 banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12),
+                                 doc="A right-hand half circle, the outer edge 1.8 m up and eased in and out, "
+                                     "sloping back to the ground over 12 m outside."))
+    for o in kept.values():
+        if o["name"] == "Scenery":
+            for group in o["children"]:
+                if group["name"] in ("Buildings", "Barriers", "Fences", "Trees", "Rocks"):
+                    for child in group.get("children", []):
+                        with_colliders(child)
+    objects = around_manager(flow_objects.rig([0, 1, -11]), carried(source))
+    objects += [kept["Ground"], kept["Track"], kept["Scenery"], perimeter(-100, 200, -100, 800)]
+    objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
+    objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
+                                  fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600],
+                                  this_level="kestra_JS")
+    return {"doc": source.get("doc", ""), "objects": objects}
+
+
+def touch_circuit(circuit_scene, touch_source):
+    """The circuit set up for touch: its on-screen controls show from the start, and the
+    keyboard handler rests while they show (the touch canvas says so)."""
+    touch = {o["name"]: o for o in touch_source["objects"]}
+    objects = [json.loads(json.dumps(touch.get(o["name"], o) if o["name"] not in OWNED | TRACK else o))
+               for o in circuit_scene["objects"]]
+    return {"doc": touch_source.get("doc", ""), "objects": objects}
+
+
+# ----------------------------------------------------------------------------------------
+# The boulevard (chopper): a wide avenue between town blocks to the seafront, a coastal
+# highway along the quay, and a pier that ends over the water.
+
+def boulevard(furniture):
+    rng = random.Random(7)
+    objects = around_manager(flow_objects.rig([0, 1, -11]), furniture)
+    ground = flat_ground(-300, 1000, -100, 300)
+    ground["doc"] = "The town and the quay: flat ground up to the seafront at z 300; the sea lies beyond."
+    objects.append(ground)
+
+    roads = [road("boulevard", (0, -40), (0, 262), 16, texture="road"),
+             road("coast_highway", (-260, 270), (960, 270), 20, texture="road"),
+             road("pier_deck", (0, 282), (0, 368), 12, texture="asphalt", color=(0.55, 0.52, 0.48))]
+    sidewalks = [road(f"sidewalk_{s}", (s * 10.5, -40), (s * 10.5, 258), 5, texture="noise", color=(0.72, 0.7, 0.66),
+                      y=0.012) for s in (-1, 1)]
+    objects.append(obj("Roads", children=roads + sidewalks))
+
+    pier = obj("Pier", children=[
+        solid_box("deck", [0, -0.5, 334], [12, 1, 68], (0.5, 0.45, 0.38), roughness=0.9, texture="noise",
+                  textureScale=0.4),
+        *[solid_box(f"bollard_{s}_{i}", [s * 5.6, 0.35, 304 + i * 8], [0.4, 0.7, 0.4], (0.2, 0.2, 0.22))
+          for s in (-1, 1) for i in range(8)],
+        *[obj(f"pile_{s}_{i}", [s * 5.5, -3.5, 302 + i * 10], None, [
+            mesh("cylinder", (0.35, 0.28, 0.2), radius=0.35, height=6, segments=8, roughness=0.95)])
+          for s in (-1, 1) for i in range(7)],
+    ], doc="The boulevard runs on to the end of the pier; riding off its end drops the bike into the sea.")
+    objects.append(pier)
+
+    sea = obj("Sea", [300, -2.5, 900], None, [mesh("plane", (0.1, 0.32, 0.5), size=[3000, 0, 1200], roughness=0.15,
+                                                   metallic=0.3, texture="noise", textureScale=0.05,
+                                                   castShadows=False)],
+              doc="Water: drawn only, nothing to land on.")
+    quay = solid_box("quay_wall", [340, -1.5, 300.5], [1300, 3, 1], (0.55, 0.52, 0.47), roughness=0.9,
+                     texture="noise", textureScale=0.3)
+    objects += [sea, quay]
+
+    town = []
+    palette = [(0.82, 0.78, 0.7), (0.7, 0.62, 0.55), (0.86, 0.84, 0.8), (0.6, 0.64, 0.7), (0.78, 0.68, 0.5)]
+    for s in (-1, 1):
+        z = 0
+        i = 0
+        while z < 235:
+            w = rng.uniform(14, 22)
+            h = rng.choice([9, 12, 15, 18, 24, 30])
+            d = rng.uniform(12, 18)
+            town.append(building(f"block_{'l' if s < 0 else 'r'}_{i}", s * (13 + d / 2 + 1), z + w / 2, d, h, w,
+                                 rng.choice(palette), rng=rng))
+            z += w + rng.uniform(4, 9)
+            i += 1
+    objects.append(obj("Town", children=town))
+
+    lamps = [lamp_post(f"lamp_{'l' if s < 0 else 'r'}_{i}", s * 8.6, 10 + i * 30, s < 0) for s in (-1, 1) for i in range(9)]
+    palms = [tree(f"palm_{i}", x, 290 if i % 2 == 0 else 251, rng, kind="palm")
+             for i, x in enumerate(range(-240, 940, 36)) if abs(x) > 24]
+    objects.append(obj("StreetFurniture", children=lamps + palms))
+
+    rails = []
+    for zr, name in ((259.5, "rail_inland"), (281.0, "rail_sea")):
+        for x0, x1 in ((-260, -9), (9, 960)):
+            rails.append(solid_box(f"{name}_{x0}", [(x0 + x1) / 2, 0.45, zr], [x1 - x0, 0.9, 0.3], (0.75, 0.76, 0.78),
+                                   roughness=0.35, metallic=0.7))
+    objects.append(obj("GuardRails", children=rails,
+                       doc="Along both sides of the coast highway, open where the boulevard crosses to the pier."))
+    objects.append(obj("far_ground", [350, -0.6, 100], None, [mesh("plane", (0.32, 0.42, 0.2), size=[3000, 0, 400],
+                                                                    texture="grass", textureScale=0.5, roughness=0.95,
+                                                                    castShadows=False)]))
+
+    objects += sun_and_sky((0.2, 0.42, 0.8), (0.85, 0.8, 0.72), sun_yaw=200, sun_pitch=35,
+                           sun_color=(1.0, 0.88, 0.72), fog=(300, 1100))
+    objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[120, 0, 270],
+                                  fall_out_centre=[350, -25, 400], fall_out_size=[3000, 10, 1600],
+                                  this_level="kestra_JS_chop")
+    return {"doc": "The boulevard for the chopper: a 16 m avenue between town blocks from the start to the seafront, "
+                   "a 20 m coast highway along the quay, and the pier straight ahead that ends over the sea.",
+            "objects": objects}
+
+
+# ----------------------------------------------------------------------------------------
+# The motocross park: a dirt loop with a table top, whoops and a double on the way out,
+# a bermed U-turn at each end and a step-up on the way back.
+
+def motocross_park(furniture):
+    objects = around_manager(flow_objects.rig([0, 1, 18]), furniture)
+    ground = flat_ground(-100, 200, -100, 400)
+    ground["doc"] = "A flat dirt field, x -100..200, z -100..400."
+    objects.append(ground)
+
+    radius_in, radius_out = 10.0, 22.0
+    centre = (radius_in + radius_out) / 2  # the loop's straights are one berm width apart
+    back_x = 2 * centre
+    track = [
+        obj("table_top", [0, 0, 50], None, profile_collider([(0, 0), (5, 0.9), (13, 0.9), (19, 0)], 3.5, DIRT),
+            doc="A 0.9 m table: 5 m kicker, 8 m top, 6 m landing."),
+        obj("whoops", [0, 0, 95], None, profile_collider(
+            [(i * 0.5, r(0.3 * (1 - math.cos(2 * math.pi * i * 0.5 / 4.0)) / 2, 4)) for i in range(81)], 3.5, DIRT),
+            doc="Ten whoops, 0.3 m high, 4 m apart."),
+        obj("double", [0, 0, 160], None, profile_collider(
+            [(0, 0), (5, 1.1), (5.6, 1.1), (5.7, 0), (15, 0), (15.1, 1.1), (15.6, 1.1), (23, 0)], 3.5, DIRT),
+            doc="A double: 1.1 m kickers, a 9.4 m gap, a 7.4 m landing ramp."),
+        obj("berm_far", [centre, 0, 230], None, banked_turn(radius_in, radius_out, 1.6, 180, 36, True, DIRT),
+            doc="A right-hand berm, the outer edge 1.6 m up."),
+        obj("step_up", [back_x, 0, 140], [0, 180, 0], profile_collider([(0, 0), (6, 1.0), (18, 1.0), (24, 0)], 3.5,
+                                                                      DIRT),
+            doc="A 1.0 m step-up on the way back."),
+        obj("berm_near", [centre, 0, 10], [0, 180, 0], banked_turn(radius_in, radius_out, 1.6, 180, 36, True, DIRT),
+            doc="The U-turn back onto the start straight."),
+    ]
+    objects.append(obj("Track", children=track))
+    lanes = [road("lane_out", (0, 10), (0, 230), 8, texture="dirt", color=(0.62, 0.46, 0.3)),
+             road("lane_back", (back_x, 10), (back_x, 230), 8, texture="dirt", color=(0.62, 0.46, 0.3))]
+    objects.append(obj("Lanes", children=lanes))
+
+    rng = random.Random(11)
+    edges = []
+    for i, z in enumerate(range(14, 232, 6)):
+        for s, x in (("l", -5.5), ("r", 5.5), ("bl", back_x - 5.5), ("br", back_x + 5.5)):
+            if (i + len(s)) % 3 == 0:
+                edges.append(obj(f"tyres_{s}_{z}", [x, 0.45, z], None, [
+                    mesh("cylinder", (0.08, 0.08, 0.09), radius=0.45, height=0.9, segments=14, roughness=0.95),
+                    {"type": "CapsuleCollider", "radius": 0.45, "height": 0.9, "direction": 1}], [
+                    obj("band", [0, 0.2, 0], None, [mesh("cylinder", (0.95, 0.85, 0.1) if i % 2 else (0.9, 0.2, 0.1),
+                                                         radius=0.46, height=0.12, segments=14)])]))
+            else:
+                edges.append(solid_box(f"bale_{s}_{z}", [x, 0.4, z], [0.9, 0.8, 1.6], (0.86, 0.74, 0.42),
+                                       roughness=1.0, texture="noise", textureScale=1.0))
+    objects.append(obj("TrackEdges", children=edges, doc="Hay bales and tyre stacks along both lanes."))
+
+    scenery = []
+    for i in range(70):
+        x, z = rng.uniform(-95, 195), rng.uniform(-95, 395)
+        if -15 < x < back_x + 15 and -40 < z < 260:
+            continue
+        scenery.append(tree(f"tree_{i}", x, z, rng, kind="pine" if i % 3 else "round"))
+    scenery.append(building("start_tower", -16, -2, 5, 9, 5, (0.8, 0.78, 0.72), rng=rng))
+    scenery.append(building("pit_shed", -22, 30, 10, 4, 24, (0.5, 0.55, 0.6), rng=rng, windows=False))
+    scenery.append(obj("far_ground", [50, -0.6, 150], None, [mesh("plane", (0.5, 0.4, 0.26), size=[3000, 0, 3000],
+                                                                 texture="dirt", textureScale=0.3, roughness=0.95,
+                                                                 castShadows=False)]))
+    scenery.append(obj("start_gate", [0, 2.5, 24], None, [mesh("box", (0.9, 0.15, 0.1), size=[9, 0.6, 0.3],
+                                                                emission=0.2)], [
+        solid_box("post_l", [-4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22)),
+        solid_box("post_r", [4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22))]))
+    objects.append(obj("Scenery", children=scenery))
+    objects.append(perimeter(-100, 200, -100, 400))
+
+    objects += sun_and_sky((0.3, 0.5, 0.82), (0.86, 0.8, 0.68), sun_yaw=120, sun_pitch=40,
+                           sun_color=(1.0, 0.92, 0.8), fog=(200, 800))
+    objects += flow_objects.zones(bike_zone=[0, 0, 33], level_zone=[back_x, 0, 60],
+                                  fall_out_centre=[50, -25, 150], fall_out_size=[900, 10, 1200],
+                                  this_level="kestra_JS_motard")
+    return {"doc": "The motocross park: a dirt loop. Out along x 0: a 0.9 m table top, ten 0.3 m whoops, a 1.1 m "
+                   "double; a right-hand berm; back along x 32 over a 1.0 m step-up; a berm back to the start.",
+            "objects": objects}
+
+
+def main():
+    with open(os.path.join(SCENES, "kestra_JS.json")) as f:
+        source = json.load(f)
+    with open(os.path.join(SCENES, "kestra_JS_mobile.json")) as f:
+        touch_source = json.load(f)
+    js = circuit(source)
+    write("kestra_JS", js)
+    write("kestra_JS_mobile", touch_circuit(js, touch_source))
+    write("kestra_JS_chop", boulevard(carried(source)))
+    write("kestra_JS_motard", motocross_park(carried(source)))
+    write("kestra_MainMenu", menu.main_menu(CONTENT))
+
+
+if __name__ == "__main__":
+    main()

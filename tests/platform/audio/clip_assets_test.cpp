@@ -1,0 +1,107 @@
+// The synthesised clips: every named clip exists and stays below the mix's headroom,
+// the engine loops repeat at their firing rate without a seam, and they are pulses
+// through resonances rather than a tone; scene files name them as assets.
+#include "tests/platform/audio/audio_signal.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/clip_synth.h"
+#include "platform/core/content_error.h"
+#include "platform/core/core.h"
+#include "platform/core/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform;
+using namespace audio_signal;
+
+namespace {
+
+double correlation(const std::vector<float>& x, std::size_t lag) {
+    double xy = 0, xx = 0;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        const float a = x[i], b = x[(i + lag) % x.size()]; // the loop wraps round
+        xy += double(a) * b;
+        xx += double(a) * a;
+    }
+    return xy / xx;
+}
+
+} // namespace
+
+TEST(ClipAssets, EveryNamedClipIsMadeAndLeavesHeadroom) {
+    const auto names = AssetRegistry::instance().names("clip/");
+    ASSERT_GE(names.size(), 14u);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        const Asset<AudioClip> clip = AssetRegistry::instance().get<AudioClip>(name);
+        ASSERT_TRUE(clip);
+        EXPECT_EQ(clip, AssetRegistry::instance().get<AudioClip>(name)) << "made once, then shared";
+        EXPECT_GT(clip->length(), 0.05f);
+        float peak = 0.0f;
+        for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
+        EXPECT_NEAR(peak, ClipSynth::peak, 1e-3f);
+    }
+    EXPECT_FALSE(AssetRegistry::instance().get<int>("clip/skid")) << "a name holds one type";
+}
+
+TEST(ClipAssets, EngineLoopsRepeatAtTheFiringRateWithoutASeam) {
+    for (const std::string& character : ClipSynth::characterNames()) {
+        const EngineCharacter& e = ClipSynth::character(character);
+        for (float rpm : {e.idleRpm, e.highRpm}) {
+            SCOPED_TRACE(character + " at " + std::to_string(rpm));
+            const Asset<AudioClip> loop = ClipSynth::engineLoop(e, rpm, 1.0f, "test");
+            const std::vector<float>& s = loop->samples();
+            const double cycle = ClipSynth::sampleRate * 120.0 / rpm; // samples per four-stroke cycle
+            // The loop holds a whole number of cycles.
+            const double cycles = s.size() / cycle;
+            EXPECT_NEAR(cycles, std::round(cycles), 0.02 * cycles);
+            // One cycle on, the sound comes round again; half a firing interval on it does not.
+            EXPECT_GT(correlation(s, static_cast<std::size_t>(std::lround(s.size() / std::round(cycles)))), 0.8);
+            const double firing = cycle / static_cast<double>(e.firingAngles.size());
+            EXPECT_LT(correlation(s, static_cast<std::size_t>(firing / 2)), 0.6);
+            // The loop point is as smooth as the rest: its step is no bigger than the usual steps.
+            double largest = 0;
+            for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, double(std::abs(s[i] - s[i - 1])));
+            EXPECT_LE(std::abs(s.front() - s.back()), largest);
+            // Not a tone: a sine would have all of its power at the firing rate (ratio 1); the
+            // pulses put more than a quarter of it into overtones.
+            const double fundamental = amplitudeAt(s, ClipSynth::sampleRate / firing, ClipSynth::sampleRate);
+            EXPECT_LT(fundamental / (std::sqrt(2.0) * rms(s)), 0.85);
+        }
+    }
+}
+
+TEST(ClipAssets, SceneFilesNameClipsAsAssets) {
+    Engine engine;
+    auto scene = SceneLoader::loadText(
+        R"({"objects": [{"name": "bike", "components": [
+              {"type": "AudioSource", "clip": {"asset": "clip/engine_idle_four"}, "loop": true},
+              {"type": "AudioSource", "clip": null}]}]})",
+        "inline.json", "level", -1, ".");
+    const auto sources = scene->rootObjects()[0]->GetComponents<AudioSource>();
+    ASSERT_EQ(sources.size(), 2u);
+    EXPECT_EQ(sources[0]->clip, AssetRegistry::instance().get<AudioClip>("clip/engine_idle_four"));
+    EXPECT_FALSE(sources[1]->clip);
+
+    struct Bad {
+        const char* value;
+        const char* message;
+    };
+    for (const Bad& bad : {Bad{R"({"asset": "clip/engine_idel"})", "known: clip/engine_high"},
+                           Bad{R"({"asset": 3})", "expected an asset"}, Bad{R"("clip/skid")", "expected an asset"}}) {
+        SCOPED_TRACE(bad.value);
+        const std::string text = std::string(R"({"objects": [{"name": "bike", "components": [{"type": "AudioSource", "clip": )") +
+                                 bad.value + "}]}]}";
+        try {
+            SceneLoader::loadText(text, "inline.json", "level", -1, ".");
+            ADD_FAILURE() << "accepted";
+        } catch (const ContentError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find("/objects/0/components/0/clip"), std::string::npos) << what;
+            EXPECT_NE(what.find(bad.message), std::string::npos) << what;
+        }
+    }
+}
