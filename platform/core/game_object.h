@@ -34,6 +34,9 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
+    // Order of creation in its scene: the order the frame visits objects in.
+    std::uint64_t creationNumber() const { return number_; }
+
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
