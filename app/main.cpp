@@ -11,6 +11,7 @@
 #include "platform/services/settings_store.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
+#include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
 #include "platform/ui/ui_module.h"
@@ -91,8 +92,16 @@ bool parse(int argc, char** argv, RunOptions& o) {
     }
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
-    if (o.seconds && !(*o.seconds >= 0.0)) throw UsageError("--seconds must not be negative");
-    if (o.frameDt && !(*o.frameDt > 0.0 && *o.frameDt <= 1.0)) throw UsageError("--frame-dt must be in (0, 1] seconds");
+    // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
+    if (o.seconds && !(*o.seconds >= 0.0 && *o.seconds <= RunOptions::maxSeconds)) {
+        throw UsageError("--seconds must be a number from 0 to 1e9");
+    }
+    // Below a tenth of a millisecond a frame would round to no time at all in the engine's float clock.
+    if (o.frameDt && !(*o.frameDt >= RunOptions::minFrameDt && *o.frameDt <= 1.0)) {
+        throw UsageError("--frame-dt must be from 0.0001 to 1 seconds");
+    }
+    // Headless there is no GL to draw with; a silent missing picture is worse than a refusal.
+    if (o.headless && !o.screenshot.empty()) throw UsageError("--screenshot needs a window; it cannot be used with --headless");
     if (o.width <= 0 || o.height <= 0) throw UsageError("--width and --height must be positive");
     if (!o.quality.empty() && !oneOf(o.quality, {"low", "medium", "high"})) {
         throw UsageError("--quality must be low, medium or high, got '" + o.quality + "'");
@@ -179,7 +188,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    if (!options.logFile.empty()) platform::Log::setFile(options.logFile);
+    if (!options.logFile.empty() && !platform::Log::setFile(options.logFile)) {
+        std::cerr << "velocore: cannot write the log file '" << options.logFile << "'\n";
+        return 2;
+    }
     try {
         platform::Settings::openIn(options.settingsDir.empty() ? platform::SettingsStore::defaultDirectory()
                                                                  : std::filesystem::path(options.settingsDir));
@@ -198,14 +210,17 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    platform::Engine engine;
+    // The scene list is read here; a missing or bad build.json stops the game before anything runs.
+    std::unique_ptr<platform::Engine> engineOwner;
     try {
+        engineOwner = std::make_unique<platform::Engine>();
         platform::ProductSettings::use(
-            platform::ProductSettings::load(engine.scenes().contentDir() / "product.json"));
+            platform::ProductSettings::load(engineOwner->scenes().contentDir() / "product.json"));
     } catch (const platform::ContentError& e) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 2;
     }
+    platform::Engine& engine = *engineOwner;
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -238,5 +253,9 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
     platform::Settings::Save();
+    if (const int failed = platform::failedScriptCalls(engine); status == 0 && failed > 0) {
+        std::cerr << "velocore: " << failed << " call line(s) of the input script failed (see the log)\n";
+        return 1;
+    }
     return status;
 }

@@ -25,6 +25,8 @@ struct RunOptions {
     std::optional<bool> touchControls;   // --touch-controls show|hide; none = setting, then scene
 
     static constexpr double headlessFrameDt = 1.0 / 60.0;
+    static constexpr double minFrameDt = 1e-4;  // seconds
+    static constexpr double maxSeconds = 1e9;   // about 30 years, far below a frame-count overflow
 
     // Frames to run for a given frame time, or nothing for "until the window closes".
     std::optional<long long> frameLimit(double dt) const;

@@ -167,14 +167,13 @@ void pro_bike5::Start() {
 }
 
 void pro_bike5::FixedUpdate() {
-    controlHub& hub = *outsideControls;
-    Rigidbody& rb = body();
-
     // The order below matters: later parts overwrite torques and marker positions that
     // earlier parts set.
     readEngineSpeed();
     ShiftGears();
 
+    // The hub's first use: without one the step ends here, after the engine speed and gear.
+    controlHub& hub = *outsideControls;
     // Stability mode takes effect in the step after it is toggled.
     ESP = hub.ESPMode;
 
@@ -184,6 +183,7 @@ void pro_bike5::FixedUpdate() {
     animateSuspension();
 
     // Speed-dependent damping; the full-throttle branch and a crash override these later in the step.
+    Rigidbody& rb = body();
     const float v = glm::length(rb.velocity());
     if (!crashed) {
         rb.drag = (v / kAirDragSpeed) * airRes;

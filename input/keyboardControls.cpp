@@ -61,5 +61,14 @@ void keyboardControls::Update() {
     hub.rearBrakeOn = Input::GetKey(KeyCode::X);
     hub.restartBike = Input::GetKey(KeyCode::R);
     hub.fullRestartBike = Input::GetKey(KeyCode::RightShift);
-    hub.reverse = Input::GetKeyDown(KeyCode::C);
+    // The bike reads the request in its fixed steps, which run before this frame's Update; a
+    // frame that runs none would drop a one-frame request unseen. So a press is kept until a
+    // fixed step has run after it, then lapses as before (a request while rolling is not kept).
+    if (Input::GetKeyDown(KeyCode::C)) {
+        hub.reverse = true;
+        reverseAskedAtStep = platform::Time::fixedStepCount();
+    } else if (reverseAskedAtStep < 0 || platform::Time::fixedStepCount() != reverseAskedAtStep) {
+        hub.reverse = false;
+        reverseAskedAtStep = -1;
+    }
 }

@@ -1,6 +1,7 @@
 // keyboardControls: the every-frame keyboard and axis handler of a riding level.
 // It polls the input kit and writes all nine fields of the control hub; the bike
-// reads them in its next fixed steps. Its only state lives in the hub.
+// reads them in its next fixed steps. Its only state of its own is when the last
+// reverse press came, so the request outlives frames that run no fixed step.
 #pragma once
 
 #include "platform/core/core.h"
@@ -19,4 +20,5 @@ public:
 private:
     platform::Ref<platform::GameObject> ctrlHub;
     platform::Ref<controlHub> outsideControls;
+    long long reverseAskedAtStep = -1; // fixed-step count at the press; -1: no request kept
 };

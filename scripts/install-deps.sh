@@ -13,6 +13,8 @@ packages=(
   nlohmann-json3-dev
   libstb-dev fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang libclang-rt-14-dev
+  python3
 )
 
 missing=()

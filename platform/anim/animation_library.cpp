@@ -2,9 +2,11 @@
 #include "platform/anim/animation_library.h"
 
 #include "platform/core/content_error.h"
+#include "platform/core/json_text.h"
 #include "platform/math/rotation.h"
 
 #include <fstream>
+#include <sstream>
 #include <map>
 
 namespace platform {
@@ -54,13 +56,11 @@ Json readFile(const std::filesystem::path& file, const std::string& kind, const 
     if (!isAssetName(name)) {
         throw ContentError(from, "", "expected " + kind + " name of letters, digits, '_' or '-', found '" + name + "'");
     }
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file.string(), "", "expected a readable " + kind + " file");
-    try {
-        return Json::parse(in);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(file.string(), "", std::string("expected JSON: ") + e.what());
-    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parseJsonText(text.str(), file.string());
 }
 
 template <typename Key, typename Make>

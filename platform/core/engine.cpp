@@ -301,5 +301,6 @@ void Time::setTimeScale(float scale) {
     current = scale;
 }
 long long Time::frameCount() { return Engine::current()->time().frameCount; }
+long long Time::fixedStepCount() { return Engine::current()->time().fixedStepCount; }
 
 } // namespace platform

@@ -13,10 +13,13 @@
 #include "platform/math/rotation.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -53,17 +56,31 @@ template <> struct FieldCodec<bool> {
 template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static void read(const Json& j, T& v, LoadContext& ctx) {
         if (!j.is_number_integer()) ctx.fail("expected an integer");
+        // The library would wrap 2^32 round to 0 without a word.
+        const bool fits = j.is_number_unsigned() ? std::in_range<T>(j.get<std::uint64_t>())
+                                                 : std::in_range<T>(j.get<std::int64_t>());
+        if (!fits) {
+            ctx.fail("expected an integer from " + std::to_string(std::numeric_limits<T>::min()) + " to " +
+                     std::to_string(std::numeric_limits<T>::max()));
+        }
         v = j.get<T>();
     }
     static Json write(T v) { return v; }
     static void remap(T&, const RefRemap&) {}
 };
 
-template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
-    static void read(const Json& j, T& v, LoadContext& ctx) {
-        if (!j.is_number()) ctx.fail("expected a number");
-        v = j.get<T>();
+// A number beyond what the field's type holds would turn into infinity, and then NaN in play.
+template <typename T> T finiteNumber(const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number");
+    const T v = j.get<T>();
+    if (!std::isfinite(v)) {
+        ctx.fail("expected a number of magnitude at most " + std::to_string(std::numeric_limits<T>::max()));
     }
+    return v;
+}
+
+template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+    static void read(const Json& j, T& v, LoadContext& ctx) { v = finiteNumber<T>(j, ctx); }
     static Json write(T v) {
         if constexpr (std::is_same_v<T, float>) return dumpNumber(v);
         else return std::isfinite(v) ? Json(v) : Json(nullptr);
@@ -83,10 +100,7 @@ template <> struct FieldCodec<std::string> {
 template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
     if (!j.is_array() || j.size() != N) ctx.fail("expected an array of " + std::to_string(N) + " numbers");
     for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) {
-            withPath(ctx, std::to_string(i), [&] { ctx.fail("expected a number"); });
-        }
-        out[i] = j[i].get<float>();
+        withPath(ctx, std::to_string(i), [&] { out[i] = finiteNumber<float>(j[i], ctx); });
     }
 }
 
@@ -104,6 +118,22 @@ template <> struct FieldCodec<Vector4> {
     static void read(const Json& j, Vector4& v, LoadContext& ctx) { readFloats<4>(j, &v.x, ctx); }
     static Json write(const Vector4& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y), dumpNumber(v.z), dumpNumber(v.w)}); }
     static void remap(Vector4&, const RefRemap&) {}
+};
+
+template <typename T> struct RangeCheck<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
+    static void check(T v, const ValueRange& range, LoadContext& ctx) {
+        if (!range.contains(static_cast<double>(v))) ctx.fail("expected a value in " + range.text());
+    }
+};
+
+template <glm::length_t N> struct RangeCheck<glm::vec<N, float, glm::defaultp>> {
+    static void check(const glm::vec<N, float, glm::defaultp>& v, const ValueRange& range, LoadContext& ctx) {
+        for (glm::length_t i = 0; i < N; ++i) {
+            if (!range.contains(v[i])) {
+                withPath(ctx, std::to_string(i), [&] { ctx.fail("expected a value in " + range.text()); });
+            }
+        }
+    }
 };
 
 // Rotations are written as Euler angles in degrees, [x, y, z].

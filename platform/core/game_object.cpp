@@ -75,7 +75,10 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 GameObject::~GameObject() {
     Transform& t = *transform_;
     if (t.parent_) std::erase(t.parent_->children_, &t);
-    for (Transform* child : t.children_) child->parent_ = nullptr;
+    for (Transform* child : t.children_) {
+        child->parent_ = nullptr;
+        child->markWorldChanged();
+    }
     t.children_.clear();
     // Components go before the transform they may still read.
     while (components_.size() > 1) components_.pop_back();

@@ -49,12 +49,13 @@ void Log::write(LogLevel level, std::string_view text) {
     }
 }
 
-void Log::setFile(const std::string& path) {
-    if (path.empty()) {
-        logFile().reset();
-        return;
-    }
-    logFile() = std::make_unique<std::ofstream>(path, std::ios::app);
+bool Log::setFile(const std::string& path) {
+    logFile().reset();
+    if (path.empty()) return true;
+    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    if (!*file) return false;
+    logFile() = std::move(file);
+    return true;
 }
 
 void Log::setEcho(bool on) { echo() = on; }

@@ -24,7 +24,8 @@ public:
     static void write(LogLevel level, std::string_view text);
 
     // Lines also go to this file (appended) when set; empty path turns it off.
-    static void setFile(const std::string& path);
+    // False (and no file) when the file cannot be opened for writing.
+    static bool setFile(const std::string& path);
     // Silences the stderr echo (the capture and the file still get every line).
     static void setEcho(bool on);
 };

@@ -92,6 +92,7 @@ GameObject& Scene::copyTree(const GameObject& source, Transform* parent, RefRema
     t.localPosition_ = st.localPosition_;
     t.localRotation_ = st.localRotation_;
     t.localScale_ = st.localScale_;
+    t.markWorldChanged();
     t.touch();
     remap.add(source, target);
     remap.add(st, t);
@@ -125,6 +126,7 @@ GameObject& Scene::Instantiate(const GameObject& original, const Vector3& positi
     root.name_ = original.name_ + "(Clone)";
     root.transform().localPosition_ = position;
     root.transform().localRotation_ = glm::normalize(rotation);
+    root.transform().markWorldChanged();
     root.transform().touch();
     for (GameObject* o : created) {
         for (size_t i = 1; i < o->components_.size(); ++i) {

@@ -3,6 +3,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/field_codecs.h"
+#include "platform/core/json_text.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/rotation.h"
 
@@ -13,6 +14,10 @@
 namespace platform {
 namespace {
 
+// Objects nest this deep at most. Far beyond any rig or level, and it keeps every walk
+// over the hierarchy (loading, activation, copying, destruction) clear of the stack's end.
+constexpr int maxNesting = 100;
+
 std::string readText(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file.string(), "", "the file cannot be opened");
@@ -21,13 +26,7 @@ std::string readText(const std::filesystem::path& file) {
     return out.str();
 }
 
-Json parseJson(const std::string& text, const std::string& label) {
-    try {
-        return Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw ContentError(label, "", std::string("malformed JSON: ") + e.what());
-    }
-}
+Json parseJson(const std::string& text, const std::string& label) { return parseJsonText(text, label); }
 
 } // namespace
 
@@ -132,9 +131,10 @@ private:
     }
 
     GameObject& createObject(FileState& state, const Json& o, const std::string& path, GameObject* parent,
-                             bool isTemplate, const std::string& templateName = "") {
+                             bool isTemplate, const std::string& templateName = "", int depth = 1) {
         jsonPath = path;
         if (!o.is_object()) fail("expected an object {\"name\": ..., \"components\": [...]}");
+        if (depth > maxNesting) fail("objects nested more than " + std::to_string(maxNesting) + " levels deep");
         static const std::set<std::string> known{"name", "tag",        "layer",     "active", "position",
                                                  "rotation", "scale", "components", "children", "doc"};
         for (auto it = o.begin(); it != o.end(); ++it) {
@@ -219,7 +219,8 @@ private:
                 fail("expected an array of child objects");
             }
             for (size_t i = 0; i < list.size(); ++i) {
-                createObject(state, list[i], path + "/children/" + std::to_string(i), object, isTemplate);
+                createObject(state, list[i], path + "/children/" + std::to_string(i), object, isTemplate, "",
+                             depth + 1);
             }
         }
         return *object;

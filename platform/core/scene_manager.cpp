@@ -3,6 +3,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_loader.h"
@@ -11,6 +12,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace platform {
 namespace {
@@ -25,14 +27,11 @@ std::filesystem::path defaultContentDir() {
 }
 
 std::vector<std::string> readBuildList(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) return {};
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file.string(), "", std::string("malformed JSON: ") + e.what());
-    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ContentError(file.string(), "", "the scene list cannot be opened");
+    std::ostringstream text;
+    text << in.rdbuf();
+    const nlohmann::json j = parseJsonText(text.str(), file.string());
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file.string(), "", "expected {\"scenes\": [\"name\", ...]}");
     }

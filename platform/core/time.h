@@ -32,6 +32,8 @@ public:
     static float timeScale();
     static void setTimeScale(float scale);
     static long long frameCount();
+    // Fixed steps run since the engine started.
+    static long long fixedStepCount();
 };
 
 } // namespace platform

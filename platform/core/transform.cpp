@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <vector>
 
 namespace platform {
 
@@ -26,12 +27,14 @@ void Transform::watchPose() {
 
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
+    markWorldChanged();
     touch();
 }
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Rotation::Euler(degrees);
+    markWorldChanged();
     touch();
 }
 
@@ -41,6 +44,7 @@ Vector3 Transform::position() const {
 
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    markWorldChanged();
     touch();
 }
 
@@ -50,6 +54,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+    markWorldChanged();
     touch();
 }
 
@@ -84,15 +89,41 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4(1.0f), localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    if (!worldMatrixStale_) return worldMatrix_;
+    // Up to the nearest object with a good matrix, then down again: no recursion, and each
+    // matrix on the way is worked out once.
+    thread_local std::vector<const Transform*> chain;
+    chain.clear();
+    for (const Transform* t = this; t && t->worldMatrixStale_; t = t->parent_) chain.push_back(t);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        const Transform& t = **it;
+        const Matrix4 local = glm::translate(Matrix4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
+                              glm::scale(Matrix4(1.0f), t.localScale_);
+        t.worldMatrix_ = t.parent_ ? t.parent_->worldMatrix_ * local : local;
+        t.worldMatrixStale_ = false;
+    }
+    return worldMatrix_;
+}
+
+void Transform::markWorldChanged() {
+    if (worldMatrixStale_) return;
+    thread_local std::vector<Transform*> pending;
+    pending.clear();
+    pending.push_back(this);
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->worldMatrixStale_) continue;
+        t->worldMatrixStale_ = true;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
     const Quaternion delta = Rotation::Euler(degrees);
     if (relativeTo == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * delta);
+        markWorldChanged();
         touch();
     } else {
         setRotation(delta * rotation());
@@ -113,6 +144,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
+    markWorldChanged();
     if (watchedBelow_) {
         for (Transform* t = parent_; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
     }

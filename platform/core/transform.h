@@ -23,6 +23,7 @@ public:
     Vector3 localPosition() const { return localPosition_; }
     void setLocalPosition(const Vector3& p) {
         localPosition_ = p;
+        markWorldChanged();
         touch();
     }
     Quaternion localRotation() const { return localRotation_; }
@@ -30,6 +31,7 @@ public:
     Vector3 localScale() const { return localScale_; }
     void setLocalScale(const Vector3& s) {
         localScale_ = s;
+        markWorldChanged();
         touch();
     }
     Vector3 localEulerAngles() const;
@@ -51,6 +53,8 @@ public:
     Vector3 InverseTransformPoint(const Vector3& world) const;
     Vector3 TransformDirection(const Vector3& local) const;
     Vector3 InverseTransformDirection(const Vector3& world) const;
+    // Kept from one call to the next until this object or one above it moves, so drawing a
+    // deep hierarchy costs one product per object, whatever the depth.
     Matrix4 localToWorldMatrix() const;
 
     // Rotates by Euler angles (degrees) about the object's own axes or the world's.
@@ -83,11 +87,18 @@ private:
     friend class GameObject;
     friend class Scene;
 
+    // This object's world pose changed (its own local pose, or its place in the hierarchy):
+    // its cached matrix and those of everything below it are out of date.
+    void markWorldChanged();
+
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    // Out of date implies out of date for every descendant, so marking stops at a stale object.
+    mutable Matrix4 worldMatrix_{1.0f};
+    mutable bool worldMatrixStale_ = true;
     std::uint64_t poseStamp_;  // this transform's own last change
     bool watchedBelow_ = false; // it, or a descendant, is watched
     static inline std::uint64_t poseClock_ = 0;

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cxxabi.h>
+#include <sstream>
 #include <stdexcept>
 
 namespace platform {
@@ -84,6 +85,15 @@ int parseIntArgument(const std::optional<std::string>& arg) {
         throw std::invalid_argument("'" + *arg + "' is not an integer");
     }
     return v;
+}
+
+std::string ValueRange::text() const {
+    auto number = [](double v) {
+        std::ostringstream out;
+        out << v;
+        return out.str();
+    };
+    return (minExcluded ? "(" : "[") + number(min) + ", " + number(max) + "]";
 }
 
 } // namespace platform

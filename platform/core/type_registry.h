@@ -63,6 +63,19 @@ private:
 // Specialise for new field types (see field_codecs.h for the common ones).
 template <typename T, typename Enable = void> struct FieldCodec;
 
+// The values a number field (or each component of a vector field) can take and still make
+// sense, so that a mass of 0 or a million-sample terrain is refused at load, not met in play.
+struct ValueRange {
+    double min = 0.0;
+    double max = 0.0;
+    bool minExcluded = false; // (min, max] instead of [min, max]
+    bool contains(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
+    std::string text() const;
+};
+
+// Checks a value just read against its range; specialised beside the codecs.
+template <typename T, typename Enable = void> struct RangeCheck;
+
 struct FieldInfo {
     std::string name;
     std::function<void(Component&, const Json&, LoadContext&)> read;
@@ -138,6 +151,18 @@ public:
         };
         f.write = [member](const Component& c) { return fieldToJson(static_cast<const T&>(c).*member); };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A number or vector field whose values are limited to `range`.
+    template <typename F> TypeBuilder& field(std::string name, F T::*member, ValueRange range) {
+        field(std::move(name), member);
+        info_.fields.back().read = [member, range](Component& c, const Json& j, LoadContext& ctx) {
+            F value{};
+            FieldCodec<F>::read(j, value, ctx);
+            RangeCheck<F>::check(value, range, ctx);
+            static_cast<T&>(c).*member = value;
+        };
         return *this;
     }
 

@@ -13,8 +13,13 @@ void InputModule::pollInput(Engine& engine) {
     // Axes ramp with real frame time so a paused game still reads the keys.
     input_.beginFrame(t.realtime, t.unscaledDeltaTime);
     for (const CallRequest& call : input_.takeCalls()) {
-        engine.callOperation(call.object, call.component, call.operation, call.argument);
+        if (!engine.callOperation(call.object, call.component, call.operation, call.argument)) ++failedCalls_;
     }
+}
+
+int failedScriptCalls(Engine& engine) {
+    InputModule* module = engine.module<InputModule>();
+    return module ? module->failedCalls() : 0;
 }
 
 Input& installInput(Engine& engine, std::unique_ptr<InputBackend> backend) {

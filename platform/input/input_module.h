@@ -17,10 +17,16 @@ public:
 
     Input& input() { return input_; }
     void pollInput(Engine& engine) override;
+    // Script `call` lines that found no object, component or operation, or whose operation threw.
+    int failedCalls() const { return failedCalls_; }
 
 private:
     Input input_;
+    int failedCalls_ = 0;
 };
+
+// The failed calls of the engine's input module (0 without one).
+int failedScriptCalls(Engine& engine);
 
 // Adds the input module to the engine; returns its facade.
 Input& installInput(Engine& engine, std::unique_ptr<InputBackend> backend);

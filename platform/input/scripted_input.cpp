@@ -152,7 +152,15 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             line.setUsage("TIME axis NAME VALUE");
             event.kind = Kind::Axis;
             event.axis = line.take("axis name");
-            event.value = static_cast<float>(line.number(line.take("axis value"), "the axis value"));
+            // The input kit has these two axes; anything else would be read by nobody.
+            if (event.axis != "Vertical" && event.axis != "Horizontal")
+                line.fail("unknown axis name '" + event.axis + "' (expected Vertical or Horizontal)");
+            const std::string& valueText = line.take("axis value");
+            const double value = line.number(valueText, "the axis value");
+            // An axis is a stick or key position; the control hub and the bike rely on -1 .. 1.
+            if (value < -1.0 || value > 1.0)
+                line.fail("axis value '" + valueText + "' is out of range (expected -1 to 1)");
+            event.value = static_cast<float>(value);
         } else if (name == "pointer") {
             line.setUsage("TIME pointer down|move|up ID X Y");
             const std::string& action = line.take("pointer action");
@@ -195,6 +203,9 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
 }
 
 ScriptedInput ScriptedInput::load(const std::filesystem::path& file) {
+    // A directory opens as a stream with nothing in it, which would play as an empty script.
+    if (std::error_code error; std::filesystem::is_directory(file, error))
+        throw InputScriptError("input script '" + file.string() + "' is a directory");
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw InputScriptError("cannot open input script '" + file.string() + "': " + std::strerror(errno));

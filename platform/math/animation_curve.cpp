@@ -2,6 +2,7 @@
 #include "platform/math/animation_curve.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform {
 
@@ -15,6 +16,8 @@ void AnimationCurve::setKeys(std::vector<Keyframe> keys) {
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0.0f;
+    // NaN compares false with every key time and would slip past both ends into the search below.
+    if (std::isnan(time)) return keys_.front().value;
     if (time <= keys_.front().time) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     auto next = std::upper_bound(keys_.begin(), keys_.end(), time,

@@ -30,7 +30,10 @@ void Collider::shapeChanged() {
 
 void FieldCodec<PhysicMaterial>::read(const Json& j, PhysicMaterial& v, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a material {\"dynamicFriction\", \"staticFriction\", \"bounciness\"}");
-    for (auto& [key, value] : j.items()) {
+    // Plain names, not a structured binding: clang 14 cannot capture a binding in the lambda below.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         float* target = key == "dynamicFriction" ? &v.dynamicFriction
                         : key == "staticFriction" ? &v.staticFriction
                         : key == "bounciness"     ? &v.bounciness

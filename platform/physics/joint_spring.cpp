@@ -7,7 +7,10 @@ namespace platform {
 
 void FieldCodec<JointSpring>::read(const Json& j, JointSpring& v, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a spring {\"spring\", \"damper\", \"targetPosition\"}");
-    for (auto& [key, value] : j.items()) {
+    // Plain names, not a structured binding: clang 14 cannot capture a binding in the lambda below.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         float* target = key == "spring"           ? &v.spring
                         : key == "damper"         ? &v.damper
                         : key == "targetPosition" ? &v.targetPosition

@@ -103,6 +103,16 @@ struct BodyRecord {
     Quaternion rotateTarget{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 stepStartPosition{0.0f};
     Quaternion stepStartRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // Continuous collision: one sphere inside each of the body's shapes (compound child index,
+    // centre in the child's frame) and where each, and the body, stood before this sub-step.
+    struct SweepSphere {
+        int child = 0;
+        btVector3 centre{0, 0, 0};
+        float radius = 0.0f;
+        btVector3 from{0, 0, 0};
+    };
+    std::vector<SweepSphere> sweepSpheres;
+    btVector3 sweepBodyFrom{0, 0, 0};
 };
 
 struct JointRecord {

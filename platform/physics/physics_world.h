@@ -114,6 +114,10 @@ private:
                                  float h, TyreImpulse& out);
     static void recordContact(WheelCollider& wheel, const WheelStep& s, const TyreSlip& t);
     void updateSprungMasses(BodyRecord& r);
+    // Continuous collision for fast bodies (continuous_collision.cpp).
+    void measureSweepSphere(BodyRecord& r);
+    void rememberSweepStarts();
+    void sweepFastBodies();
     void applySpringJoint(JointRecord& j, float h);
     void endStep();
     void collectTriggerOverlaps();

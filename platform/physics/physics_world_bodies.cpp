@@ -132,6 +132,7 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
     }
     r.body = std::make_unique<btRigidBody>(info);
     r.body->setUserPointer(&r);
+    measureSweepSphere(r);
     // A new Bullet body: applySettings sets everything.
     r.appliedMass = -1.0f;
     r.appliedFreeze = !rb.freezeRotation;

@@ -144,7 +144,9 @@ void PhysicsWorld::subStep(float h, int index, int count) {
     for (ColliderRecord* c : riders_) {
         if (c->body && c->body->body) followRider(*c);
     }
+    rememberSweepStarts();
     world_->stepSimulation(h, 0, h);
+    sweepFastBodies();
     // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too.
     for (auto& [id, b] : bodies_) {
         if (!b->body || b->rb->isKinematic) continue;

@@ -13,7 +13,7 @@ namespace platform {
 
 VELOCORE_REGISTER(Rigidbody)
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass);
+    t.field("mass", &Rigidbody::mass, ValueRange{0.0, 1e6, true}); // kilograms
     t.field("drag", &Rigidbody::drag);
     t.field("angularDrag", &Rigidbody::angularDrag);
     t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);

@@ -11,8 +11,10 @@ namespace platform {
 VELOCORE_REGISTER(TerrainCollider)
 void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
     reflectBase(t);
-    t.field("size", &TerrainCollider::size);
-    t.field("resolution", &TerrainCollider::resolution);
+    // Metres; a field of zero or negative extent cannot hold anything up.
+    t.field("size", &TerrainCollider::size, ValueRange{0.0, 1e5, true});
+    // Samples per side; 4097 already makes 16.8 million heights.
+    t.field("resolution", &TerrainCollider::resolution, ValueRange{2.0, 4097.0});
     t.field("heights", &TerrainCollider::heights);
 }
 

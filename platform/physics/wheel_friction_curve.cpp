@@ -32,7 +32,10 @@ void FieldCodec<WheelFrictionCurve>::read(const Json& j, WheelFrictionCurve& v, 
         ctx.fail("expected a friction curve {\"extremumSlip\", \"extremumValue\", \"asymptoteSlip\", "
                  "\"asymptoteValue\", \"stiffness\"}");
     }
-    for (auto& [key, value] : j.items()) {
+    // Plain names, not a structured binding: clang 14 cannot capture a binding in the lambda below.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         float* target = key == "extremumSlip"     ? &v.extremumSlip
                         : key == "extremumValue"  ? &v.extremumValue
                         : key == "asymptoteSlip"  ? &v.asymptoteSlip

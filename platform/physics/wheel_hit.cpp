@@ -7,7 +7,10 @@ namespace platform {
 
 void FieldCodec<WheelHit>::read(const Json& j, WheelHit& v, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a wheel hit object");
-    for (auto& [key, value] : j.items()) {
+    // Plain names, not a structured binding: clang 14 cannot capture a binding in the lambda below.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         withPath(ctx, key, [&] {
             if (key == "point") FieldCodec<Vector3>::read(value, v.point, ctx);
             else if (key == "normal") FieldCodec<Vector3>::read(value, v.normal, ctx);

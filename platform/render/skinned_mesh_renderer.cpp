@@ -12,7 +12,10 @@ VELOCORE_REGISTER(SkinnedMeshRenderer)
 
 void FieldCodec<SkinPart>::read(const Json& j, SkinPart& v, LoadContext& ctx) {
     if (!j.is_object()) ctx.fail("expected a skin part {\"bone\": path, \"shape\": ..., ...}");
-    for (const auto& [key, value] : j.items()) {
+    // Plain names, not a structured binding: clang 14 cannot capture a binding in the lambda below.
+    for (const auto& item : j.items()) {
+        const std::string& key = item.key();
+        const Json& value = item.value();
         withPath(ctx, key, [&] {
             if (key == "bone") FieldCodec<std::string>::read(value, v.bone, ctx);
             else if (key == "bone2") FieldCodec<std::string>::read(value, v.bone2, ctx);

@@ -3,11 +3,13 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_text.h"
 #include "platform/core/log.h"
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <sstream>
 #include <optional>
 
 namespace platform {
@@ -26,14 +28,11 @@ Cache& cache() {
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) throw ContentError(file.string(), "", "the product settings file cannot be read");
-    nlohmann::json j;
-    try {
-        j = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::parse_error& e) {
-        throw ContentError(file.string(), "", std::string("malformed JSON: ") + e.what());
-    }
+    std::ostringstream content;
+    content << in.rdbuf();
+    const nlohmann::json j = parseJsonText(content.str(), file.string());
     if (!j.is_object()) throw ContentError(file.string(), "", "expected an object");
     ProductSettings p;
     auto text = [&](const char* key, std::string& out) {

@@ -1,6 +1,8 @@
 // Loading, corrupt-file recovery and atomic write-through for SettingsStore.
 #include "platform/services/settings_store.h"
 
+#include "platform/core/json_text.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -51,7 +53,23 @@ std::string shapeProblem(const nlohmann::json& document) {
 
 SettingsStore::SettingsStore(fs::path file, WarningHandler onWarning)
     : path(std::move(file)), onWarning(std::move(onWarning)) {
+    removeStaleTemporaries();
     reload();
+}
+
+void SettingsStore::removeStaleTemporaries() const {
+    // A write killed between mkstemp and rename leaves its temporary behind. One game owns
+    // its settings folder, so at start every such file is a leftover, never a write in flight.
+    const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::error_code error;
+    for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && name.size() == prefix.size() + 6 && it->is_regular_file(error)) {
+            std::error_code ignored;
+            fs::remove(it->path(), ignored);
+        }
+    }
 }
 
 SettingsStore SettingsStore::inDirectory(const fs::path& directory, WarningHandler onWarning) {
@@ -122,14 +140,11 @@ void SettingsStore::reload() {
     std::string problem;
     nlohmann::json document;
     try {
-        document = nlohmann::json::parse(text.str());
+        document = parseJsonText(text.str(), path.string());
         problem = shapeProblem(document);
-    } catch (const nlohmann::json::parse_error& parseError) {
-        // Drop the library's "[json.exception.parse_error.101] " tag; the rest says where and why.
-        problem = parseError.what();
-        if (const std::size_t tagEnd = problem.find("] ");
-            problem.starts_with('[') && tagEnd != std::string::npos)
-            problem.erase(0, tagEnd + 2);
+    } catch (const ContentError& unreadable) {
+        problem = "at " + (unreadable.jsonPath().empty() ? std::string("/") : unreadable.jsonPath()) + ": " +
+                  unreadable.expected();
     }
     if (problem.empty()) {
         for (const auto& [key, value] : document.items())

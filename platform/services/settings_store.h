@@ -49,6 +49,7 @@ public:
 
 private:
     void save();
+    void removeStaleTemporaries() const;
     void warn(std::string message) const;
 
     std::filesystem::path path;

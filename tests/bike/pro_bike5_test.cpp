@@ -168,6 +168,18 @@ TEST_F(BikeTest, GearboxTakesTheFirstFittingGearAndShowsItFromTheNextStep) {
     EXPECT_FLOAT_EQ(pro_bike5::EngineRPM, 4000.0f) << "the new gear shows one step later";
 }
 
+TEST_F(BikeTest, WithNoHubInTheSceneTheStepStillRunsTheEngineSpeedAndGearbox) {
+    hub->gameObject().SetActive(false); // the scene-wide find sees active objects only
+    pro_bike5::EngineRPM = 0.0f;
+    bike->CurrentGear = 0;
+    bike->pinnedRearRpm = 1600.0f;
+    LogCapture log;
+    step();
+    EXPECT_FLOAT_EQ(pro_bike5::EngineRPM, 6400.0f);
+    EXPECT_EQ(bike->CurrentGear, 1);
+    EXPECT_TRUE(log.contains("FixedUpdate")) << "the missing hub ends the step and is logged";
+}
+
 TEST_F(BikeTest, SetUpScalesTorquesAndAFreshHubCoastsWithEverythingReleased) {
     rear->motorTorque = 55.0f;
     front->brakeTorque = 12.0f;

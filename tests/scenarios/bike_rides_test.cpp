@@ -54,7 +54,7 @@ private:
 // `stepsAfterFrame`, when given, gets the fixed step count after each frame (frame k at index k - 1).
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
                          const std::string& scene = "proving_ground",
-                         std::vector<long long>* stepsAfterFrame = nullptr) {
+                         std::vector<long long>* stepsAfterFrame = nullptr, double fps = 60.0) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -63,9 +63,9 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
     engine.addModule(std::make_unique<SampleRecorder>(samples));
     app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(script, bike + " ride")));
     engine.scenes().LoadScene(scene);
-    const int frames = static_cast<int>(std::lround(seconds * 60.0));
+    const int frames = static_cast<int>(std::lround(seconds * fps));
     for (int f = 0; f < frames; ++f) {
-        engine.runFrame(1.0f / 60.0f);
+        engine.runFrame(static_cast<float>(1.0 / fps));
         if (stepsAfterFrame) stepsAfterFrame->push_back(engine.time().fixedStepCount);
     }
     Settings::useMemory();
@@ -380,11 +380,11 @@ TEST(FirstLevel, EachBikeSpawnsAtTheStartAndRidesTheStraightOverTheBumpAndTheTab
 // Reverse from the keyboard: C at a standstill, then UpArrow backs the bike up at a crawl
 // (the reverse torque fades to nothing near EngineTorque x Vertical / 500 km/h).
 //
-// The keyboard's request lasts from the frame that reads the press to the next frame's update,
-// so it is seen only if that next frame runs a fixed step; at 60 fps one frame in six runs none
-// and a press just before it may be lost. The table presses C on each frame of one six-frame
-// cycle, so every phase of frames against fixed steps is ridden.
-TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSeesThePress) {
+// The keyboard keeps its request until a fixed step has run after the press; at 60 fps one
+// frame in six runs no fixed step, and a press just before it must still be seen. The table
+// presses C on each frame of one six-frame cycle, so every phase of frames against fixed steps
+// is ridden.
+TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyAtEveryPhaseOfTheFrame) {
     constexpr int firstFrame = 126; // 2.1 s: standing still on its wheels
     int unseenPhases = 0;
     for (int frame = firstFrame; frame < firstFrame + 6; ++frame) {
@@ -403,12 +403,8 @@ TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSees
         EXPECT_EQ(before.bike.bikeSpeed, 0.0f);
         const Sample& end = s.back();
         EXPECT_FALSE(end.bike.crashed);
-        if (seen) {
-            EXPECT_TRUE(end.bike.isReverseOn);
-        } else {
-            // A lost press is allowed here; whichever way it went, the bike obeys its own gear.
-            ++unseenPhases;
-        }
+        EXPECT_TRUE(end.bike.isReverseOn) << (seen ? "" : "the frame after the press runs no fixed step");
+        if (!seen) ++unseenPhases;
         if (end.bike.isReverseOn) {
             EXPECT_LT(end.bike.position.z, before.bike.position.z - 0.5f) << "moved backwards";
             EXPECT_GT(end.bike.bikeSpeed, 0.0f);
@@ -418,5 +414,49 @@ TEST(BikeReverse, CAtAStandstillThenUpArrowBacksTheBikeUpSlowlyWheneverAStepSees
                 << "out of reverse, UpArrow rides forward";
         }
     }
-    EXPECT_EQ(unseenPhases, 1) << "at 60 fps and 50 steps a second, one frame in six runs no fixed step";
+    EXPECT_EQ(unseenPhases, 1) << "at 60 fps and 50 steps a second, one frame in six runs no fixed step: that "
+                                  "phase must be in the table";
+}
+
+// A steering tap at a standstill on the first level, where the bike stands on the seam
+// between two ground tiles: it stays up on its wheels at the height it stood at.
+TEST(FirstLevel, ASteeringTapAtAStandstillLeavesEachBikeStandingOnItsWheels) {
+    for (const char* bike : {"SportBike", "Motocross", "ChopBike"}) {
+        const auto s = ride(bike, at(1.0, "key down LeftArrow") + at(1.03, "key up LeftArrow"), 5.0, "kestra_JS");
+        ASSERT_GT(s.size(), 60u);
+        const float standing = s[static_cast<size_t>(0.98 / 0.02)].bike.position.y;
+        for (size_t i = static_cast<size_t>(1.0 / 0.02); i < s.size(); ++i) {
+            ASSERT_NEAR(s[i].bike.position.y, standing, 0.02f) << bike << " at " << s[i].time << " s";
+        }
+    }
+}
+
+// A one-frame tap of C at a standstill turns reverse on whichever frame it falls in, at any
+// frame rate: frames that run no fixed step must not swallow the request.
+TEST(BikeReverse, ACTapIsHonouredAtEveryPhaseOfTheFrameAtCommonFrameRates) {
+    for (double fps : {30.0, 60.0, 90.0, 120.0, 144.0, 240.0}) {
+        // Enough consecutive frames to cover every place a frame can take in a fixed step.
+        const int phases = static_cast<int>(std::ceil(fps * 0.02)) + 1;
+        for (int phase = 0; phase < phases; ++phase) {
+            const int pressFrame = static_cast<int>(std::lround(2.0 * fps)) + phase;
+            // Mid-frame times: each line lands in exactly the frame meant.
+            const std::string script = at((pressFrame - 0.5) / fps, "key down C") + at((pressFrame + 0.5) / fps, "key up C");
+            const auto s = ride("SportBike", script, 2.6, "proving_ground", nullptr, fps);
+            ASSERT_FALSE(s.empty());
+            EXPECT_TRUE(s.back().bike.isReverseOn) << fps << " fps, press in frame " << pressFrame;
+        }
+    }
+}
+
+// Holding L in a riding level hides its riding controls and shows the show-vehicle page; the
+// keyboard keeps driving the bike meanwhile, so letting go of UpArrow ends the acceleration.
+TEST(RidingLevels, HoldingLSwitchesTheLevelsTwoObjectsAndTheThrottleStillAnswers) {
+    for (const char* level : {"kestra_JS", "proving_ground"}) {
+        LogCapture log;
+        const auto s = ride("SportBike", at(0.5, "key down UpArrow") + at(1.0, "key down L") + at(3.0, "key up UpArrow"),
+                            5.0, level);
+        EXPECT_EQ(log.count(LogLevel::Error), 0) << level << ": " << (log.lines().empty() ? "" : log.lines()[0].text);
+        const Sample& released = s[static_cast<size_t>(3.2 / 0.02)];
+        EXPECT_LT(s.back().bike.bikeSpeed, released.bike.bikeSpeed) << level << ": the throttle was let go";
+    }
 }

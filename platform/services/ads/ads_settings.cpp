@@ -2,12 +2,14 @@
 #include "platform/services/ads/ads_settings.h"
 
 #include "platform/core/content_error.h"
+#include "platform/core/json_text.h"
 #include "platform/services/ads/local_ads_provider.h"
 #include "platform/services/ads/no_ads_provider.h"
 #include "platform/services/ads/scripted_ads_provider.h"
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace platform {
@@ -86,15 +88,11 @@ AdsSettings AdsSettings::read(const Json& product, const std::string& file) {
 }
 
 AdsSettings AdsSettings::load(const std::filesystem::path& productFile) {
-    std::ifstream in(productFile);
+    std::ifstream in(productFile, std::ios::binary);
     if (!in) throw ContentError(productFile.string(), "", "cannot open the product settings");
-    Json product;
-    try {
-        product = Json::parse(in);
-    } catch (const Json::exception& e) {
-        throw ContentError(productFile.string(), "", std::string("expected JSON: ") + e.what());
-    }
-    return read(product, productFile.string());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return read(parseJsonText(text.str(), productFile.string()), productFile.string());
 }
 
 std::unique_ptr<AdsProvider> AdsSettings::makeProvider(const std::string& name) const {

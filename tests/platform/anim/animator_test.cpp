@@ -125,6 +125,7 @@ TEST_F(BadFiles, AreRefusedWithFilePathAndWhatWasExpected) {
         const char* path;
     } cases[] = {
         {R"({"length": 0, "tracks": {}})", nullptr, "clips/bad.json", "/length"},
+        {R"({"length": 1e400, "tracks": {}})", nullptr, "clips/bad.json", "/length"},
         {R"({"length": 1, "tracks": {"a": {"rotation": [[0, 1, 2]]}}})", nullptr, "clips/bad.json", "/tracks/a/rotation/0"},
         {R"({"length": 1, "tracks": {"a": {"rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}}})", nullptr, "clips/bad.json",
          "/tracks/a/rotation/1/0"},

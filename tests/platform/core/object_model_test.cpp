@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace platform;
 
 namespace {
@@ -149,4 +152,44 @@ TEST_F(ObjectModel, DestroyNowLaterAndAfterDelay) {
     engine.runFrame(0.1f);
     EXPECT_FALSE(refDelayed);
     EXPECT_FALSE(refChild) << "descendants go with their parent";
+}
+
+// World matrices are kept between reads; every kind of move above an object must show in its
+// next one (checked against the object's position, which is worked out afresh each time).
+TEST_F(ObjectModel, KeptWorldMatricesFollowEveryMoveAboveThem) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& middle = scene.CreateObject("middle", &root.transform());
+    GameObject& leaf = scene.CreateObject("leaf", &middle.transform());
+    GameObject& other = scene.CreateObject("other");
+    other.transform().setPosition(Vector3(-4.0f, 1.0f, 2.0f));
+    middle.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    leaf.transform().setLocalPosition(Vector3(0.5f, 0.0f, 2.0f));
+    Transform& t = leaf.transform();
+    auto matches = [&](const char* move) {
+        const Vector3 fromMatrix(t.localToWorldMatrix()[3]);
+        EXPECT_LT(gap(fromMatrix, t.position()), 1e-4f) << "after " << move;
+    };
+    matches("building");
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"setLocalPosition", [&] { root.transform().setLocalPosition(Vector3(3.0f, 0.0f, 0.0f)); }},
+        {"setPosition", [&] { middle.transform().setPosition(Vector3(1.0f, 5.0f, 1.0f)); }},
+        {"setLocalRotation", [&] { root.transform().setLocalRotation(Rotation::Euler(Vector3(0.0f, 90.0f, 0.0f))); }},
+        {"setRotation", [&] { middle.transform().setRotation(Rotation::Euler(Vector3(30.0f, 0.0f, 0.0f))); }},
+        {"setLocalEulerAngles", [&] { root.transform().setLocalEulerAngles(Vector3(0.0f, 0.0f, 45.0f)); }},
+        {"Rotate", [&] { middle.transform().Rotate(Vector3(0.0f, 20.0f, 0.0f)); }},
+        {"setLocalScale", [&] { root.transform().setLocalScale(Vector3(2.0f, 1.0f, 0.5f)); }},
+        {"SetParent keeping the world pose", [&] { middle.transform().SetParent(&other.transform()); }},
+        {"SetParent keeping the local pose", [&] { middle.transform().SetParent(&root.transform(), false); }},
+        {"a move of the new parent", [&] { root.transform().setPosition(Vector3(0.0f, -2.0f, 7.0f)); }},
+    };
+    for (const auto& [name, move] : moves) {
+        (void)t.localToWorldMatrix(); // the kept matrix is now up to date
+        move();
+        matches(name);
+    }
+    // A copy starts with its own pose, not the template's kept matrix.
+    GameObject& copy = scene.Instantiate(root, Vector3(10.0f, 0.0f, 0.0f), Quaternion(1, 0, 0, 0));
+    Transform* copiedLeaf = copy.transform().Find("middle/leaf");
+    ASSERT_NE(copiedLeaf, nullptr);
+    EXPECT_LT(gap(Vector3(copiedLeaf->localToWorldMatrix()[3]), copiedLeaf->position()), 1e-4f);
 }

@@ -37,6 +37,20 @@ fs::path makeContent() {
     return dir;
 }
 
+// One object holding `levels` - 1 generations of only children.
+std::string nestedObjects(int levels) {
+    std::string text = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) text += R"({"name": "n", "children": [)";
+    for (int i = 0; i < levels; ++i) text += "]}";
+    return text + "]}";
+}
+
+std::string childPath(int levels) {
+    std::string path = "/objects/0";
+    for (int i = 1; i < levels; ++i) path += "/children/0";
+    return path;
+}
+
 class SceneFiles : public ::testing::Test {
 protected:
     ~SceneFiles() override { fs::remove_all(dir); }
@@ -85,12 +99,46 @@ TEST_F(SceneFiles, ReferencesByPathAndTemplateAndLiveTemplateChangesCarryIntoCop
     EXPECT_EQ(copiedPart->buddy.get(), &copy) << "a reference to the template root points at the copy's root";
 }
 
+TEST_F(SceneFiles, ObjectsNestedAHundredDeepLoad) {
+    write(dir / "scenes/broken.json", nestedObjects(100));
+    engine.scenes().loadNow(2);
+    ASSERT_NE(engine.activeScene(), nullptr);
+    EXPECT_EQ(engine.activeScene()->name(), "broken");
+}
+
+TEST(SceneList, AMissingOrBadBuildListIsAContentErrorNamingIt) {
+    const fs::path dir = fs::temp_directory_path() / ("velocore_build_list_" + std::to_string(::getpid()));
+    struct Case {
+        const char* text; // nullptr: no file at all
+        const char* jsonPath;
+    };
+    const Case cases[] = {{nullptr, ""},
+                          {R"({"scenes": ["menu", )", "/scenes/1"},
+                          {R"({"scenes": ["menu"], "version": 1e400})", "/version"},
+                          {R"({"scenes": ["menu", 3]})", "/scenes/1"},
+                          {R"(["menu"])", ""}};
+    for (const Case& c : cases) {
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        if (c.text) write(dir / "build.json", c.text);
+        try {
+            Engine engine{SceneManager::Config{dir}};
+            ADD_FAILURE() << "accepted " << (c.text ? c.text : "no file");
+        } catch (const ContentError& e) {
+            EXPECT_NE(e.file().find("build.json"), std::string::npos) << e.what();
+            EXPECT_EQ(e.jsonPath(), c.jsonPath) << e.what();
+        }
+    }
+    fs::remove_all(dir);
+}
+
 struct BadFile {
-    const char* what;
-    const char* text;
-    const char* jsonPath;
-    const char* expectedFragment;
+    std::string what;
+    std::string text;
+    std::string jsonPath;
+    std::string expectedFragment;
 };
+
 
 class BadSceneFileTest : public SceneFiles, public ::testing::WithParamInterface<BadFile> {};
 
@@ -122,7 +170,17 @@ TEST_P(BadSceneFileTest, IsRefusedWithFilePathAndExpectationAndThePreviousSceneS
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadSceneFileTest,
     ::testing::Values(
-        BadFile{"malformed JSON", R"({"objects": [)", "", "JSON"},
+        BadFile{"malformed JSON", R"({"objects": [)", "/objects/0", "JSON"},
+        BadFile{"number too large for a double",
+                R"({"objects": [{"name": "x", "components": [{"type": "Recorder", "number": 1e400}]}]})",
+                "/objects/0/components/0/number", "number overflow"},
+        BadFile{"number too large for a float", R"({"objects": [{"name": "x", "position": [0, 1e39, 0]}]})",
+                "/objects/0/position/1", "magnitude at most"},
+        BadFile{"layer beyond an int", R"({"objects": [{"name": "x", "layer": 4294967296}]})", "/objects/0/layer",
+                "integer from"},
+        // Deep nesting is refused at a fixed depth, long before the stack runs out.
+        BadFile{"nesting one level too deep", nestedObjects(101), childPath(101), "nested more than 100 levels"},
+        BadFile{"nesting fifty thousand deep", nestedObjects(50000), childPath(101), "nested more than 100 levels"},
         BadFile{"unknown component type", R"({"objects": [{"name": "x", "components": [{"type": "Nope"}]}]})",
                 "/objects/0/components/0/type", "unknown component type 'Nope'"},
         BadFile{"unknown field", R"({"objects": [{"name": "x", "components": [{"type": "Recorder", "lable": "x"}]}]})",

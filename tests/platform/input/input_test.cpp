@@ -335,6 +335,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"0 axis Vertical", 1, "missing axis value"},
         BadLineCase{"0 axis Vertical full", 1, "expected a number for the axis value, got 'full'"},
         BadLineCase{"0 axis Vertical 1 2", 1, "unexpected extra argument '2'"},
+        // Axis values are stick positions and the names are the kit's two axes.
+        BadLineCase{"0 axis Horizontal 1e300", 1, "axis value '1e300' is out of range (expected -1 to 1)"},
+        BadLineCase{"0 axis Vertical 5", 1, "axis value '5' is out of range (expected -1 to 1)"},
+        BadLineCase{"0 axis Vertical -1.0001", 1, "axis value '-1.0001' is out of range"},
+        BadLineCase{"0 axis Horizonal 0.5", 1, "unknown axis name 'Horizonal' (expected Vertical or Horizontal)"},
         BadLineCase{"0 pointer drag 0 1 2", 1, "unknown pointer action 'drag' (expected down, move or up)"},
         BadLineCase{"0 pointer down 0 10", 1, "missing Y"},
         BadLineCase{"0 pointer down 0 10 20 30", 1, "unexpected extra argument '30'"},
@@ -354,6 +359,16 @@ TEST(ScriptedInputTest, CannotOpenNamesTheFile) {
         FAIL() << "expected an error";
     } catch (const InputScriptError& error) {
         EXPECT_NE(std::string(error.what()).find(missing.string()), std::string::npos) << error.what();
+    }
+}
+
+TEST(ScriptedInputTest, ADirectoryIsRefusedNotPlayedAsAnEmptyScript) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path();
+    try {
+        ScriptedInput::load(dir);
+        FAIL() << "expected an error";
+    } catch (const InputScriptError& error) {
+        EXPECT_NE(std::string(error.what()).find("is a directory"), std::string::npos) << error.what();
     }
 }
 
@@ -412,14 +427,14 @@ TEST_F(ScriptTest, CommentsBlanksQuotesAndCrlfAreAccepted) {
     start("# a full-line comment\r\n"
           "\r\n"
           "   0.0   key   down   RightArrow   # trailing comment\r\n"
-          "\t0.0 axis \"Brake # Front\" 0.5\n"
-          "0.0 call \"Main Camera\" CameraSwitch.Select \"rear view \\\"low\\\"\"\n");
+          "\t0.0 axis \"Vertical\" 0.5\n"
+          "0.0 call \"Main # Camera\" CameraSwitch.Select \"rear view \\\"low\\\"\"\n");
     frameAt(0.0);
     EXPECT_TRUE(input.getKey(KeyCode::RightArrow));
-    EXPECT_EQ(input.getAxis("Brake # Front"), 0.5f);
+    EXPECT_EQ(input.getAxis("Vertical"), 0.5f);
     const std::vector<CallRequest> calls = input.takeCalls();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].object, "Main Camera");
+    EXPECT_EQ(calls[0].object, "Main # Camera");
     EXPECT_EQ(calls[0].argument, "rear view \"low\"");
     EXPECT_TRUE(scripted->finished());
 }

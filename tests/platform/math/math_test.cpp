@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace platform;
 
@@ -98,6 +100,11 @@ TEST(AnimationCurve, FlatTangentKeysGiveSmoothstepAndClampedEnds) {
         const float expected = 20.0f - 19.0f * (3 * s * s - 2 * s * s * s);
         EXPECT_NEAR(steer.Evaluate(speed), expected, 1e-4f) << speed;
     }
+}
+
+TEST(AnimationCurve, NaNReadsAsTheFirstKeyInsteadOfRunningOffTheKeys) {
+    const AnimationCurve steer({{0.0f, 20.0f, 0.0f, 0.0f}, {100.0f, 1.0f, 0.0f, 0.0f}});
+    EXPECT_EQ(steer.Evaluate(std::numeric_limits<float>::quiet_NaN()), 20.0f);
 }
 
 TEST(AnimationCurve, TangentsShapeTheSegment) {

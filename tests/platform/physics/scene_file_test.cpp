@@ -73,6 +73,7 @@ TEST(PhysicsSceneFiles, BadValuesNameTheirPlace) {
     struct Case {
         const char* component;
         const char* path;
+        const char* expected = "";
     };
     const Case cases[] = {
         {R"({"type": "Rigidbody", "interpolation": "smooth"})", "/objects/0/components/0/interpolation"},
@@ -80,6 +81,12 @@ TEST(PhysicsSceneFiles, BadValuesNameTheirPlace) {
         {R"({"type": "WheelCollider", "suspensionSpring": 35000})", "/objects/0/components/0/suspensionSpring"},
         {R"({"type": "SphereCollider", "material": {"bounciness": "high"}})",
          "/objects/0/components/0/material/bounciness"},
+        // Values no body or ground can have: refused with their allowed range.
+        {R"({"type": "Rigidbody", "mass": 0})", "/objects/0/components/0/mass", "(0, 1e+06]"},
+        {R"({"type": "Rigidbody", "mass": -5})", "/objects/0/components/0/mass", "(0, 1e+06]"},
+        {R"({"type": "TerrainCollider", "size": [100, 1, -100]})", "/objects/0/components/0/size/2", "(0, 100000]"},
+        {R"({"type": "TerrainCollider", "resolution": 100000})", "/objects/0/components/0/resolution", "[2, 4097]"},
+        {R"({"type": "TerrainCollider", "resolution": 1})", "/objects/0/components/0/resolution", "[2, 4097]"},
     };
     for (const Case& c : cases) {
         try {
@@ -87,6 +94,7 @@ TEST(PhysicsSceneFiles, BadValuesNameTheirPlace) {
             ADD_FAILURE() << "accepted " << c.component;
         } catch (const ContentError& e) {
             EXPECT_EQ(e.jsonPath(), c.path) << e.what();
+            EXPECT_NE(e.expected().find(c.expected), std::string::npos) << e.what();
         }
     }
 }

@@ -68,3 +68,32 @@ TEST_F(PhysicsTest, TerrainTilesSideBySideLeaveNoGapOnTheirSharedEdge) {
         }
     }
 }
+
+// Nothing the game can throw at the ground goes through it: a body falling far faster than
+// its own size per sub-step still lands, on a height field and on a box.
+TEST_F(PhysicsTest, FastFallingBodiesLandInsteadOfPassingThroughTheGround) {
+    GameObject& o = object("Terrain", Vector3(-50.0f, 0.0f, -50.0f));
+    auto& t = o.AddComponent<TerrainCollider>();
+    t.size = Vector3(100.0f, 1.0f, 100.0f);
+    t.resolution = 5;
+    t.heights.assign(25, 0.0f);
+    GameObject& slab = object("Slab", Vector3(200.0f, -1.0f, 0.0f));
+    slab.AddComponent<BoxCollider>().size = Vector3(20.0f, 2.0f, 20.0f);
+
+    std::vector<std::pair<Rigidbody*, float>> bodies;
+    for (float x : {0.0f, 200.0f}) {
+        for (float speed : {5.0f, 50.0f, 100.0f, 200.0f, 400.0f}) {
+            GameObject& b = object("Faller", Vector3(x + speed / 50.0f, 30.0f, 0.0f));
+            b.AddComponent<BoxCollider>().size = Vector3(0.3f, 0.3f, 0.3f);
+            auto& rb = b.AddComponent<Rigidbody>();
+            rb.mass = 100.0f;
+            bodies.emplace_back(&rb, speed);
+        }
+    }
+    steps(1);
+    for (auto& [rb, speed] : bodies) rb->setVelocity(Vector3(0.0f, -speed, 0.0f));
+    seconds(1.0f);
+    for (auto& [rb, speed] : bodies) {
+        EXPECT_GT(rb->transform().position().y, -0.2f) << speed << " m/s at x " << rb->transform().position().x;
+    }
+}

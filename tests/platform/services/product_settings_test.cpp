@@ -31,7 +31,8 @@ TEST(ProductSettingsTest, ABadFileIsRefusedWithTheFileAndTheJsonPath) {
         {R"({"packageIdentifier": 7, "rateLink": "a:", "moreGamesLink": "b:"})", "/packageIdentifier"},
         {R"({"packageIdentifier": "a", "rateLink": ["a"], "moreGamesLink": "b:"})", "/rateLink"},
         {R"([1, 2])", "/"},
-        {R"({"packageIdentifier": )", "/"},
+        {R"({"packageIdentifier": )", "/packageIdentifier"}, // cut off where the value should be
+        {R"({"packageIdentifier": "a", "rateLink": 1e400, "moreGamesLink": "b:"})", "/rateLink"},
     };
     for (const Case& c : cases) {
         std::ofstream(file) << c.text;

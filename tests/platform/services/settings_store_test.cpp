@@ -119,6 +119,17 @@ TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsTheValueAndLeavesNoTemporaryF
     EXPECT_TRUE(fs::is_directory(settingsFile())) << "never moved aside or removed";
 }
 
+TEST_F(SettingsStoreTest, TemporaryFilesOfAKilledWriteAreRemovedAtStart) {
+    writeFile(settingsFile(), R"({"Bike": "ChopBike"})");
+    writeFile(directory / "settings.json.tmp-a1B2c3", R"({"Bike": "Motoc)");
+    writeFile(directory / "settings.json.tmp-Zz9yY8", "");
+    writeFile(directory / "notes.txt", "not ours");
+    SettingsStore store = open();
+    EXPECT_EQ(store.getString("Bike"), "ChopBike");
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"notes.txt", "settings.json"}));
+    EXPECT_TRUE(warnings.empty());
+}
+
 TEST_F(SettingsStoreTest, ReloadSeesChangesMadeOnDisk) {
     SettingsStore store = open();
     store.setString("Bike", "SportBike");
@@ -182,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"\"SportBike\"", "a bare string"},
                       CorruptCase{"{\"Bike\": \"SportBike\", \"Graphics\": 2}", "a number value"},
                       CorruptCase{"{\"Bike\": {\"name\": \"SportBike\"}}", "a nested object"},
-                      CorruptCase{"{\"Bike\": \"\xFF\xFE\"}", "invalid UTF-8"}));
+                      CorruptCase{"{\"Bike\": \"\xFF\xFE\"}", "invalid UTF-8"},
+                      CorruptCase{"{\"Bike\": 1e400}", "a number too large for a double"}));
 
 // Restores one environment variable when it goes out of scope.
 class EnvironmentVariable {

@@ -1,0 +1,65 @@
+# Runs that cannot do what was asked must say so: a non-zero exit status and one
+# clear line on stderr, never a quiet success.
+# Run by CTest as: cmake -DVELOCORE=<exe> [-DEMULATOR=<cmd|arg|...>] -DWORK=<dir> -P bad_runs.cmake
+string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
+set(VELOCORE ${EMULATOR} ${VELOCORE})
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/settings)
+
+# Expects exit status `status` (or any non-zero one for "fail") and exactly one stderr line
+# holding `fragment`.
+function(expect_refusal what status fragment)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  string(STRIP "${err}" err)
+  string(FIND "${err}" "\n" newline)
+  if(status STREQUAL "fail")
+    set(status_ok TRUE)
+    if(rc EQUAL 0)
+      set(status_ok FALSE)
+    endif()
+  elseif(rc EQUAL status)
+    set(status_ok TRUE)
+  else()
+    set(status_ok FALSE)
+  endif()
+  string(FIND "${err}" "${fragment}" found)
+  if(NOT status_ok OR NOT newline EQUAL -1 OR found EQUAL -1)
+    message(SEND_ERROR "${what}: exit ${rc}, stderr '${err}' (wanted exit ${status} and one line with '${fragment}')")
+  endif()
+endfunction()
+
+set(run ${VELOCORE} --headless --settings-dir ${WORK}/settings)
+# Frame counts that would overflow, and frames too short for the engine's clock.
+expect_refusal("--seconds inf" 2 "--seconds" ${run} --seconds inf)
+expect_refusal("--seconds 1e300" 2 "--seconds" ${run} --seconds 1e300)
+expect_refusal("--frame-dt 1e-300" 2 "--frame-dt" ${run} --seconds 1 --frame-dt 1e-300)
+# Things asked for that would silently not happen.
+expect_refusal("--input DIR" 2 "is a directory" ${run} --input ${WORK})
+expect_refusal("--log unwritable" 2 "log file" ${run} --log ${WORK}/no-such-dir/run.log)
+expect_refusal("--headless --screenshot" 2 "--screenshot" ${run} --screenshot ${WORK}/s.png)
+
+# A call line naming no object or operation fails the run once it is over.
+file(WRITE ${WORK}/calls.txt "0.1 call Nobody GameManager.Restart\n0.2 call GameManager GameManager.NoSuchThing\n")
+execute_process(COMMAND ${run} --frames 30 --input ${WORK}/calls.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "2 call line")
+  message(SEND_ERROR "failed calls gave exit ${rc} and stderr '${err}'")
+endif()
+
+# A scene list that is missing or unreadable: exit 2, one line naming build.json.
+foreach(text "" "{\"scenes\": [\"menu\", " "{\"scenes\": [\"menu\"], \"x\": 1e400}")
+  file(REMOVE_RECURSE ${WORK}/content)
+  file(MAKE_DIRECTORY ${WORK}/content)
+  if(NOT text STREQUAL "")
+    file(WRITE ${WORK}/content/build.json "${text}")
+  endif()
+  expect_refusal("build.json '${text}'" 2 "build.json" ${CMAKE_COMMAND} -E env VELOCORE_CONTENT=${WORK}/content ${run})
+endforeach()
+
+# A settings file with a number no double holds is moved aside like any corrupt one.
+file(MAKE_DIRECTORY ${WORK}/bad-settings)
+file(WRITE ${WORK}/bad-settings/settings.json "{\"Bike\": 1e400}")
+execute_process(COMMAND ${VELOCORE} --headless --frames 2 --settings-dir ${WORK}/bad-settings
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${WORK}/bad-settings/settings.json.bad)
+  message(SEND_ERROR "settings with 1e400: exit ${rc}, stderr '${err}', not moved aside")
+endif()
