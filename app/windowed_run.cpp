@@ -111,8 +111,11 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         last = now;
         const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
         engine.runFrame(static_cast<float>(dt));
-        // F3: physics debug lines on or off, from the next frame on.
-        if (Input::GetKeyDown(KeyCode::F3)) Physics::setDebugDraw(!Physics::debugDraw());
+        // F3: the debug view (physics lines and the frame-time graph) on or off, from the next frame on.
+        if (Input::GetKeyDown(KeyCode::F3)) {
+            Physics::setDebugDraw(!Physics::debugDraw());
+            render->setFrameGraph(Physics::debugDraw());
+        }
         elapsed += dt;
         ++frame;
         if (frame == 1 && !engine.activeScene()) {

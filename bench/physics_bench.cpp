@@ -1,6 +1,8 @@
 // Cost of one 20 ms physics step (four 5 ms sub-steps) with a 200 kg two-wheeled
-// body on a height field: alone, with an 11-body jointed ragdoll beside it, and
-// with 3,000 static boxes scattered around. Measures only.
+// body on a height field: alone, with an 11-body jointed ragdoll beside it (while it
+// falls and once it lies still), and with 3,000 static boxes scattered around. The
+// bike alone runs first; the others report their cost as a multiple of it
+// (x_bike_alone). Measures only.
 #include "platform/core/core.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -12,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -24,7 +27,7 @@ struct World {
     Scene* scene = nullptr;
 };
 
-World makeWorld(bool ragdoll, int staticBoxes) {
+World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
     World w;
     w.engine = std::make_unique<Engine>();
     installPhysics(*w.engine);
@@ -95,24 +98,57 @@ World makeWorld(bool ragdoll, int staticBoxes) {
     }
     // Settle first (the ragdoll takes a few seconds to collapse), so the measured steps are
     // the steady state.
-    for (int i = 0; i < 400; ++i) w.engine->runFrame(0.02f);
+    for (int i = 0; i < settleSteps; ++i) w.engine->runFrame(0.02f);
     return w;
 }
 
-void runSteps(benchmark::State& state, bool ragdoll, int boxes) {
+using Clock = std::chrono::steady_clock;
+double bikeAloneSeconds = 0.0; // per step, measured first
+
+double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+void report(benchmark::State& state, double perStep) {
+    state.counters["steps_per_second"] = 1.0 / perStep;
+    if (bikeAloneSeconds > 0.0) state.counters["x_bike_alone"] = perStep / bikeAloneSeconds;
+}
+
+double runSteps(benchmark::State& state, bool ragdoll, int boxes) {
     World w = makeWorld(ragdoll, boxes);
     // The physics module's fixed step alone, without the rest of the frame.
     EngineModule& physics = *w.engine->modules().front();
+    const auto start = Clock::now();
     for (auto _ : state) physics.fixedStep(*w.engine, *w.scene, 0.02f);
-    state.counters["steps_per_second"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    const double perStep = seconds(start) / double(state.iterations());
+    if (ragdoll || boxes > 0) report(state, perStep);
+    return perStep;
 }
 
-void BM_BikeOnHeightField(benchmark::State& state) { runSteps(state, false, 0); }
+void BM_BikeOnHeightField(benchmark::State& state) { bikeAloneSeconds = runSteps(state, false, 0); }
 void BM_BikeAndRagdoll(benchmark::State& state) { runSteps(state, true, 0); }
 void BM_BikeAnd3000StaticBoxes(benchmark::State& state) { runSteps(state, false, 3000); }
+
+// The first second after the ragdoll is let go: it drops 0.3 m, folds up and hits the
+// ground. Each iteration builds a fresh world (not timed) and times those 50 steps.
+void BM_BikeAndFallingRagdoll(benchmark::State& state) {
+    constexpr int kSteps = 50;
+    double total = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World w = makeWorld(true, 0, 0);
+        EngineModule& physics = *w.engine->modules().front();
+        const auto start = Clock::now();
+        for (int i = 0; i < kSteps; ++i) physics.fixedStep(*w.engine, *w.scene, 0.02f);
+        const double elapsed = seconds(start);
+        total += elapsed;
+        state.SetIterationTime(elapsed / kSteps);
+        state.ResumeTiming();
+    }
+    report(state, total / kSteps / double(state.iterations()));
+}
 
 } // namespace
 
 BENCHMARK(BM_BikeOnHeightField)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BikeAndFallingRagdoll)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(40);
 BENCHMARK(BM_BikeAndRagdoll)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BikeAnd3000StaticBoxes)->Unit(benchmark::kMicrosecond);

@@ -63,6 +63,7 @@ private:
     friend class Engine;
     friend class Scene;
     friend class SceneBuilder;
+    friend class HookLists;
     friend void detail::wake(Component&);
     friend void detail::sleep(Component&);
 
@@ -71,6 +72,9 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false; // OnEnable delivered and not yet matched by OnDisable
+    bool hooksKnown_ = false;
+    unsigned hooks_ = 0;  // the hooks this component's type overrides
+    unsigned listed_ = 0; // the scene's hook lists it is on now
 };
 
 } // namespace platform

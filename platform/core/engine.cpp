@@ -34,34 +34,61 @@ Engine* Engine::current() { return g_current; }
 
 void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
 
-template <typename F> void Engine::forEachComponent(Scene& scene, bool startedOnly, const char* hook, F&& f) {
-    const auto& objects = scene.objects();
-    const size_t count = objects.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects[i].get();
-        if (!o || !o->activeInHierarchy()) continue;
-        const size_t componentCount = o->components().size();
-        for (size_t j = 0; j < componentCount && objects[i]; ++j) {
-            Component& c = *o->components()[j];
-            if (!c.enabled() || (startedOnly && !c.started_)) continue;
-            detail::callHook(c, hook, [&] { f(c); });
-            if (!objects[i] || !o->activeInHierarchy()) break;
+template <typename F>
+void Engine::forEachComponent(Scene& scene, Hook hook, bool startedOnly, const char* name, F&& f) {
+    const HookLists& lists = scene.hooks();
+    const std::vector<HookLists::Entry>& list = lists.list(hook);
+    // Objects made during the walk wait for the next one, and so do components added to the
+    // object being visited.
+    const std::uint64_t end = HookLists::key(scene.objectsCreated(), 0);
+    std::uint64_t version = lists.version();
+    std::uint64_t next = 0; // the key after the last one visited
+    std::uint64_t object = ~std::uint64_t(0);
+    std::size_t objectComponents = 0;
+    auto keyLess = [](const HookLists::Entry& e, std::uint64_t key) { return e.key < key; };
+    for (std::size_t i = 0;;) {
+        if (lists.version() != version) {
+            // A hook changed the lists: find the place again.
+            version = lists.version();
+            i = static_cast<std::size_t>(std::lower_bound(list.begin(), list.end(), next, keyLess) - list.begin());
         }
+        if (i >= list.size() || list[i].key >= end) break;
+        const HookLists::Entry e = list[i++];
+        next = e.key + 1;
+        Component& c = *e.component;
+        if ((e.key >> 32) != object) {
+            object = e.key >> 32;
+            objectComponents = c.gameObject().components().size();
+        }
+        if ((e.key & 0xffffffffu) >= objectComponents || (startedOnly && !c.started_)) continue;
+        detail::callHook(c, name, [&] { f(c); });
     }
 }
 
+void Engine::forEachWithHook(Scene& scene, Hook hook, const char* hookName,
+                             const std::function<void(Component&)>& call) {
+    forEachComponent(scene, hook, false, hookName, call);
+}
+
 void Engine::startPending(Scene& scene) {
-    const auto& objects = scene.objects();
-    const size_t count = objects.size();
-    for (size_t i = 0; i < count; ++i) {
-        GameObject* o = objects[i].get();
-        if (!o || !o->activeInHierarchy()) continue;
-        for (size_t j = 0; j < o->components().size() && objects[i]; ++j) {
-            Component& c = *o->components()[j];
+    const std::vector<HookLists::Entry>& list = scene.hooks().pendingStart();
+    const std::uint64_t end = HookLists::key(scene.objectsCreated(), 0);
+    auto keyLess = [](const HookLists::Entry& e, std::uint64_t key) { return e.key < key; };
+    std::uint64_t next = 0;
+    for (;;) {
+        auto it = std::lower_bound(list.begin(), list.end(), next, keyLess);
+        if (it == list.end() || it->key >= end) break;
+        next = HookLists::key((it->key >> 32) + 1, 0);
+        GameObject& o = it->component->gameObject();
+        // Every component of the object that waits, including those its Starts add.
+        const Ref<GameObject> alive(&o);
+        for (size_t j = 0; j < o.components().size() && alive; ++j) {
+            Component& c = *o.components()[j];
             if (c.started_ || !c.enabled()) continue;
             c.started_ = true;
             detail::callHook(c, "Start", [&] { c.Start(); });
         }
+        if (alive) o.refreshHooks();
     }
 }
 
@@ -92,7 +119,7 @@ void Engine::runFrame(float realDeltaSeconds) {
         time_.inFixedStep = true;
         time_.fixedTime += time_.fixedDeltaTime;
         time_.fixedStepCount += 1;
-        forEachComponent(*scene, true, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+        forEachComponent(*scene, Hook::FixedUpdate, true, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
         for (auto& m : modules_) m->fixedStep(*this, *scene, time_.fixedDeltaTime);
         time_.inFixedStep = false;
         for (auto& m : modules_) m->afterFixedStep(*this, *scene);
@@ -107,7 +134,7 @@ void Engine::runFrame(float realDeltaSeconds) {
 
     // 6. Update (objects made during the fixed steps start first).
     startPending(*scene);
-    forEachComponent(*scene, true, "Update", [](Component& c) { c.Update(); });
+    forEachComponent(*scene, Hook::Update, true, "Update", [](Component& c) { c.Update(); });
 
     // 7. Routines and delayed calls.
     runRoutines();
@@ -117,14 +144,14 @@ void Engine::runFrame(float realDeltaSeconds) {
     for (auto& m : modules_) m->animate(*this, *scene);
 
     // 9. LateUpdate.
-    forEachComponent(*scene, true, "LateUpdate", [](Component& c) { c.LateUpdate(); });
+    forEachComponent(*scene, Hook::LateUpdate, true, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 
     // 10. Destruction.
     scene->flushDestroyed(time_.time);
 
     // 11. Render, then the immediate GUI.
     for (auto& m : modules_) m->render(*this, *scene);
-    forEachComponent(*scene, true, "OnGUI", [](Component& c) { c.OnGUI(); });
+    forEachComponent(*scene, Hook::OnGUI, true, "OnGUI", [](Component& c) { c.OnGUI(); });
     for (auto& m : modules_) m->afterGUI(*this, *scene);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,13 @@ public:
     bool callOperation(const std::string& objectName, const std::string& componentType,
                        const std::string& operation, const std::optional<std::string>& argument);
 
+    // Calls `call` on each component of the scene that overrides `hook` and is active and
+    // enabled, in frame order (for modules: pointer events, the IK pass). A failure is logged
+    // under `hookName` and the walk goes on.
+    void forEachWithHook(Scene& scene, Hook hook, const char* hookName, const std::function<void(Component&)>& call);
+
 private:
-    template <typename F> void forEachComponent(Scene& scene, bool startedOnly, const char* hook, F&& f);
+    template <typename F> void forEachComponent(Scene& scene, Hook hook, bool startedOnly, const char* name, F&& f);
     void startPending(Scene& scene);
     void runRoutines();
     void runInvokes();

@@ -54,6 +54,7 @@ std::string Component::typeName() const {
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (owner_) owner_->refreshHooks();
     if (!owner_ || !owner_->live_ || !owner_->activeInHierarchy()) return;
     if (on) {
         detail::wake(*this);
@@ -84,12 +85,18 @@ GameObject::~GameObject() {
     components_.clear();
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (isTemplate_) return false;
-    for (const Transform* t = transform_; t; t = t->parent()) {
-        if (!t->gameObject().activeSelf_) return false;
-    }
-    return true;
+void GameObject::updateHierarchyState() {
+    const Transform* parent = transform_->parent();
+    const bool on = !isTemplate_ && activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+    const bool changed = on != activeInHierarchy_;
+    activeInHierarchy_ = on;
+    refreshHooks();
+    if (!changed) return;
+    for (Transform* child : transform_->children()) child->gameObject().updateHierarchyState();
+}
+
+void GameObject::refreshHooks() {
+    if (scene_ && listed_) scene_->hooks_.refresh(*this);
 }
 
 void GameObject::propagateActivation(bool on) {
@@ -108,17 +115,22 @@ void GameObject::propagateActivation(bool on) {
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
-    const bool before = activeInHierarchy();
+    const bool before = activeInHierarchy_;
     activeSelf_ = active;
-    const bool after = activeInHierarchy();
-    if (!live_ || before == after) return;
+    const Transform* parent = transform_->parent();
+    const bool after = !isTemplate_ && active && (!parent || parent->gameObject().activeInHierarchy_);
     if (after) {
-        propagateActivation(true);
+        updateHierarchyState();
+        if (live_ && !before) propagateActivation(true);
     } else {
-        // The object itself is already marked inactive; switch its own components and subtree off.
-        activeSelf_ = true;
-        propagateActivation(false);
-        activeSelf_ = false;
+        if (live_ && before) {
+            // Switch its own components and subtree off while they still read as active, as
+            // they were when they were switched on.
+            activeSelf_ = true;
+            propagateActivation(false);
+            activeSelf_ = false;
+        }
+        updateHierarchyState();
     }
 }
 
@@ -133,6 +145,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    refreshHooks();
     if (live_ && activeInHierarchy()) detail::wake(ref);
     return ref;
 }

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/hook.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,8 +34,11 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
 
+    // Order of creation in its scene: the order the frame visits objects in.
+    std::uint64_t creationNumber() const { return number_; }
+
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     Transform& transform() const { return *transform_; }
@@ -63,6 +68,7 @@ public:
 
     template <typename T, typename... Args> T& AddComponent(Args&&... args) {
         static_assert(std::is_base_of_v<Component, T>);
+        [[maybe_unused]] static const bool noted = (detail::noteHooks(typeid(T), overriddenHooks<T>()), true);
         return static_cast<T&>(AddComponent(std::make_unique<T>(std::forward<Args>(args)...)));
     }
     // Attaches the component; on an active object in a running scene it wakes at once.
@@ -76,7 +82,13 @@ public:
 private:
     friend class Scene;
     void propagateActivation(bool on);
+    // The cached activeInHierarchy of this object and, where it changes, its subtree,
+    // and the scene's hook lists with them.
+    void updateHierarchyState();
+    void refreshHooks();
     friend class Engine;
+    friend class Transform;
+    friend class HookLists;
     friend class SceneLoader;
     friend class SceneBuilder;
     friend class Component;
@@ -88,6 +100,9 @@ private:
     bool isTemplate_ = false;
     bool destroyPending_ = false;
     bool live_ = false; // in a running scene: activation changes call the hooks
+    bool activeInHierarchy_ = true;
+    bool listed_ = false;         // on the scene's object list, so on its hook lists
+    std::uint64_t number_ = 0;    // creation order in the scene (kept when others are removed)
     Scene* scene_ = nullptr;
     size_t sceneIndex_ = 0; // slot in the owning scene's object list
     Transform* transform_ = nullptr;

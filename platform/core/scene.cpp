@@ -34,9 +34,12 @@ Scene::~Scene() {
 GameObject& Scene::adopt(std::unique_ptr<GameObject> object, Transform* parent) {
     object->scene_ = this;
     object->sceneIndex_ = objects_.size();
-    if (parent) object->transform().SetParent(parent, false);
+    object->number_ = objectsCreated_++;
+    object->listed_ = true;
     GameObject& ref = *object;
     objects_.push_back(std::move(object));
+    if (parent) ref.transform().SetParent(parent, false);
+    ref.updateHierarchyState();
     return ref;
 }
 
@@ -51,6 +54,7 @@ GameObject& Scene::createTemplate(const std::string& templateName, std::string r
     auto root = std::make_unique<GameObject>(std::move(rootName));
     root->isTemplate_ = true;
     root->scene_ = this;
+    root->updateHierarchyState();
     GameObject& ref = *root;
     templateObjects_.push_back(std::move(root));
     templates_[templateName] = &ref;
@@ -61,6 +65,7 @@ GameObject& Scene::createTemplateChild(GameObject& parent, std::string name) {
     auto child = std::make_unique<GameObject>(std::move(name));
     child->isTemplate_ = true;
     child->scene_ = this;
+    child->updateHierarchyState();
     child->transform().SetParent(&parent.transform(), false);
     GameObject& ref = *child;
     templateObjects_.push_back(std::move(child));
@@ -88,6 +93,7 @@ GameObject& Scene::copyTree(const GameObject& source, Transform* parent, RefRema
     t.localRotation_ = st.localRotation_;
     t.localScale_ = st.localScale_;
     t.markWorldChanged();
+    t.touch();
     remap.add(source, target);
     remap.add(st, t);
     if (parent) t.SetParent(parent, false);
@@ -102,6 +108,7 @@ GameObject& Scene::copyTree(const GameObject& source, Transform* parent, RefRema
         remap.add(sc, *cc);
         target.components_.push_back(std::move(cc));
     }
+    target.refreshHooks();
     for (const Transform* child : st.children_) {
         copyTree(child->gameObject(), &t, remap, created);
     }
@@ -120,6 +127,7 @@ GameObject& Scene::Instantiate(const GameObject& original, const Vector3& positi
     root.transform().localPosition_ = position;
     root.transform().localRotation_ = glm::normalize(rotation);
     root.transform().markWorldChanged();
+    root.transform().touch();
     for (GameObject* o : created) {
         for (size_t i = 1; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];
@@ -177,7 +185,9 @@ void Scene::destroyNow(GameObject& object) {
     }
     object.transform().SetParent(nullptr, true);
     for (GameObject* o : subtree) {
+        hooks_.forget(*o);
         objects_[o->sceneIndex_].reset();
+        ++emptySlots_;
     }
 }
 
@@ -198,6 +208,8 @@ void Scene::flushDestroyed(double gameTime) {
             if (GameObject* o = ref.get()) destroyNow(*o);
         }
     }
+    if (emptySlots_ == 0) return;
+    emptySlots_ = 0;
     std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return !o; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->sceneIndex_ = i;
 }

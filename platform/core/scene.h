@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/game_object.h"
+#include "platform/core/hook_lists.h"
 #include "platform/math/math_types.h"
 
 #include <map>
@@ -78,6 +79,11 @@ public:
         return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
     }
 
+    // Per hook, the components the frame calls (see hook_lists.h).
+    const HookLists& hooks() const { return hooks_; }
+    // How many objects this scene has made so far (the next one's creation number).
+    std::uint64_t objectsCreated() const { return objectsCreated_; }
+
     // Every object slot in creation order; destroyed ones read null until the end of the frame.
     const std::vector<std::unique_ptr<GameObject>>& objects() const { return objects_; }
 
@@ -88,6 +94,7 @@ public:
 
 private:
     friend class SceneLoader;
+    friend class GameObject;
     GameObject& adopt(std::unique_ptr<GameObject> object, Transform* parent);
     GameObject& copyTree(const GameObject& source, Transform* parent, RefRemap& remap,
                          std::vector<GameObject*>& created);
@@ -96,6 +103,9 @@ private:
     std::string name_;
     int buildIndex_;
     bool running_ = false;
+    HookLists hooks_;
+    std::uint64_t objectsCreated_ = 0;
+    std::size_t emptySlots_ = 0; // destroyed objects' slots, closed at the end of the frame
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<std::unique_ptr<GameObject>> templateObjects_;
     std::map<std::string, GameObject*, std::less<>> templates_;

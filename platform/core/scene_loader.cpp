@@ -173,6 +173,7 @@ private:
             bool active = true;
             withPath(*this, "active", [&] { FieldCodec<bool>::read(o["active"], active, *this); });
             object->activeSelf_ = active;
+            object->updateHierarchyState();
         }
         Transform& t = object->transform();
         t.setLocalPosition(readVec3(*this, o, "position", Vector3(0.0f)));
@@ -209,6 +210,7 @@ private:
                 state.pending.push_back({component.get(), &c, cpath});
                 object->components_.push_back(std::move(component));
             }
+            object->refreshHooks();
         }
         if (o.contains("children")) {
             const Json& list = o["children"];

@@ -13,17 +13,29 @@ namespace platform {
 
 Transform::Transform(const Transform& other)
     : Component(other), localPosition_(other.localPosition_), localRotation_(other.localRotation_),
-      localScale_(other.localScale_) {}
+      localScale_(other.localScale_), poseStamp_(++poseClock_) {}
+
+std::uint64_t Transform::poseStamp() const {
+    std::uint64_t stamp = poseStamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) stamp = std::max(stamp, t->poseStamp_);
+    return stamp;
+}
+
+void Transform::watchPose() {
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+}
 
 void Transform::setLocalRotation(const Quaternion& q) {
     localRotation_ = glm::normalize(q);
     markWorldChanged();
+    touch();
 }
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const Vector3& degrees) {
     localRotation_ = Rotation::Euler(degrees);
     markWorldChanged();
+    touch();
 }
 
 Vector3 Transform::position() const {
@@ -33,6 +45,7 @@ Vector3 Transform::position() const {
 void Transform::setPosition(const Vector3& p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     markWorldChanged();
+    touch();
 }
 
 Quaternion Transform::rotation() const {
@@ -42,6 +55,7 @@ Quaternion Transform::rotation() const {
 void Transform::setRotation(const Quaternion& q) {
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
     markWorldChanged();
+    touch();
 }
 
 Vector3 Transform::eulerAngles() const { return Rotation::ToEuler(rotation()); }
@@ -110,6 +124,7 @@ void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
     if (relativeTo == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * delta);
         markWorldChanged();
+        touch();
     } else {
         setRotation(delta * rotation());
     }
@@ -130,10 +145,15 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     markWorldChanged();
+    if (watchedBelow_) {
+        for (Transform* t = parent_; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+    }
     if (worldPositionStays) {
         setPosition(worldPos);
         setRotation(worldRot);
     }
+    touch();
+    gameObject().updateHierarchyState();
 }
 
 Transform* Transform::GetChild(int index) const {

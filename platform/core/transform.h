@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/math/math_types.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,7 +16,7 @@ enum class Space { World, Self };
 
 class Transform : public Component {
 public:
-    Transform() = default;
+    Transform() : poseStamp_(++poseClock_) {}
     // Copies the local pose only; hierarchy links are rebuilt by whoever copies the tree.
     Transform(const Transform& other);
 
@@ -23,6 +24,7 @@ public:
     void setLocalPosition(const Vector3& p) {
         localPosition_ = p;
         markWorldChanged();
+        touch();
     }
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
@@ -30,6 +32,7 @@ public:
     void setLocalScale(const Vector3& s) {
         localScale_ = s;
         markWorldChanged();
+        touch();
     }
     Vector3 localEulerAngles() const;
     void setLocalEulerAngles(const Vector3& degrees);
@@ -69,6 +72,17 @@ public:
     // Descendant by a slash-separated path of child names; inactive ones are found too.
     Transform* Find(std::string_view path) const;
 
+    // Changes whenever this transform's world pose may have changed (its own pose, an
+    // ancestor's, its parent): whoever caches something derived from the world pose keeps
+    // the stamp it saw and looks again only when it differs.
+    // (The newest stamp along the way up: a move costs the same however many children follow.)
+    std::uint64_t poseStamp() const;
+    // Marks the transform as watched: from then on a change of its world pose also moves
+    // watchedChanges() on, so a watcher with many still transforms (the physics' static
+    // colliders) can tell at a glance that none of them moved.
+    void watchPose();
+    static std::uint64_t watchedChanges() { return watchedChanges_; }
+
 private:
     friend class GameObject;
     friend class Scene;
@@ -85,6 +99,15 @@ private:
     // Out of date implies out of date for every descendant, so marking stops at a stale object.
     mutable Matrix4 worldMatrix_{1.0f};
     mutable bool worldMatrixStale_ = true;
+    std::uint64_t poseStamp_;  // this transform's own last change
+    bool watchedBelow_ = false; // it, or a descendant, is watched
+    static inline std::uint64_t poseClock_ = 0;
+    static inline std::uint64_t watchedChanges_ = 0;
+
+    void touch() {
+        poseStamp_ = ++poseClock_;
+        if (watchedBelow_) ++watchedChanges_;
+    }
 };
 
 } // namespace platform

@@ -12,6 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/content_error.h"
+#include "platform/core/hook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -218,6 +219,7 @@ private:
 
 template <typename T> bool registerType(const char* name) {
     TypeInfo& info = TypeRegistry::instance().add(name, typeid(T));
+    detail::noteHooks(typeid(T), overriddenHooks<T>());
     info.create = [] { return std::make_unique<T>(); };
     info.clone = [](const Component& c) { return std::make_unique<T>(static_cast<const T&>(c)); };
     TypeBuilder<T> builder(info);

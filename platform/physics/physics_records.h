@@ -21,6 +21,7 @@ namespace detail {
 
 class PhysicsWorld;
 struct BodyRecord;
+struct StaticGroup;
 
 // What a collider is in the world right now.
 enum class ColliderRole { None, CompoundChild, Static, Trigger, Wheel };
@@ -34,7 +35,8 @@ struct ColliderRecord {
     bool dirty = true;             // role, owner or shape to be worked out again
     int childIndex = -1;           // in the body's compound
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btCollisionObject> object; // static colliders and triggers
+    std::unique_ptr<btCollisionObject> object; // static mesh and terrain colliders, and triggers
+    StaticGroup* group = nullptr;  // static primitives: the merged object they are a child of (childIndex)
     // Mesh and height-field data the shapes point into.
     std::vector<float> meshVertices;
     std::vector<int> meshIndices;
@@ -43,10 +45,26 @@ struct ColliderRecord {
     // Collider object pose the static object was built from (moved objects are followed).
     Vector3 lastPosition{0.0f};
     Quaternion lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::uint64_t lastStamp = 0; // the transform's pose stamp when the pose above was read
     // Pose of the collider object in the owning body's frame (triggers and wheels).
     Vector3 relPosition{0.0f};
     Quaternion relRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vector3 shapeOffset{0.0f}; // shape centre relative to the collider object, world-scaled, object axes
+};
+
+// The static primitives (boxes, spheres, capsules) of one surface material and one
+// 64 m square of ground, merged into one collision object: Bullet walks every object
+// of the world several times a sub-step, and every child of a compound a body
+// touches, so a level's thousands of posts and barriers cost as a few dozen small groups.
+struct StaticGroup {
+    static constexpr int kTag = 0x57a7; // the object's user index (its user pointer is the group)
+    static constexpr float kCell = 64.0f; // metres
+    float friction = 0.0f, restitution = 0.0f;
+    int cellX = 0, cellZ = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;
+    std::vector<ColliderRecord*> members; // by child index
+    bool inWorld = false;
 };
 
 struct BodyRecord {

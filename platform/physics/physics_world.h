@@ -90,6 +90,8 @@ private:
     void rebuildBody(BodyRecord& r);
     void placeCollider(ColliderRecord& c);
     void detachCollider(ColliderRecord& c);
+    void joinGroup(ColliderRecord& c);
+    void leaveGroup(ColliderRecord& c);
     void buildShape(ColliderRecord& c, bool forCompound);
     void removeBodyFromWorld(BodyRecord& r);
     void applySettings(BodyRecord& r);
@@ -139,7 +141,10 @@ private:
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints_;
     std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
     std::vector<ColliderRecord*> fixed_;   // static colliders and static triggers (followed if moved)
+    std::uint64_t fixedSeenChanges_ = 0;   // Transform::watchedChanges() when fixed_ was last looked at
+    bool fixedListChanged_ = true;
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
+    std::vector<std::unique_ptr<StaticGroup>> groups_; // merged static primitives, one per material
 
     // Trigger overlaps by (trigger id, other id): seen during this step / during the last.
     std::map<std::pair<std::uint64_t, std::uint64_t>, std::pair<ColliderRecord*, ColliderRecord*>>

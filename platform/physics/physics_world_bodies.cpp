@@ -180,7 +180,15 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
         r.appliedKinematic = rb.isKinematic;
         r.appliedMass = mass;
     }
-    b.setActivationState(DISABLE_DEACTIVATION);
+    // Wheeled and kinematic bodies never sleep (a wheel's suspension and a scripted move are
+    // forces Bullet does not see); the others sleep by Bullet's rules once they have lain
+    // still, and wake on a contact, a force, a velocity or a move.
+    if (!r.wheels.empty() || rb.isKinematic) {
+        b.forceActivationState(DISABLE_DEACTIVATION);
+    } else if (b.getActivationState() == DISABLE_DEACTIVATION) {
+        b.forceActivationState(ACTIVE_TAG);
+        b.setDeactivationTime(0.0f);
+    }
     // Cheap, and Bullet resets it whenever the body re-enters the world.
     b.setGravity(rb.useGravity && !rb.isKinematic ? btVector3(0, -Physics::gravityMagnitude, 0)
                                                   : btVector3(0, 0, 0));
@@ -208,6 +216,7 @@ void PhysicsWorld::teleport(BodyRecord& r, const Vector3& position, const Quater
     r.body->updateInertiaTensor();
     r.writtenPosition = position;
     r.writtenRotation = rotation;
+    r.body->activate(true);
     if (r.inWorld) world_->updateSingleAabb(r.body.get());
 }
 

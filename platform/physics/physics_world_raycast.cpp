@@ -6,6 +6,8 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
 #include <algorithm>
@@ -22,6 +24,11 @@ ColliderRecord* PhysicsWorld::colliderAt(const btCollisionObject* object, int ch
         if (!b || b->children.empty()) return nullptr;
         if (childIndex < 0 || childIndex >= static_cast<int>(b->children.size())) return b->children.front();
         return b->children[static_cast<size_t>(childIndex)];
+    }
+    if (object->getUserIndex() == StaticGroup::kTag) {
+        const auto* g = static_cast<const StaticGroup*>(object->getUserPointer());
+        if (childIndex < 0 || childIndex >= static_cast<int>(g->members.size())) return nullptr;
+        return g->members[static_cast<size_t>(childIndex)];
     }
     return static_cast<ColliderRecord*>(object->getUserPointer());
 }
@@ -44,11 +51,65 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         if (object == ignore) return false;
         if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
             return false;
+        if (object->getUserIndex() == StaticGroup::kTag) {
+            const_cast<LayerRayCallback*>(this)->group(*object);
+            return false;
+        }
         if (object->getCollisionShape()->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-            const_cast<LayerRayCallback*>(this)->exactBox(*object);
+            const_cast<LayerRayCallback*>(this)->exactBox(*object, -1, object->getWorldTransform(),
+                                                          static_cast<const btBoxShape&>(*object->getCollisionShape()));
             return false;
         }
         return true;
+    }
+    // The merged static primitives: only the children whose bounds the ray crosses, boxes
+    // exactly, the others by Bullet's test for their shape.
+    void group(const btCollisionObject& object) {
+        const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+        const btDbvt* tree = compound.getDynamicAabbTree();
+        if (!tree || !tree->m_root) return;
+        struct Leaves : btDbvt::ICollide {
+            LayerRayCallback* ray;
+            const btCollisionObject* object;
+            const btCompoundShape* compound;
+            void Process(const btDbvtNode* leaf) override {
+                const int child = leaf->dataAsInt;
+                const btCollisionShape* shape = compound->getChildShape(child);
+                const btTransform pose = object->getWorldTransform() * compound->getChildTransform(child);
+                if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                    ray->exactBox(*object, child, pose, static_cast<const btBoxShape&>(*shape));
+                    return;
+                }
+                // Bullet's own test of one child, its hit reported as the merged object's.
+                struct Forward : btCollisionWorld::RayResultCallback {
+                    LayerRayCallback* ray;
+                    const btCollisionObject* object;
+                    int child;
+                    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                               : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                        ray->consider(object, child, r.m_hitFraction, n);
+                        m_closestHitFraction = ray->m_closestHitFraction;
+                        return m_closestHitFraction;
+                    }
+                } forward;
+                forward.ray = ray;
+                forward.object = object;
+                forward.child = child;
+                forward.m_closestHitFraction = ray->m_closestHitFraction;
+                forward.m_flags = ray->m_flags;
+                btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, child);
+                btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), ray->from),
+                                                        btTransform(btQuaternion::getIdentity(), ray->to), &wrap,
+                                                        forward);
+            }
+        } leaves;
+        leaves.ray = this;
+        leaves.object = &object;
+        leaves.compound = &compound;
+        // The tree is in the merged object's frame, which is the world's.
+        const btTransform inv = object.getWorldTransform().inverse();
+        btDbvt::rayTest(tree->m_root, inv * from, inv * to, leaves);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
@@ -70,9 +131,8 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     }
     // Slab test in the box's own frame, in double precision. A ray starting inside misses,
     // as with Bullet's own test.
-    void exactBox(const btCollisionObject& object) {
-        const auto& box = static_cast<const btBoxShape&>(*object.getCollisionShape());
-        const btTransform inv = object.getWorldTransform().inverse();
+    void exactBox(const btCollisionObject& object, int child, const btTransform& pose, const btBoxShape& box) {
+        const btTransform inv = pose.inverse();
         const btVector3 o = inv * from, e = inv * to;
         const btVector3 half = box.getHalfExtentsWithMargin();
         double enter = -1e300, exit = 1e300;
@@ -93,7 +153,7 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         if (enterAxis < 0 || enter > exit || enter < 0.0 || enter > 1.0) return;
         btVector3 local(0, 0, 0);
         local[enterAxis] = btScalar(enterSign);
-        consider(&object, -1, btScalar(enter), object.getWorldTransform().getBasis() * local);
+        consider(&object, child, btScalar(enter), pose.getBasis() * local);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 // working out which body each collider belongs to (lazily, at the next step or query),
 // then bringing Bullet up to date with moved objects before a step.
 #include "platform/physics/physics_world.h"
+#include "platform/physics/sleep_aware_world.h"
 
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/wheel_collider.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace platform::detail {
 
@@ -39,7 +41,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+    world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(btVector3(0, -Physics::gravityMagnitude, 0));
     // Static boxes only get a new bounding box when they move (we tell Bullet then).
@@ -53,6 +55,9 @@ PhysicsWorld::~PhysicsWorld() {
     for (auto& [id, c] : colliders_) {
         if (c->object) world_->removeCollisionObject(c->object.get());
         c->collider->record_ = nullptr;
+    }
+    for (auto& g : groups_) {
+        if (g->inWorld) world_->removeCollisionObject(g->object.get());
     }
     for (auto& [id, b] : bodies_) {
         removeBodyFromWorld(*b);
@@ -173,6 +178,7 @@ BodyRecord* PhysicsWorld::ownerOf(const Collider& c) const {
 }
 
 void PhysicsWorld::detachCollider(ColliderRecord& c) {
+    leaveGroup(c);
     if (c.object) {
         world_->removeCollisionObject(c.object.get());
         c.object.reset();
@@ -197,6 +203,7 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     const Transform& t = c.transform();
     r.lastPosition = t.position();
     r.lastRotation = t.rotation();
+    r.lastStamp = t.poseStamp();
     if (dynamic_cast<WheelCollider*>(&c)) {
         if (!owner) return; // a wheel without a body does nothing
         r.role = ColliderRole::Wheel;
@@ -241,6 +248,10 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     buildShape(r, false);
     if (!r.shape) return;
     r.role = ColliderRole::Static;
+    if (r.shape->isConvex()) {
+        joinGroup(r);
+        return;
+    }
     r.object = std::make_unique<btCollisionObject>();
     r.object->setCollisionShape(r.shape.get());
     r.object->setCollisionFlags(r.object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
@@ -252,6 +263,67 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     world_->addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
                                btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     r.object->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::joinGroup(ColliderRecord& r) {
+    const PhysicMaterial& m = r.collider->material;
+    const int cellX = static_cast<int>(std::floor(r.lastPosition.x / StaticGroup::kCell));
+    const int cellZ = static_cast<int>(std::floor(r.lastPosition.z / StaticGroup::kCell));
+    StaticGroup* g = nullptr;
+    for (auto& candidate : groups_) {
+        if (candidate->friction == m.dynamicFriction && candidate->restitution == m.bounciness &&
+            candidate->cellX == cellX && candidate->cellZ == cellZ)
+            g = candidate.get();
+    }
+    if (!g) {
+        auto group = std::make_unique<StaticGroup>();
+        group->friction = m.dynamicFriction;
+        group->restitution = m.bounciness;
+        group->cellX = cellX;
+        group->cellZ = cellZ;
+        group->compound = std::make_unique<btCompoundShape>(true);
+        group->object = std::make_unique<btCollisionObject>();
+        group->object->setCollisionShape(group->compound.get());
+        group->object->setCollisionFlags(group->object->getCollisionFlags() | btCollisionObject::CF_STATIC_OBJECT);
+        group->object->setUserPointer(group.get());
+        group->object->setUserIndex(StaticGroup::kTag);
+        group->object->setFriction(m.dynamicFriction);
+        group->object->setRestitution(m.bounciness);
+        g = group.get();
+        groups_.push_back(std::move(group));
+    }
+    r.group = g;
+    r.childIndex = g->compound->getNumChildShapes();
+    g->compound->addChildShape(makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation),
+                               r.shape.get());
+    g->members.push_back(&r);
+    if (!g->inWorld) {
+        world_->addCollisionObject(g->object.get(), btBroadphaseProxy::StaticFilter,
+                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        g->object->setActivationState(ISLAND_SLEEPING);
+        g->inWorld = true;
+    } else {
+        world_->updateSingleAabb(g->object.get());
+    }
+}
+
+void PhysicsWorld::leaveGroup(ColliderRecord& r) {
+    StaticGroup* g = r.group;
+    if (!g) return;
+    // Bullet moves the last child into the gap; the member list follows.
+    const int index = r.childIndex;
+    g->compound->removeChildShapeByIndex(index);
+    g->members[static_cast<size_t>(index)] = g->members.back();
+    g->members[static_cast<size_t>(index)]->childIndex = index;
+    g->members.pop_back();
+    r.group = nullptr;
+    r.childIndex = -1;
+    if (g->members.empty()) {
+        world_->removeCollisionObject(g->object.get());
+        g->inWorld = false;
+    } else {
+        world_->updateSingleAabb(g->object.get());
+    }
 }
 
 void PhysicsWorld::markDirty(ColliderRecord& c) {
@@ -273,11 +345,15 @@ void PhysicsWorld::resolve() {
         pending_.clear();
         // The per-step lists, in registration order.
         fixed_.clear();
+        fixedListChanged_ = true;
         riders_.clear();
         for (auto& [id, c] : colliders_) {
-            if (c->role == ColliderRole::Static || (c->role == ColliderRole::Trigger && !c->body))
+            if (c->role == ColliderRole::Static || (c->role == ColliderRole::Trigger && !c->body)) {
                 fixed_.push_back(c.get());
-            else if (c->role == ColliderRole::Trigger) riders_.push_back(c.get());
+                c->collider->transform().watchPose();
+            } else if (c->role == ColliderRole::Trigger) {
+                riders_.push_back(c.get());
+            }
         }
     }
     for (auto& [id, b] : bodies_) {
@@ -311,13 +387,26 @@ void PhysicsWorld::sync() {
             }
         }
     }
+    // Nothing watched moved since the last look (and the list is the same): no static
+    // collider needs looking at.
+    if (Transform::watchedChanges() == fixedSeenChanges_ && !fixedListChanged_) return;
+    fixedSeenChanges_ = Transform::watchedChanges();
+    fixedListChanged_ = false;
     for (ColliderRecord* c : fixed_) {
         const Transform& t = c->collider->transform();
+        // Most of a level never moves: its pose is read again only once its transform says so.
+        if (t.poseStamp() == c->lastStamp) continue;
+        c->lastStamp = t.poseStamp();
         const Vector3 p = t.position();
         const Quaternion q = t.rotation();
         if (p == c->lastPosition && q == c->lastRotation) continue;
         c->lastPosition = p;
         c->lastRotation = q;
+        if (c->group) {
+            c->group->compound->updateChildTransform(c->childIndex, makeTransform(p + q * c->shapeOffset, q));
+            world_->updateSingleAabb(c->group->object.get());
+            continue;
+        }
         c->object->setWorldTransform(makeTransform(p + q * c->shapeOffset, q));
         world_->updateSingleAabb(c->object.get());
     }

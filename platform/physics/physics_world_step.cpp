@@ -115,6 +115,13 @@ void PhysicsWorld::subStep(float h, int index, int count) {
             world_->updateSingleAabb(&body);
             continue;
         }
+        if (!body.isActive()) {
+            // Asleep, so at rest (Bullet zeroes a sleeping body's velocities): nothing to do
+            // unless this step pushes it.
+            const Vector3 none(0.0f);
+            if (r.force == none && r.acceleration == none && r.torque == none && r.angularAcceleration == none) continue;
+            body.activate(true);
+        }
         body.updateInertiaTensor();
         // This step's forces, spread over its sub-steps.
         btVector3 dv = toBt(r.force * body.getInvMass() + r.acceleration) * h;

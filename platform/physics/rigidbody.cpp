@@ -33,6 +33,12 @@ void FieldCodec<RigidbodyInterpolation>::read(const Json& j, RigidbodyInterpolat
 
 namespace {
 btRigidBody* bulletBody(detail::BodyRecord* r) { return r ? r->body.get() : nullptr; }
+// The body about to be pushed or given a velocity: a sleeping one wakes first.
+btRigidBody* wokenBody(detail::BodyRecord* r) {
+    btRigidBody* b = bulletBody(r);
+    if (b) b->activate(true);
+    return b;
+}
 } // namespace
 
 Rigidbody::Rigidbody(const Rigidbody& other)
@@ -59,9 +65,14 @@ Vector3 Rigidbody::velocity() const {
     return velocity_;
 }
 
+bool Rigidbody::IsSleeping() const {
+    const btRigidBody* b = bulletBody(record_);
+    return b && b->getActivationState() == ISLAND_SLEEPING;
+}
+
 void Rigidbody::setVelocity(Vector3 v) {
     velocity_ = v;
-    if (btRigidBody* b = bulletBody(record_); b && !isKinematic) b->setLinearVelocity(detail::toBt(v));
+    if (btRigidBody* b = wokenBody(record_); b && !isKinematic) b->setLinearVelocity(detail::toBt(v));
 }
 
 Vector3 Rigidbody::angularVelocity() const {
@@ -71,7 +82,7 @@ Vector3 Rigidbody::angularVelocity() const {
 
 void Rigidbody::setAngularVelocity(Vector3 w) {
     angularVelocity_ = w;
-    if (btRigidBody* b = bulletBody(record_); b && !isKinematic) {
+    if (btRigidBody* b = wokenBody(record_); b && !isKinematic) {
         b->setAngularVelocity(detail::toBt(w) * b->getAngularFactor());
     }
 }
@@ -125,7 +136,7 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
     if (isKinematic) return;
     const float m = std::max(mass, 1e-6f);
-    btRigidBody* b = bulletBody(record_);
+    btRigidBody* b = wokenBody(record_);
     switch (mode) {
     case ForceMode::Force:
         if (record_) record_->force += force;
@@ -146,7 +157,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
     if (isKinematic || freezeRotation) return;
-    btRigidBody* b = bulletBody(record_);
+    btRigidBody* b = wokenBody(record_);
     switch (mode) {
     case ForceMode::Force:
         if (record_) record_->torque += torque;
@@ -183,6 +194,7 @@ void Rigidbody::AddForceAtPosition(Vector3 force, Vector3 worldPoint, ForceMode 
 
 void Rigidbody::MovePosition(Vector3 position) {
     if (record_) {
+        wokenBody(record_);
         record_->hasMoveTarget = true;
         record_->moveTarget = position;
     } else {
@@ -192,6 +204,7 @@ void Rigidbody::MovePosition(Vector3 position) {
 
 void Rigidbody::MoveRotation(Quaternion rotation) {
     if (record_) {
+        wokenBody(record_);
         record_->hasRotateTarget = true;
         record_->rotateTarget = glm::normalize(rotation);
     } else {

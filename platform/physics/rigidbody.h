@@ -5,7 +5,8 @@
 // Field writes take effect at the next physics step. A script write to the
 // object's Transform (the restart) is noticed at the next step: the body is
 // placed there, velocity kept, and interpolation starts afresh from there.
-// Bodies never sleep. Without colliders the body has the inertia of a solid
+// A body without wheels sleeps once it has lain still (Bullet's rules) and wakes on a
+// contact, a force, a velocity or a move. Without colliders the body has the inertia of a solid
 // 0.5 m ball of its mass and its centre of mass at the object's origin.
 #pragma once
 
@@ -50,6 +51,8 @@ public:
     // it reads the physics pose.
     RigidbodyInterpolation interpolation = RigidbodyInterpolation::None;
 
+    // Asleep: lying still, not simulated until something touches or pushes it.
+    bool IsSleeping() const;
     Vector3 velocity() const;
     void setVelocity(Vector3 v);
     Vector3 angularVelocity() const; // rad/s, world

@@ -3,7 +3,9 @@
 
 #include "platform/ui/screen.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -16,18 +18,37 @@ void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("depth", &Camera::depth);
 }
 
+std::vector<Camera*>& Camera::live() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void Camera::OnEnable() { live().push_back(this); }
+void Camera::OnDisable() { std::erase(live(), this); }
+
+namespace {
+// Where the camera comes in the scene's order: its object's, then its place on the object.
+std::pair<std::uint64_t, std::size_t> sceneOrder(const Camera& camera) {
+    const auto& components = camera.gameObject().components();
+    std::size_t slot = 0;
+    while (slot < components.size() && components[slot].get() != &camera) ++slot;
+    return {camera.gameObject().creationNumber(), slot};
+}
+} // namespace
+
 Camera* Camera::main() {
     Engine* engine = Engine::current();
     Scene* scene = engine ? engine->activeScene() : nullptr;
     if (!scene) return nullptr;
+    // The highest depth; of equals, the last in the scene's order.
     Camera* best = nullptr;
-    for (const auto& object : scene->objects()) {
-        if (!object || object->isDestroyPending() || !object->activeInHierarchy()) continue;
-        for (Camera* camera : object->GetComponents<Camera>()) {
-            if (!camera->enabled()) continue;
-            if (best && camera->depth < best->depth) continue;
+    for (Camera* camera : live()) {
+        const GameObject& object = camera->gameObject();
+        if (object.scene() != scene || object.isDestroyPending() || !object.activeInHierarchy() || !camera->enabled())
+            continue;
+        if (!best || camera->depth > best->depth ||
+            (camera->depth == best->depth && sceneOrder(*camera) > sceneOrder(*best)))
             best = camera;
-        }
     }
     return best;
 }

@@ -5,6 +5,8 @@
 
 #include "platform/core/core.h"
 
+#include <vector>
+
 namespace platform {
 
 struct Ray {
@@ -28,6 +30,14 @@ public:
     // The ray from the camera through a point of the screen (pixels, origin lower left),
     // for a picture of Screen::width() by Screen::height().
     Ray ScreenPointToRay(Vector2 screenPoint) const;
+
+    // Switched on and off cameras join and leave the list main() looks through (it is
+    // asked every frame by scripts; walking the whole scene for it grew with the scenery).
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    static std::vector<Camera*>& live();
 };
 
 } // namespace platform

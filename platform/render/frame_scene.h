@@ -31,6 +31,9 @@ struct DrawItem {
     Matrix4 model{1.0f};
     Material material;
     bool castShadows = true;
+    // False for a mesh with no rigid body at or above it: scenery the renderer may merge
+    // with others of its look (StaticBatches); one that moves anyway breaks its batch up.
+    bool movable = true;
     std::string objectName; // for tests and diagnostics
 };
 

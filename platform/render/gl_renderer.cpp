@@ -4,6 +4,7 @@
 #include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_skinned_meshes.h"
+#include "platform/render/texture_cache.h"
 #include "platform/core/log.h"
 
 #include <GLES3/gl3.h>
@@ -52,6 +53,37 @@ void boundingSphere(const Matrix4& model, const Vector3& lo, const Vector3& hi, 
     radius = glm::length(hi - lo) * 0.5f * scale;
 }
 
+// What a shadow map was drawn from, to see whether it can be kept: matrix entries rounded
+// to 1/256 (4 mm of translation), so a caster that moves less than that keeps its shadow.
+class ShadowKey {
+public:
+    void add(const Matrix4& m) {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) mix(static_cast<std::uint64_t>(std::llround(m[c][r] * 256.0f)));
+    }
+    void add(const std::string& s) {
+        for (char ch : s) mix(static_cast<unsigned char>(ch));
+        mix(0xff);
+    }
+    std::uint64_t value() const { return hash_; }
+
+private:
+    void mix(std::uint64_t v) {
+        hash_ ^= v;
+        hash_ *= 0x100000001b3ull;
+    }
+    std::uint64_t hash_ = 0xcbf29ce484222325ull;
+};
+
+bool isSoftwareRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    for (const char* soft : {"llvmpipe", "softpipe", "SwiftShader", "swrast"}) {
+        if (renderer.find(soft) != std::string::npos) return true;
+    }
+    return false;
+}
+
 unsigned program(const char* vs, const char* fs, const char* name) {
     std::string error;
     const unsigned p = gl::buildProgram(vs, fs, error);
@@ -66,6 +98,9 @@ GlRenderer::GlRenderer() {
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
+    upscaleProgram_ = program(gl::upscaleVertexShader, gl::upscaleFragmentShader, "upscale");
+    overlayProgram_ = program(gl::overlayVertexShader, gl::lineFragmentShader, "overlay");
+    softwareGl_ = isSoftwareRenderer();
     decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
     auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
@@ -120,7 +155,9 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, lineProgram_}) glDeleteProgram(p);
+    for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
+        glDeleteProgram(p);
+    }
 }
 
 void GlRenderer::setQuality(const QualityLevel& level) {
@@ -177,7 +214,7 @@ const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
 unsigned GlRenderer::texture(const std::string& name) {
     auto it = textures_.find(name);
     if (it != textures_.end()) return it->second;
-    const TextureImage image = TextureGenerator::generate(name);
+    const TextureImage image = TextureCache::get(name);
     unsigned id = 0;
     if (!image.empty()) {
         glGenTextures(1, &id);
@@ -201,12 +238,13 @@ void GlRenderer::releaseTargets() {
     glDeleteRenderbuffers(1, &msaaColor_);
     glDeleteRenderbuffers(1, &msaaDepth_);
     glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteRenderbuffers(1, &resolveColor_);
+    glDeleteTextures(1, &resolveColor_);
     glDeleteRenderbuffers(1, &resolveDepth_);
     glDeleteFramebuffers(1, &shadowFbo_);
     glDeleteTextures(1, &shadowTexture_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = resolveFbo_ = resolveColor_ = resolveDepth_ = shadowFbo_ = shadowTexture_ = 0;
     haveFrame_ = false;
+    shadowValid_ = false;
 }
 
 void GlRenderer::ensureTargets(int width, int height) {
@@ -216,7 +254,9 @@ void GlRenderer::ensureTargets(int width, int height) {
     height_ = height;
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    samples_ = std::min(quality_.msaaSamples, static_cast<int>(maxSamples));
+    // On a software rasteriser every sample is shaded work on the CPU, for edges a quarter of
+    // a pixel smoother: not worth it there.
+    samples_ = softwareGl_ ? 0 : std::min(quality_.msaaSamples, static_cast<int>(maxSamples));
     shadowSize_ = quality_.shadowMapSize;
 
     auto renderbuffer = [&](GLenum format, int samples) {
@@ -228,8 +268,16 @@ void GlRenderer::ensureTargets(int width, int height) {
     };
     glGenFramebuffers(1, &resolveFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
-    resolveColor_ = renderbuffer(GL_RGBA8, 0);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, resolveColor_);
+    // A texture, so that a view drawn smaller than the window can be sampled up to it.
+    glGenTextures(1, &resolveColor_);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, resolveColor_, 0);
     if (samples_ == 0) {
         resolveDepth_ = renderbuffer(GL_DEPTH_COMPONENT24, 0);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, resolveDepth_);
@@ -286,30 +334,55 @@ void GlRenderer::ensureTargets(int width, int height) {
     targetsDirty_ = false;
 }
 
-void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade) {
+void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
+                               const Matrix4& lightViewProjection) {
+    ShadowKey key;
+    key.add(nearLightViewProjection);
+    key.add(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows) continue;
+        key.add(item.meshKey);
+        key.add(item.model);
+    }
+    for (const SkinnedDrawItem& item : frame.skinned) {
+        if (!item.castShadows) continue;
+        key.add(item.meshKey);
+        key.add(item.model);
+        for (const Matrix4& bone : item.palette) key.add(bone);
+    }
+    if (shadowValid_ && key.value() == shadowKey_) return; // nothing that casts has moved
+    shadowKey_ = key.value();
+    shadowValid_ = true;
+    ++shadowPasses_;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    if (cascade == 0) glClear(GL_DEPTH_BUFFER_BIT); // both halves
-    glViewport(cascade * shadowSize_, 0, shadowSize_, shadowSize_);
+    glViewport(0, 0, 2 * shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT); // both cascades
     glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram_);
     const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    const Frustum frustum(lightViewProjection);
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows) continue;
-        const GpuMesh& m = mesh(item);
-        if (m.indexCount == 0) continue;
-        Vector3 centre;
-        float radius;
-        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
-        if (!frustum.sees(centre, radius)) continue;
-        const Matrix4 lightModel = lightViewProjection * item.model;
-        glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
-        glBindVertexArray(m.vao);
-        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+    // The near cascade in the left half of the map, the far one in the right.
+    int cascade = 0;
+    for (const Matrix4* box : {&nearLightViewProjection, &lightViewProjection}) {
+        glViewport(cascade++ * shadowSize_, 0, shadowSize_, shadowSize_);
+        glUseProgram(shadowProgram_);
+        const Frustum frustum(*box);
+        for (const DrawItem& item : frame.items) {
+            if (!item.castShadows) continue;
+            const GpuMesh& m = mesh(item);
+            if (m.indexCount == 0) continue;
+            Vector3 centre;
+            float radius;
+            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
+            if (!frustum.sees(centre, radius)) continue;
+            const Matrix4 lightModel = *box * item.model;
+            glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        skinned_->drawShadows(frame.skinned, *box);
     }
-    skinned_->drawShadows(frame.skinned, lightViewProjection);
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -350,9 +423,11 @@ Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, 
 
 void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
                          const Vector3& toSun) {
-    // Behind everything, without touching depth.
+    // Last, behind everything: only the pixels nothing else covered (depth still at the
+    // far plane, where the sky's triangle lies) are shaded.
     const Environment& env = frame.environment;
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glUseProgram(skyProgram_);
@@ -370,6 +445,7 @@ void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Mat
     glUniform1f(glGetUniformLocation(skyProgram_, "uExposure"), env.exposure);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
 }
 
 void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
@@ -415,7 +491,16 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
 }
 
 void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+    // Nearest first, so that the depth test turns away the pixels of what lies behind
+    // before they are shaded.
     const Frustum frustum(viewProjection);
+    struct Visible {
+        const DrawItem* item;
+        const GpuMesh* mesh;
+        float distance;
+    };
+    std::vector<Visible> visible;
+    visible.reserve(frame.items.size());
     for (const DrawItem& item : frame.items) {
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0) continue;
@@ -423,6 +508,13 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         float r;
         boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
         if (!frustum.sees(centre, r)) continue;
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
+    }
+    std::stable_sort(visible.begin(), visible.end(),
+                     [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    for (const Visible& v : visible) {
+        const DrawItem& item = *v.item;
+        const GpuMesh& m = *v.mesh;
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
         glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
@@ -478,11 +570,11 @@ void GlRenderer::present(int width, int height) {
     if (samples_ > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    presentTo(0, width, height);
+    windowWidth_ = width;
+    windowHeight_ = height;
     // Leave the window's framebuffer bound for whatever draws over the 3D view.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -490,7 +582,11 @@ void GlRenderer::present(int width, int height) {
 void GlRenderer::render(const FrameScene& frame, int width, int height) {
     width = std::max(width, 1);
     height = std::max(height, 1);
-    ensureTargets(width, height);
+    // The 3D view is drawn at the quality's fraction of the window and stretched up to it.
+    const float scale = std::clamp(quality_.renderScale, 0.5f, 1.0f);
+    const int viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    ensureTargets(viewWidth, viewHeight);
     const Environment& env = frame.environment;
     const Vector3 toSun = -glm::normalize(frame.sun.direction);
     const float farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
@@ -511,32 +607,98 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     // About one and a half texels of each cascade, in metres.
     shadowNormalOffset_ = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
                                           : Vector2(0.0f);
-    if (shadows) {
-        renderShadows(frame, nearLightViewProjection_, 0);
-        renderShadows(frame, lightViewProjection, 1);
-    }
+    if (shadows) renderShadows(frame, nearLightViewProjection_, lightViewProjection);
 
     glBindFramebuffer(GL_FRAMEBUFFER, samples_ > 0 ? msaaFbo_ : resolveFbo_);
-    glViewport(0, 0, width, height);
+    glViewport(0, 0, viewWidth, viewHeight);
     glDepthMask(GL_TRUE);
     glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastDraws_ = 0;
 
     if (frame.view.valid) {
-        drawSky(frame, view, projection, toSun);
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawItems(frame, viewProjection);
         drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
-        // Marks last: they blend over the ground and whatever stands on it, never over the sky.
+        // Marks after the solid things: they blend over the ground and whatever stands on it,
+        // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, farClip);
         lastDraws_ += static_cast<std::size_t>(decals_->draw(
             frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
+        drawSky(frame, view, projection, toSun);
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);
     present(width, height);
     haveFrame_ = true;
+}
+
+// The frame into the window: copied as it is at full size; drawn smaller, sampled up and
+// sharpened, except on software GL, where the five samples a pixel of the sharpening cost
+// twenty times the plain bilinear copy (llvmpipe: 90 ms against 4 at 1280x720).
+void GlRenderer::presentTo(unsigned framebuffer, int width, int height) {
+    if ((width == width_ && height == height_) || softwareGl_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          width == width_ && height == height_ ? GL_NEAREST : GL_LINEAR);
+        return;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(upscaleProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, resolveColor_);
+    glUniform1i(glGetUniformLocation(upscaleProgram_, "uFrame"), 0);
+    glUniform2f(glGetUniformLocation(upscaleProgram_, "uTexel"), 1.0f / static_cast<float>(width_),
+                1.0f / static_cast<float>(height_));
+    glUniform1f(glGetUniformLocation(upscaleProgram_, "uSharpness"), 0.6f);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void GlRenderer::drawFrameGraph(const std::vector<float>& frameMilliseconds, int width, int height) {
+    if (frameMilliseconds.empty() || width <= 0 || height <= 0) return;
+    // 2 px a frame from the lower left, 4 px a millisecond; green within 1/60 s, amber within
+    // 1/30 s, red beyond.
+    constexpr float kLeft = 8.0f, kBottom = 8.0f, kPerFrame = 2.0f, kPerMs = 4.0f;
+    std::vector<float> data;
+    auto line = [&data](float x0, float y0, float x1, float y1, const Vector3& c) {
+        data.insert(data.end(), {x0, y0, c.r, c.g, c.b, x1, y1, c.r, c.g, c.b});
+    };
+    const float right = kLeft + kPerFrame * static_cast<float>(frameMilliseconds.size());
+    for (std::size_t i = 0; i < frameMilliseconds.size(); ++i) {
+        const float ms = std::min(frameMilliseconds[i], 100.0f);
+        const Vector3 colour = ms <= 1000.0f / 60.0f ? Vector3(0.2f, 0.9f, 0.3f)
+                             : ms <= 1000.0f / 30.0f ? Vector3(1.0f, 0.75f, 0.1f)
+                                                     : Vector3(1.0f, 0.2f, 0.15f);
+        const float x = kLeft + kPerFrame * static_cast<float>(i) + 0.5f;
+        line(x, kBottom, x, kBottom + ms * kPerMs, colour);
+    }
+    for (float budget : {1000.0f / 60.0f, 1000.0f / 30.0f}) {
+        line(kLeft, kBottom + budget * kPerMs, right, kBottom + budget * kPerMs, Vector3(1.0f));
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glUseProgram(overlayProgram_);
+    glUniform2f(glGetUniformLocation(overlayProgram_, "uScreen"), static_cast<float>(width), static_cast<float>(height));
+    glBindVertexArray(lineVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, lineVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    // The line buffer's layout is 3 + 3 floats; the graph's is 2 + 3.
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 5 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 5 * sizeof(float), reinterpret_cast<void*>(2 * sizeof(float)));
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(data.size() / 5));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindVertexArray(0);
+    glEnable(GL_DEPTH_TEST);
 }
 
 void GlRenderer::drawLines(const FrameScene& frame, const Matrix4& viewProjection) {
@@ -584,9 +746,23 @@ TextureImage readPixels(unsigned framebuffer, int width, int height) {
 
 } // namespace
 
-TextureImage GlRenderer::readLastFrame() const {
+TextureImage GlRenderer::readLastFrame() {
     if (!haveFrame_) return {};
-    return readPixels(resolveFbo_, width_, height_);
+    if (windowWidth_ == width_ && windowHeight_ == height_) return readPixels(resolveFbo_, width_, height_);
+    // Drawn smaller: present it once more into a target of the window's size and read that.
+    unsigned fbo = 0, colour = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, windowWidth_, windowHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    presentTo(fbo, windowWidth_, windowHeight_);
+    TextureImage image = readPixels(fbo, windowWidth_, windowHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &colour);
+    return image;
 }
 
 TextureImage GlRenderer::readWindow(int width, int height) const {

@@ -32,8 +32,8 @@ public:
     void setQuality(const QualityLevel& level);
     // Draws the frame at this size (pixels) and leaves it in the window's framebuffer.
     void render(const FrameScene& frame, int width, int height);
-    // The last rendered 3D frame, top row first, RGBA. Empty before the first frame.
-    TextureImage readLastFrame() const;
+    // The last rendered 3D frame at the window's size, top row first, RGBA. Empty before the first frame.
+    TextureImage readLastFrame();
     // What the window's framebuffer holds now (the 3D frame and whatever was drawn over
     // it), before the buffers are swapped.
     TextureImage readWindow(int width, int height) const;
@@ -41,9 +41,16 @@ public:
     void finish();
     // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
     void forgetMeshes();
+    // Over the window's framebuffer: the last frames' times (ms, oldest first) as bars
+    // against lines at 1/60 s and 1/30 s.
+    void drawFrameGraph(const std::vector<float>& frameMilliseconds, int width, int height);
+    // Software GL (llvmpipe and the like): multisampling is dropped there, it costs more than it gives.
+    bool softwareGl() const { return softwareGl_; }
 
     std::size_t cachedMeshCount() const { return meshes_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
+    // Shadow map passes drawn so far (it is kept while the sun's box and the casters hold still).
+    long long shadowPasses() const { return shadowPasses_; }
 
 private:
     struct GpuMesh {
@@ -55,8 +62,10 @@ private:
     unsigned texture(const std::string& name);
     void ensureTargets(int width, int height);
     void releaseTargets();
-    // Into one half of the shadow map: cascade 0 (near, left) or 1 (far, right).
-    void renderShadows(const FrameScene& frame, const Matrix4& lightViewProjection, int cascade);
+    // Both cascades into their halves of the shadow map (near left, far right), unless
+    // nothing that casts has moved since the last time.
+    void renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
+                       const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
     // The steps of render, in order.
     // The shadow box of `radius` metres whose middle is `ahead` metres in front of the camera.
@@ -69,8 +78,11 @@ private:
     void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
                      const Vector3& toSun, float farClip, bool shadows);
     void present(int width, int height);
+    // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
+    void presentTo(unsigned framebuffer, int width, int height);
 
-    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0;
+    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
+             overlayProgram_ = 0;
     std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
@@ -81,9 +93,14 @@ private:
     bool targetsDirty_ = true;
     int width_ = 0, height_ = 0, samples_ = 0, shadowSize_ = 0;
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;   // multisampled target, when used
-    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame
+    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame (a texture)
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
+    std::uint64_t shadowKey_ = 0; // what the shadow map holds: the sun's box and the casters' poses
+    bool shadowValid_ = false;
+    long long shadowPasses_ = 0;
+    bool softwareGl_ = false;
     bool haveFrame_ = false;
+    int windowWidth_ = 0, windowHeight_ = 0; // the size the last frame was presented at
     // This frame's near shadow cascade and the normal offsets (metres) of both cascades.
     Matrix4 nearLightViewProjection_{1.0f};
     Vector2 shadowNormalOffset_{0.0f};

@@ -248,6 +248,50 @@ void main() {
 }
 )";
 
+// The 3D view drawn at a reduced size, stretched to the window and sharpened: the
+// bilinear sample less a little of its four neighbours' blur, clamped to their range
+// so edges do not ring.
+const char* const upscaleVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const upscaleFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+uniform vec2 uTexel;
+uniform float uSharpness;
+out vec4 fragColor;
+void main() {
+    vec3 c = texture(uFrame, vUv).rgb;
+    vec3 n = texture(uFrame, vUv + vec2(0.0, uTexel.y)).rgb;
+    vec3 s = texture(uFrame, vUv - vec2(0.0, uTexel.y)).rgb;
+    vec3 e = texture(uFrame, vUv + vec2(uTexel.x, 0.0)).rgb;
+    vec3 w = texture(uFrame, vUv - vec2(uTexel.x, 0.0)).rgb;
+    vec3 lo = min(c, min(min(n, s), min(e, w)));
+    vec3 hi = max(c, max(max(n, s), max(e, w)));
+    vec3 sharp = c + (c - (n + s + e + w) * 0.25) * uSharpness;
+    fragColor = vec4(clamp(sharp, lo, hi), 1.0);
+}
+)";
+
+// Frame-time graph: screen-space lines in pixels.
+const char* const overlayVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec3 aColor;
+uniform vec2 uScreen;
+out vec3 vColor;
+void main() {
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
 const char* const lineVertexShader = R"(#version 300 es
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aColor;

@@ -15,6 +15,9 @@ extern const char* const skyVertexShader;
 extern const char* const skyFragmentShader;
 extern const char* const lineVertexShader;
 extern const char* const lineFragmentShader;
+extern const char* const upscaleVertexShader;
+extern const char* const upscaleFragmentShader;
+extern const char* const overlayVertexShader;
 
 // Compiles and links; on failure returns 0 and puts the driver's log in `error`.
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error);

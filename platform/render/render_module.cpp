@@ -22,16 +22,29 @@ void RenderModule::setTargetSize(int width, int height) {
 
 void RenderModule::render(Engine&, Scene& scene) {
     renderer_->setQuality(QualitySettings::current());
-    const FrameScene frame = SceneCollector::collect(scene);
+    FrameScene frame = SceneCollector::collect(scene);
+    batches_.apply(frame);
     renderer_->render(frame, width_, height_);
     ++framesDrawn_;
+    const auto now = std::chrono::steady_clock::now();
+    if (framesDrawn_ > 1) {
+        constexpr std::size_t kFrames = 300;
+        if (frameMilliseconds_.size() == kFrames) frameMilliseconds_.erase(frameMilliseconds_.begin());
+        frameMilliseconds_.push_back(std::chrono::duration<float, std::milli>(now - lastFrame_).count());
+    }
+    lastFrame_ = now;
 }
 
 void RenderModule::afterGUI(Engine& engine, Scene&) {
     if (const UiModule* ui = engine.module<UiModule>()) uiRenderer_->draw(ui->drawList(), width_, height_);
+    // Over everything, the UI included.
+    if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
 
-void RenderModule::sceneUnloading(Engine&, Scene&) { renderer_->forgetMeshes(); }
+void RenderModule::sceneUnloading(Engine&, Scene&) {
+    renderer_->forgetMeshes();
+    batches_.reset();
+}
 
 TextureImage RenderModule::readLastFrame() const { return renderer_->readLastFrame(); }
 

@@ -6,10 +6,13 @@
 
 #include "platform/core/engine.h"
 #include "platform/core/engine_module.h"
+#include "platform/render/static_batches.h"
 #include "platform/render/texture_generator.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -38,12 +41,20 @@ public:
     // The current GL context, for the start-up line: "OpenGL ES 3.2 Mesa ... | llvmpipe ...".
     static std::string contextDescription();
     long long framesDrawn() const { return framesDrawn_; }
+    // The frame-time graph over the view (the last 300 frames, wall-clock time from one
+    // drawn frame to the next).
+    void setFrameGraph(bool on) { frameGraph_ = on; }
+    bool frameGraph() const { return frameGraph_; }
 
 private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlUiRenderer> uiRenderer_;
+    StaticBatches batches_;
     int width_ = 1280, height_ = 720;
     long long framesDrawn_ = 0;
+    bool frameGraph_ = false;
+    std::vector<float> frameMilliseconds_;
+    std::chrono::steady_clock::time_point lastFrame_{};
 };
 
 // Adds the render module to the engine (after installGame, so the UI has built its

@@ -270,6 +270,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                     // Built at once in this frame if the renderer has no mesh for the key yet.
                     item.build = [renderer] { return renderer->buildMesh(); };
                     item.model = world;
+                    item.movable = object->GetComponentInParent<Rigidbody>() != nullptr;
                 }
                 item.material.color = renderer->color;
                 item.material.texture = renderer->texture;

@@ -14,6 +14,7 @@ struct QualityLevel {
     int msaaSamples;     // 0 = no multisampling
     float viewDistance;  // metres: far clip limit and where the fog closes
     float shadowRadius;  // metres around the camera that the shadow map covers
+    float renderScale;   // 0.5..1: the 3D view is drawn at this fraction of the window's size, then sharpened up
 };
 
 class QualitySettings {

@@ -13,6 +13,7 @@
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
+#include "platform/services/quality_settings.h"
 #include "platform/services/settings.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,9 @@ class DecalRender : public ::testing::Test {
 protected:
     DecalRender() {
         Settings::useMemory();
+        // The marks are judged pixel by pixel at the window's size: drawn at full size (the
+        // high level), so no upscaling softens their edges.
+        QualitySettings::SetQualityLevel(2);
         app::WindowConfig config;
         config.width = kWidth;
         config.height = kHeight;

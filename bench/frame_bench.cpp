@@ -1,0 +1,70 @@
+// Cost of one whole headless frame of the first level ("kestra_JS", bike spawned,
+// one 20 ms fixed step a frame) against the physics step alone in the same scene,
+// and the same frame with the scenery copied eight times over (objects with no
+// hooks: the frame should not grow with them). Measures only.
+#include "app/game_setup.h"
+#include "platform/core/core.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/physics_world.h"
+#include "platform/services/settings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace platform;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+double physicsStepSeconds = 0.0; // measured first, compared against by the frames
+
+std::unique_ptr<Engine> makeKestra(int sceneryCopies) {
+    Settings::useMemory();
+    auto engine = std::make_unique<Engine>();
+    app::installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    engine->scenes().LoadScene("kestra_JS");
+    engine->runFrame(kStep); // finishes the load
+    Scene& scene = *engine->activeScene();
+    if (GameObject* scenery = scene.Find("Scenery")) {
+        for (int i = 1; i < sceneryCopies; ++i) {
+            const Vector3 at = scenery->transform().position() + Vector3(0.0f, 0.0f, 400.0f * float(i));
+            scene.Instantiate(*scenery, at, scenery->transform().rotation());
+        }
+    }
+    for (int i = 0; i < 30; ++i) engine->runFrame(kStep); // spawn the bike, let it settle
+    return engine;
+}
+
+void KestraPhysicsStepAlone(benchmark::State& state) {
+    auto engine = makeKestra(1);
+    // What the physics module does in a fixed step: four 5 ms sub-steps.
+    auto& physics = engine->activeScene()->extension<detail::PhysicsWorld>();
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state) physics.step(kStep, 4);
+    physicsStepSeconds = std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
+}
+
+double timeFrames(benchmark::State& state, Engine& engine) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    for (auto _ : state) engine.runFrame(kStep);
+    return std::chrono::duration<double>(Clock::now() - start).count() / double(state.iterations());
+}
+
+void KestraHeadlessFrame(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    auto engine = makeKestra(copies);
+    const double perFrame = timeFrames(state, *engine);
+    state.counters["objects"] = double(engine->activeScene()->objects().size());
+    // Game seconds run per wall-clock second.
+    state.counters["realtime_ratio"] = kStep / perFrame;
+    if (physicsStepSeconds > 0.0) state.counters["x_physics_step"] = perFrame / physicsStepSeconds;
+}
+
+} // namespace
+
+BENCHMARK(KestraPhysicsStepAlone)->Unit(benchmark::kMicrosecond);
+BENCHMARK(KestraHeadlessFrame)->Arg(1)->Arg(8)->ArgName("scenery_copies")->Unit(benchmark::kMicrosecond);
