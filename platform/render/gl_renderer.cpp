@@ -307,8 +307,9 @@ void GlRenderer::ensureTargets(int width, int height) {
     if (shadowSize_ > 0) {
         glGenTextures(1, &shadowTexture_);
         glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-        // Two square cascades side by side.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, 2 * shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT,
+        // Two square cascades side by side: the far one full size, the near one half.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_ + shadowSize_ / 2, shadowSize_, 0,
+                     GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -355,17 +356,17 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLight
     shadowValid_ = true;
     ++shadowPasses_;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, 2 * shadowSize_, shadowSize_);
+    glViewport(0, 0, shadowSize_ + shadowSize_ / 2, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT); // both cascades
     glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProgram_);
     const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    // The near cascade in the left half of the map, the far one in the right.
-    int cascade = 0;
+    // The far cascade fills the left of the map, the near one a half-size square to its right.
     for (const Matrix4* box : {&nearLightViewProjection, &lightViewProjection}) {
-        glViewport(cascade++ * shadowSize_, 0, shadowSize_, shadowSize_);
+        if (box == &nearLightViewProjection) glViewport(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
+        else glViewport(0, 0, shadowSize_, shadowSize_);
         glUseProgram(shadowProgram_);
         const Frustum frustum(*box);
         for (const DrawItem& item : frame.items) {
@@ -402,7 +403,7 @@ constexpr float kLatestFogStart = 0.9f;
 
 } // namespace
 
-Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, float ahead) const {
+Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, float ahead, int texels) const {
     // An orthographic box along the sun around the part of the world just ahead of the
     // camera, moved in whole texels so shadow edges hold still as the camera moves.
     const Vector3 forward = frame.view.rotation * kForward;
@@ -413,7 +414,7 @@ Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, 
     const Vector3 up = std::abs(sunDir.y) > 0.99f ? kForward : kUp;
     const Matrix4 rotation = glm::lookAt(Vector3(0.0f), sunDir, up);
     Vector3 c = Vector3(rotation * Vector4(centre, 1.0f));
-    const float texel = 2.0f * radius / static_cast<float>(shadowSize_);
+    const float texel = 2.0f * radius / static_cast<float>(std::max(texels, 1));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const Matrix4 lightView =
@@ -601,11 +602,11 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     // Two cascades: a small sharp one round the bike and a wide one for the world ahead.
     const float radius = quality_.shadowRadius;
     const float nearRadius = std::min(kNearShadowRadius, radius * 0.5f);
-    const Matrix4 lightViewProjection = shadows ? shadowViewProjection(frame, radius, radius * 0.5f) : Matrix4(1.0f);
+    const Matrix4 lightViewProjection = shadows ? shadowViewProjection(frame, radius, radius * 0.5f, shadowSize_) : Matrix4(1.0f);
     nearLightViewProjection_ =
-        shadows ? shadowViewProjection(frame, nearRadius, nearRadius * kNearShadowAhead) : Matrix4(1.0f);
+        shadows ? shadowViewProjection(frame, nearRadius, nearRadius * kNearShadowAhead, shadowSize_ / 2) : Matrix4(1.0f);
     // About one and a half texels of each cascade, in metres.
-    shadowNormalOffset_ = shadowSize_ > 0 ? Vector2(3.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
+    shadowNormalOffset_ = shadowSize_ > 0 ? Vector2(6.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadowSize_)
                                           : Vector2(0.0f);
     if (shadows) renderShadows(frame, nearLightViewProjection_, lightViewProjection);
 

@@ -68,8 +68,9 @@ private:
                        const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
     // The steps of render, in order.
-    // The shadow box of `radius` metres whose middle is `ahead` metres in front of the camera.
-    Matrix4 shadowViewProjection(const FrameScene& frame, float radius, float ahead) const;
+    // The shadow box of `radius` metres whose middle is `ahead` metres in front of the camera,
+    // drawn `texels` across.
+    Matrix4 shadowViewProjection(const FrameScene& frame, float radius, float ahead, int texels) const;
     void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
                  const Vector3& toSun);
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,

@@ -95,10 +95,11 @@ out vec4 fragColor;
 const float PI = 3.14159265;
 
 // Four taps half a texel apart, each filtered over 2 x 2 texels by the comparison sampler:
-// a 3 x 3 texel soft edge for four reads.
+// a 3 x 3 texel soft edge for four reads. The map is one and a half far cascades wide: the
+// far cascade on the left, the half-size near one in the lower right.
 float shadowTaps(vec3 p, float cascade) {
-    vec2 texel = vec2(0.25 * uShadowTexel, 0.5 * uShadowTexel);
-    vec2 at = vec2(p.x * 0.5 + 0.5 * cascade, p.y);
+    vec2 texel = vec2(uShadowTexel / 3.0, 0.5 * uShadowTexel);
+    vec2 at = cascade < 0.5 ? vec2(2.0 / 3.0 + p.x / 3.0, p.y * 0.5) : vec2(p.x * 2.0 / 3.0, p.y);
     float z = p.z - uShadowDepthBias;
     return 0.25 * (texture(uShadowMap, vec3(at + vec2(-texel.x, -texel.y), z))
                  + texture(uShadowMap, vec3(at + vec2(texel.x, -texel.y), z))
