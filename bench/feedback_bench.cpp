@@ -18,7 +18,7 @@
 #include "platform/physics/wheel_collider.h"
 #include "platform/services/settings.h"
 #if VELOCORE_WITH_WINDOW
-#include "app/window.h"
+#include "bench/bench_window.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/render_module.h"
 #include "platform/services/quality_settings.h"
@@ -35,19 +35,10 @@ using namespace platform;
 namespace {
 
 #if VELOCORE_WITH_WINDOW
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = bench::windowWidth, kHeight = bench::windowHeight;
 double noMarksSeconds = 0.0;
 
-app::Window& window() {
-    static std::unique_ptr<app::Window> w = [] {
-        app::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.vsync = false;
-        return std::make_unique<app::Window>(config);
-    }();
-    return *w;
-}
+using bench::window;
 
 void SkidMarkFrame(benchmark::State& state) {
     const int marks = static_cast<int>(state.range(0));

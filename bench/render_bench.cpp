@@ -8,7 +8,7 @@
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 #if VELOCORE_WITH_WINDOW
-#include "app/window.h"
+#include "bench/bench_window.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/render_module.h"
@@ -24,19 +24,10 @@ using namespace platform;
 namespace {
 
 #if VELOCORE_WITH_WINDOW
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = bench::windowWidth, kHeight = bench::windowHeight;
 double emptyFrameSeconds = 0.0; // measured by the first benchmark, compared against by the others
 
-app::Window& window() {
-    static std::unique_ptr<app::Window> w = [] {
-        app::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.vsync = false;
-        return std::make_unique<app::Window>(config);
-    }();
-    return *w;
-}
+using bench::window;
 
 struct Game {
     std::unique_ptr<Engine> engine;

@@ -12,7 +12,7 @@
 #include "platform/ui/texture_library.h"
 #include "platform/ui/ui_module.h"
 #if VELOCORE_WITH_WINDOW
-#include "app/window.h"
+#include "bench/bench_window.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_ui_renderer.h"
 #endif
@@ -79,16 +79,7 @@ struct UiGame {
 };
 
 #if VELOCORE_WITH_WINDOW
-app::Window& window() {
-    static std::unique_ptr<app::Window> w = [] {
-        app::WindowConfig config;
-        config.width = kWidth;
-        config.height = kHeight;
-        config.vsync = false;
-        return std::make_unique<app::Window>(config);
-    }();
-    return *w;
-}
+using bench::window;
 
 double emptySeconds = 0.0;
 

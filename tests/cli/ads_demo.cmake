@@ -3,6 +3,7 @@
 # the level banner, the timed video after the level's 120 s countdown (skipped once its
 # skip control is up), then the next countdown running. Checked through the log and the dump.
 # Run by CTest as: cmake -DVELOCORE=<exe> [-DEMULATOR=<cmd|arg|...>] -DINPUT=<script> -DWORK=<dir> -P ads_demo.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/log_order.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -13,17 +14,9 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "the run exited with ${rc}\n${out}\n${err}")
 endif()
 file(READ ${WORK}/log.txt log)
-set(from 0)
-foreach(step "initialised" "banner MMBanner_Varnolethra shown" "Loading_Vid_Varnolethra started"
+expect_log_order("${log}" "initialised" "banner MMBanner_Varnolethra shown" "Loading_Vid_Varnolethra started"
              "banner Game_Banner_Varnolethra shown" "Loading_Vid_Varnolethra ended, skipped"
              "Timing_Vid_Varno_lethra started" "Timing_Vid_Varno_lethra ended, skipped")
-  string(SUBSTRING "${log}" ${from} -1 rest)
-  string(FIND "${rest}" "${step}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the log lacks '${step}' after position ${from}:\n${log}")
-  endif()
-  math(EXPR from "${from} + ${at} + 1")
-endforeach()
 if(log MATCHES "not ready|did not finish")
   message(FATAL_ERROR "an advert was not ready or failed:\n${log}")
 endif()

@@ -4,6 +4,7 @@
 # restart, Escape to the menu, Quit. Checked through the log, the telemetry, the stored
 # settings and the scene dump.
 # Run by CTest as: cmake -DVELOCORE=<exe> -DINPUT=<script> -DWORK=<dir> -P whole_game.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/log_order.cmake)
 cmake_policy(SET CMP0007 NEW) # empty telemetry cells are list elements too
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
@@ -20,16 +21,8 @@ endif()
 
 # The log, step by step and in this order.
 file(READ ${WORK}/log.txt log)
-set(from 0)
-foreach(step "Time ended" "time scale 0.00" "quality level high" "time scale 1.00" "hello i'm the player"
+expect_log_order("${log}" "Time ended" "time scale 0.00" "quality level high" "time scale 1.00" "hello i'm the player"
              "F Pressed" "Time ended" "Application: quit requested")
-  string(SUBSTRING "${log}" ${from} -1 rest)
-  string(FIND "${rest}" "${step}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "the log lacks '${step}' after position ${from}:\n${log}")
-  endif()
-  math(EXPR from "${from} + ${at} + 1")
-endforeach()
 if(log MATCHES "error:")
   message(FATAL_ERROR "the run logged an error:\n${log}")
 endif()

@@ -1,0 +1,12 @@
+# expect_log_order(LOG step...): fails unless each step's text stands in LOG after the one before.
+function(expect_log_order log)
+  set(from 0)
+  foreach(step ${ARGN})
+    string(SUBSTRING "${log}" ${from} -1 rest)
+    string(FIND "${rest}" "${step}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "the log lacks '${step}' after position ${from}:\n${log}")
+    endif()
+    math(EXPR from "${from} + ${at} + 1")
+  endforeach()
+endfunction()
