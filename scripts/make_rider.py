@@ -398,34 +398,56 @@ def rider_objects(bike):
                   "IK_rightHandTarget": {"ref": "handlebar/IK_grip_r"},
                   "IK_leftHandTarget": {"ref": "handlebar/IK_grip_l"},
                   "ragDoll": {"template": "StreetDriverSkin3"},
-                  "fakeCharPhysJoint": {"ref": "fakeCharPhysJoint"},
+                  "fakeCharPhysJoint": {"ref": "fakeCharAnchor/fakeCharPhysJoint"},
                   "bikeRideOn": {"ref": "."}}],
              "children": [skeleton()]}
-    # The sway proxy is a plain object for now: as a 2 kg body on a spring joint it
-    # changed how the bikes handle (ride scenarios failed); the rider copies its angles.
-    proxy = {"name": "fakeCharPhysJoint", "position": r3(add(o, (0, 0.4, 0))),
-             "doc": "sway proxy: the rider copies its local angles"}
+    # The sway proxy: a light body hinged at the seat and held upright by a spring, both
+    # joints to a kinematic anchor that rides with the bike, so the proxy swings with the
+    # bike's braking, bumps and landings and never pushes back on it. Neither has a
+    # collider: nothing touches them and they touch nothing.
+    proxy = {"name": "fakeCharPhysJoint", "position": [0, 0.4, 0],
+             "doc": "sway proxy: a light body hinged at the seat, held upright by a spring; the rider copies its local angles",
+             "components": [
+                 {"type": "Rigidbody", "mass": 2, "angularDrag": 2, "doc": {"mass": "kg", "angularDrag": "per second"}},
+                 {"type": "CharacterJoint", "connectedBody": {"ref": "fakeCharAnchor"}, "anchor": [0, -0.4, 0],
+                  "axis": [0, 1, 0], "swingAxis": [1, 0, 0], "lowTwistLimit": -3, "highTwistLimit": 3,
+                  "swing1Limit": 12, "swing2Limit": 12, "doc": "pivot at the seat, m; limits in degrees"},
+                 {"type": "SpringJoint", "connectedBody": {"ref": "fakeCharAnchor"}, "anchor": [0, 0, 0],
+                  "connectedAnchor": [0, 0.4, 0], "spring": 300, "damper": 8,
+                  "minDistance": 0, "maxDistance": 0,
+                  "doc": {"connectedAnchor": "m, on the anchor", "spring": "N/m", "damper": "N·s/m"}}]}
+    anchor = {"name": "fakeCharAnchor", "position": r3(o),
+              "doc": "kinematic seat the sway proxy hangs from; moved with the bike every fixed step",
+              "components": [
+                  {"type": "Rigidbody", "isKinematic": True, "useGravity": False, "mass": 1,
+                   "doc": {"mass": "kg (kinematic: no effect)"}},
+                  {"type": "swayAnchor", "bike": {"ref": "."}}],
+              "children": [proxy]}
     cam = {"name": "camPoint", "position": [0, 0.9, 7], "doc": "where the rider looks: ahead of the bike, m"}
     grips = []
     for side, sx in (("l", -1), ("r", 1)):
         g = (sx * b["grip"][0], b["grip"][1], b["grip"][2] - GRIP_BACK)
         grips.append((side, g))
-    return rider, proxy, cam, grips
+    return rider, anchor, cam, grips
 
 def update_bike_template(bike):
     b = BIKES[bike]
     path = os.path.join(ROOT, "content/templates/%s.json" % b["template"])
     data = json.load(open(path))
     root = data["root"]
-    keep = [c for c in root.get("children", []) if c["name"] not in ("rider", "fakeCharPhysJoint", "camPoint")]
-    rider, proxy, cam, grips = rider_objects(bike)
-    root["children"] = keep + [proxy, rider, cam]
+    keep = [c for c in root.get("children", []) if c["name"] not in ("rider", "fakeCharPhysJoint", "fakeCharAnchor", "camPoint")]
+    rider, anchor, cam, grips = rider_objects(bike)
+    root["children"] = keep + [anchor, rider, cam]
     handlebar = next(c for c in root["children"] if c["name"] == "handlebar")
     hp = handlebar.get("position", [0, 0, 0])
-    hkids = [c for c in handlebar.get("children", []) if not c["name"].startswith("IK_grip_")]
+    hkids = handlebar.get("children", [])
     for side, g in grips:
-        hkids.append({"name": "IK_grip_" + side, "position": r3(sub(g, hp)),
-                      "doc": "where the rider's %s wrist holds the bar; its axes are the hand's" % ("left" if side == "l" else "right")})
+        grip = {"name": "IK_grip_" + side, "position": r3(sub(g, hp)),
+                "doc": "where the rider's %s wrist holds the bar; its axes are the hand's" % ("left" if side == "l" else "right")}
+        # A grip already there keeps its place among the handlebar's children.
+        at = next((i for i, c in enumerate(hkids) if c["name"] == grip["name"]), None)
+        if at is None: hkids.append(grip)
+        else: hkids[at] = grip
     handlebar["children"] = hkids
     with open(path, "w") as f:
         json.dump(data, f, indent=1, ensure_ascii=False)

@@ -12,6 +12,7 @@
 #include "platform/math/math_types.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_records.h"
+#include "platform/physics/sleep_aware_world.h"
 
 #include <btBulletDynamicsCommon.h>
 
@@ -95,6 +96,7 @@ private:
     void buildShape(ColliderRecord& c, bool forCompound);
     void removeBodyFromWorld(BodyRecord& r);
     void applySettings(BodyRecord& r);
+    void addToWorld(BodyRecord& r); // into the Bullet world, with the collision filter its shape calls for
     void buildJoint(JointRecord& j);
     void dropJoint(JointRecord& j);
     void beginStep(float seconds);
@@ -132,7 +134,7 @@ private:
     std::unique_ptr<btCollisionDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
-    std::unique_ptr<btDiscreteDynamicsWorld> world_;
+    std::unique_ptr<SleepAwareWorld> world_;
 
     std::uint64_t nextId_ = 1;
     bool structureDirty_ = false;

@@ -147,9 +147,16 @@ void PhysicsWorld::rebuildBody(BodyRecord& r) {
         r.previousPosition = r.currentPosition = position;
         r.previousRotation = r.currentRotation = rotation;
     }
-    world_->addRigidBody(r.body.get());
+    addToWorld(r);
     r.inWorld = true;
     applySettings(r); // gravity is reset by addRigidBody
+}
+
+void PhysicsWorld::addToWorld(BodyRecord& r) {
+    // A body without colliders has nothing to touch or be touched with: it stays out of
+    // the broadphase, so it cannot change how the contacts of the bodies around it go.
+    if (r.compound) world_->addRigidBody(r.body.get());
+    else world_->addShapelessBody(r.body.get());
 }
 
 void PhysicsWorld::applySettings(BodyRecord& r) {
@@ -175,7 +182,7 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
         if (r.inWorld && rb.isKinematic != r.appliedKinematic) {
             // Static-or-kinematic bodies sit in a different broadphase group.
             world_->removeRigidBody(&b);
-            world_->addRigidBody(&b);
+            addToWorld(r);
         }
         r.appliedKinematic = rb.isKinematic;
         r.appliedMass = mass;
