@@ -170,11 +170,7 @@ void GlRenderer::setQuality(const QualityLevel& level) {
 void GlRenderer::finish() { glFinish(); }
 
 void GlRenderer::forgetMeshes() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (auto& [key, m] : meshes_) m.release();
     meshes_.clear();
     if (skinned_) skinned_->forgetMeshes();
 }
@@ -183,31 +179,12 @@ const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
     auto it = meshes_.find(item.meshKey);
     if (it != meshes_.end()) return it->second;
     const MeshData data = item.build ? item.build() : MeshData{};
-    GpuMesh m;
-    m.indexCount = static_cast<int>(data.indices.size());
+    GpuMesh m = GlMeshBuffers::upload(data.vertices.data(), data.vertices.size(), sizeof(MeshVertex), data.indices,
+                                      {{0, 3, offsetof(MeshVertex, position)},
+                                       {1, 3, offsetof(MeshVertex, normal)},
+                                       {2, 2, offsetof(MeshVertex, uv)},
+                                       {3, 4, offsetof(MeshVertex, color)}});
     data.bounds(m.boundsMin, m.boundsMax);
-    if (m.indexCount > 0) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-        glBindVertexArray(0);
-    }
     return meshes_.emplace(item.meshKey, m).first->second;
 }
 

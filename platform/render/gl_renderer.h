@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
+#include "platform/render/gl_mesh_buffers.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/texture_generator.h"
 
@@ -53,11 +54,7 @@ public:
     long long shadowPasses() const { return shadowPasses_; }
 
 private:
-    struct GpuMesh {
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
-        Vector3 boundsMin{0.0f}, boundsMax{0.0f};
-    };
+    using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
     void ensureTargets(int width, int height);

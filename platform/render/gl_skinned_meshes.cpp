@@ -106,11 +106,7 @@ GlSkinnedMeshes::~GlSkinnedMeshes() {
 }
 
 void GlSkinnedMeshes::forgetMeshes() {
-    for (auto& [key, m] : meshes_) {
-        glDeleteBuffers(1, &m.vbo);
-        glDeleteBuffers(1, &m.ibo);
-        glDeleteVertexArrays(1, &m.vao);
-    }
+    for (auto& [key, m] : meshes_) m.release();
     meshes_.clear();
 }
 
@@ -118,33 +114,14 @@ const GlSkinnedMeshes::GpuMesh& GlSkinnedMeshes::mesh(const SkinnedDrawItem& ite
     auto it = meshes_.find(item.meshKey);
     if (it != meshes_.end()) return it->second;
     const SkinnedMeshData data = item.build ? item.build() : SkinnedMeshData{};
-    GpuMesh m;
-    m.indexCount = static_cast<int>(data.indices.size());
+    GpuMesh m = GlMeshBuffers::upload(data.vertices.data(), data.vertices.size(), sizeof(SkinnedVertex), data.indices,
+                                      {{0, 3, offsetof(SkinnedVertex, position)},
+                                       {1, 3, offsetof(SkinnedVertex, normal)},
+                                       {2, 2, offsetof(SkinnedVertex, uv)},
+                                       {3, 4, offsetof(SkinnedVertex, color)},
+                                       {4, 4, offsetof(SkinnedVertex, bones)},
+                                       {5, 4, offsetof(SkinnedVertex, weights)}});
     data.bounds(m.boundsMin, m.boundsMax);
-    if (m.indexCount > 0) {
-        glGenVertexArrays(1, &m.vao);
-        glGenBuffers(1, &m.vbo);
-        glGenBuffers(1, &m.ibo);
-        glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(SkinnedVertex)),
-                     data.vertices.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint32_t)),
-                     data.indices.data(), GL_STATIC_DRAW);
-        const auto stride = static_cast<GLsizei>(sizeof(SkinnedVertex));
-        auto attribute = [&](GLuint index, GLint size, std::size_t offset) {
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-        };
-        attribute(0, 3, offsetof(SkinnedVertex, position));
-        attribute(1, 3, offsetof(SkinnedVertex, normal));
-        attribute(2, 2, offsetof(SkinnedVertex, uv));
-        attribute(3, 4, offsetof(SkinnedVertex, color));
-        attribute(4, 4, offsetof(SkinnedVertex, bones));
-        attribute(5, 4, offsetof(SkinnedVertex, weights));
-        glBindVertexArray(0);
-    }
     return meshes_.emplace(item.meshKey, m).first->second;
 }
 

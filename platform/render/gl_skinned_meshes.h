@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
+#include "platform/render/gl_mesh_buffers.h"
 
 #include <string>
 #include <unordered_map>
@@ -45,11 +46,7 @@ public:
     void forgetMeshes();
 
 private:
-    struct GpuMesh {
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
-        Vector3 boundsMin{0.0f}, boundsMax{0.0f};
-    };
+    using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const SkinnedDrawItem& item);
     void uploadPalette(const std::vector<Matrix4>& palette);
 
