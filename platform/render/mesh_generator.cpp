@@ -2,6 +2,7 @@
 #include "platform/render/mesh_generator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace platform::MeshGen {
@@ -383,6 +384,45 @@ MeshData loft(const std::vector<Vector4>& input, float exponent, int segments) {
         std::vector<Vector3> ring;
         for (int c = 0; c <= segments; ++c) ring.push_back(m.vertices[static_cast<std::size_t>(c * rows + (end == 0 ? 0 : rows - 1))].position);
         capRing(m, ring, Vector3(0.0f, 0.0f, end == 0 ? -1.0f : 1.0f));
+    }
+    return m;
+}
+
+MeshData surface(const std::vector<Vector3>& points, int columns, const std::vector<Vector2>& uvs,
+                 const std::vector<Vector4>& colors) {
+    MeshData m;
+    if (columns < 2) return m;
+    const auto cols = static_cast<std::size_t>(columns);
+    const std::size_t rows = points.size() / cols;
+    if (rows < 2) return m;
+    for (std::size_t i = 0; i < rows * cols; ++i) {
+        MeshVertex v;
+        v.position = points[i];
+        v.normal = Vector3(0.0f);
+        v.uv = i < uvs.size() ? uvs[i] : Vector2(points[i].x, points[i].z);
+        v.color = i < colors.size() ? colors[i] : Vector4(1.0f);
+        m.vertices.push_back(v);
+    }
+    for (std::size_t r = 0; r + 1 < rows; ++r) {
+        for (std::size_t c = 0; c + 1 < cols; ++c) {
+            const auto a = static_cast<std::uint32_t>(r * cols + c), b = a + static_cast<std::uint32_t>(cols);
+            for (std::array<std::uint32_t, 3> t : {std::array<std::uint32_t, 3>{a, b, a + 1},
+                                                   std::array<std::uint32_t, 3>{a + 1, b, b + 1}}) {
+                Vector3 n = glm::cross(m.vertices[t[1]].position - m.vertices[t[0]].position,
+                                       m.vertices[t[2]].position - m.vertices[t[0]].position);
+                if (n.y < 0.0f) {
+                    std::swap(t[1], t[2]);
+                    n = -n;
+                }
+                if (glm::length(n) < 1e-10f) continue; // a repeated row (a hard colour edge) leaves slivers
+                m.indices.insert(m.indices.end(), t.begin(), t.end());
+                for (std::uint32_t k : t) m.vertices[k].normal += n;
+            }
+        }
+    }
+    for (MeshVertex& v : m.vertices) {
+        const float len = glm::length(v.normal);
+        v.normal = len > 1e-12f ? v.normal / len : Vector3(0.0f, 1.0f, 0.0f);
     }
     return m;
 }

@@ -26,6 +26,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("sections", &MeshRenderer::sections);
     t.field("profile", &MeshRenderer::profile);
     t.field("path", &MeshRenderer::path);
+    t.field("colors", &MeshRenderer::colors);
     t.field("resolution", &MeshRenderer::resolution);
     t.field("seed", &MeshRenderer::seed);
     t.field("color", &MeshRenderer::color);
@@ -47,7 +48,7 @@ void MeshRenderer::Awake() {
 bool MeshRenderer::knownShape(const std::string& shape) {
     static const char* shapes[] = {"box", "sphere", "cylinder", "capsule", "cone", "torus",
                                    "ramp", "plane", "rim", "terrain", "collider", "loft", "lathe",
-                                   "tube", "tyre", "alloy"};
+                                   "tube", "tyre", "alloy", "surface"};
     return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
@@ -65,10 +66,11 @@ std::string MeshRenderer::meshKey() const {
         for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
         h = (h ^ bytes) * 1099511628211ull;
     };
-    if (sections.empty() && profile.empty() && path.empty()) return key;
+    if (sections.empty() && profile.empty() && path.empty() && colors.empty()) return key;
     add(sections.data(), sections.size() * sizeof(Vector4));
     add(profile.data(), profile.size() * sizeof(Vector2));
     add(path.data(), path.size() * sizeof(Vector3));
+    add(colors.data(), colors.size() * sizeof(Vector4));
     std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
     key += buffer;
     return key;
@@ -90,6 +92,12 @@ MeshData MeshRenderer::buildMesh() const {
     else if (mesh == "lathe") shape = MeshGen::lathe(profile, seg);
     else if (mesh == "tyre") shape = MeshGen::tyre(radius, height, std::max(knobs, 0), seg);
     else if (mesh == "alloy") shape = MeshGen::alloyWheel(radius, height, std::max(spokes, 1), seg);
+    else if (mesh == "surface") {
+        // Laid where its points are: not centred or turned.
+        MeshData placed;
+        placed.append(MeshGen::surface(path, resolution, profile, colors), glm::translate(Matrix4(1.0f), center));
+        return placed;
+    }
     else if (mesh == "loft" || mesh == "tube") {
         // Built in the object's own axes (a loft runs along z, a tube where its points go).
         MeshData placed;

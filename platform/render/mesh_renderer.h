@@ -12,6 +12,9 @@
 //   "lathe"    profile (radius, y) revolved, direction
 //   "tube"     path points, radius           "tyre"     radius, height (width), knobs, direction
 //   "alloy"    radius, height (width), spokes (split pairs), direction
+//   "surface"  path points in rows of `resolution`, profile their texture coordinates
+//              (metres), colors their vertex colours: roads, kerbs and verges laid on the
+//              ground, every face turned up
 //   "collider" the shape of the object's own collider (box, sphere, capsule, mesh or
 //              terrain), so ground and track pieces are drawn exactly where they collide
 // `direction` is the axis of round shapes: 0 x, 1 y, 2 z. `segments` is how many
@@ -42,8 +45,9 @@ public:
     float exponent = 2.0f;            // loft cross-section: 2 ellipse, higher squarer
     std::vector<Vector4> sections;    // loft: z, centre y, half width, half height (metres)
     std::vector<Vector2> profile;     // lathe: radius, y (metres)
-    std::vector<Vector3> path;        // tube: points (metres)
-    int resolution = 64;              // terrain cells per side
+    std::vector<Vector3> path;        // tube, surface: points (metres)
+    std::vector<Vector4> colors;      // surface: RGBA 0..1 per point (none: white)
+    int resolution = 64;              // terrain cells per side; surface points per row
     int seed = 1;                     // terrain hills
     Vector3 color{0.8f, 0.8f, 0.8f};  // RGB 0..1
     std::string texture;              // "", "checker", "noise", "asphalt", "dirt", "grass", "road"

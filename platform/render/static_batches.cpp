@@ -36,6 +36,8 @@ private:
 void addLook(Hash& h, const Material& m, bool castShadows) {
     h.text(m.texture);
     h.bytes(&m.textureScale, sizeof m.textureScale);
+    // Road pieces line their paint up by the offset: pieces shifted apart are not one look.
+    h.bytes(&m.textureOffset, sizeof m.textureOffset);
     h.bytes(&m.roughness, sizeof m.roughness);
     h.bytes(&m.metallic, sizeof m.metallic);
     h.bytes(&m.emission, sizeof m.emission);

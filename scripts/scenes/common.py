@@ -5,6 +5,8 @@ the scene file format (content/scenes/*.json)."""
 import math
 import random
 
+import roads
+
 TRIGGER_LAYER = 2  # default ray casts (wheels, the start screen's taps) skip this layer
 
 
@@ -115,10 +117,8 @@ def road(name, start, end, width, texture="road", color=(1, 1, 1), y=0.015):
     dx, dz = end[0] - start[0], end[1] - start[1]
     length = math.hypot(dx, dz)
     yaw = math.degrees(math.atan2(dx, dz))
-    # A painted road gets a dirt shoulder a metre wider each side, so it does not end straight in the grass.
-    verge = [obj(name + "_verge", [0, -0.007, 0], None, [
-        mesh("plane", (0.5, 0.47, 0.36), size=[width + 2.6, 0, r(length + 0.05)], texture="dirt", textureScale=0.35,
-             roughness=0.95, castShadows=False)])] if texture == "road" else None
+    # A painted road gets worn edges and a verge that fades into the grass, so it does not end straight in it.
+    verge = [roads.edges(name, width, length + 0.05)] if texture == "road" else None
     return obj(name, [(start[0] + end[0]) / 2, y, (start[1] + end[1]) / 2], [0, yaw, 0], [
         mesh("plane", color, size=[width, 0, r(length + 0.05)], texture=texture, textureScale=r(1.0 / width, 5),
              roughness=0.8, castShadows=False)], verge)

@@ -20,6 +20,7 @@ from common import (obj, mesh, solid_box, box_collider, profile_collider, banked
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
 import flow_objects
 import menu
+import roads
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 SCENES = os.path.join(CONTENT, "scenes")
@@ -30,8 +31,12 @@ DIRT = {"texture": "dirt", "textureScale": 0.3, "roughness": 0.95, "color": [0.5
 
 def write(name, scene):
     path = os.path.join(SCENES, name + ".json")
+    text, packed = json.dumps(roads.packed_point_lists(scene), indent=1), roads.PACKED
+    for key, values in packed.items():
+        text = text.replace(json.dumps(key), json.dumps(values, separators=(",", ":")))
+    packed.clear()
     with open(path, "w") as f:
-        json.dump(scene, f, indent=1)
+        f.write(text)
         f.write("\n")
     print("wrote", os.path.relpath(path))
 
@@ -80,6 +85,18 @@ def around_manager(rig, furniture):
     return rig[:-1] + furniture + rig[-1:]
 
 
+def dress_circuit_roads(group):
+    """The circuit's kept straights get worn edges and fading verges; the one leaving the
+    banked curve starts its dashes where the curve's paint hands over."""
+    for piece in group.get("children", []):
+        paint = next(c for c in piece["components"] if c["type"] == "MeshRenderer")
+        width, length = paint["size"][0], paint["size"][2]
+        piece["children"] = [c for c in piece.get("children", []) if c["name"] != piece["name"] + "_verge"]
+        piece["children"].append(roads.edges(piece["name"], width, length))
+        if piece["name"] == "road_return_end":
+            paint["textureOffset"] = [0.0, 0.25]
+
+
 def circuit(source):
     kept = {o["name"]: o for o in source["objects"] if o["name"] in TRACK}
     # The banked half circle at z 600: a 1.8 m bank that slopes back down outside. The sport
@@ -87,13 +104,17 @@ def circuit(source):
     # 12 m up when it ran wide, and a wall there throws it as high.
     track = kept["Track"]
     track["children"] = [c for c in track["children"] if c["name"] != "banked_curve"]
-    track["children"].append(obj("banked_curve", [40, 0, 600], None,
-                                 banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12),
+    # Drawn by its dressing (the painted lane round it, kerbs, run-off), not as its collider.
+    bank_collider = banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12)[0]
+    track["children"].append(obj("banked_curve", [40, 0, 600], None, [bank_collider],
+                                 roads.banked_curve_dressing(bank_collider, 20, 60, 12, 180, 40, 7),
                                  doc="A right-hand half circle, the outer edge 1.8 m up and eased in and out, "
                                      "sloping back to the ground over 12 m outside."))
     for o in kept.values():
         if o["name"] == "Scenery":
             for group in o["children"]:
+                if group["name"] == "Roads":
+                    dress_circuit_roads(group)
                 if group["name"] in ("Buildings", "Barriers", "Fences", "Trees", "Rocks"):
                     for child in group.get("children", []):
                         with_colliders(child)

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {0.24f, 0.4f, 0.24f}, true},
         ShapeCase{"tube_bent", [] { return MeshGen::tube({{0, 0, 0}, {0, 0.5f, 0}, {0.5f, 1.0f, 0}}, 0.05f, 8); },
                   {0.55f + 0.05f * 0.7071f, 1.0f + 0.05f * 0.7071f, 0.1f}, false},
+        // Rows laid toward -z would face down as given: the surface turns them up.
+        ShapeCase{"surface_turned_up",
+                  [] {
+                      return MeshGen::surface({{0, 0, 0}, {1, 0.1f, 0}, {2, 0, 0}, {0, 0, -1}, {1, 0.1f, -1}, {2, 0, -1}}, 3);
+                  },
+                  {2, 0.1f, 1}, false},
         ShapeCase{"road_tyre", [] { return MeshGen::tyre(0.3f, 0.12f, 0, 48); }, {0.6f, 0.12f, 0.6f}, false},
         // Knobs stand out of the crown, so the tyre is its full radius only on a block.
         ShapeCase{"knobbly_tyre", [] { return MeshGen::tyre(0.35f, 0.1f, 24, 0); }, {0.7f, 0.1f, 0.7f}, false},
@@ -108,7 +114,11 @@ TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
     r.profile = {{0.1f, 0.0f}, {0.1f, 0.2f}};
     r.path = {{0, 0, 0}, {0, 1, 0}};
     for (const char* shape : {"box", "sphere", "cylinder", "capsule", "cone", "torus", "ramp", "plane", "rim", "terrain",
-                              "loft", "lathe", "tube", "tyre", "alloy"}) {
+                              "loft", "lathe", "tube", "tyre", "alloy", "surface"}) {
+        if (std::string(shape) == "surface") {
+            r.path = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+            r.resolution = 2;
+        }
         r.mesh = shape;
         EXPECT_TRUE(MeshRenderer::knownShape(shape));
         EXPECT_FALSE(r.buildMesh().empty()) << shape;
@@ -129,6 +139,28 @@ TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
     EXPECT_TRUE(log.contains("Teapot"));
 }
 
+TEST(MeshGenSurface, CarriesItsTextureCoordinatesAndColoursAndARepeatedRowMakesAHardEdge) {
+    // A kerb-like strip: red block, the boundary twice, white block.
+    const Vector4 red(0.8f, 0.1f, 0.1f, 1.0f), white(1.0f);
+    const MeshData m = MeshGen::surface({{0, 0, 0}, {1, 0.05f, 0}, {0, 0, 1}, {1, 0.05f, 1}, {0, 0, 1}, {1, 0.05f, 1},
+                                         {0, 0, 2}, {1, 0.05f, 2}},
+                                        2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {0, 2}, {1, 2}},
+                                        {red, red, red, red, white, white, white, white});
+    ASSERT_EQ(m.vertices.size(), 8u);
+    EXPECT_EQ(m.triangleCount(), 4u) << "no sliver between the two copies of the boundary";
+    EXPECT_EQ(m.vertices[7].uv, Vector2(1, 2));
+    for (std::size_t i = 0; i < m.indices.size(); i += 3) {
+        // A triangle is all one colour: the colours do not bleed across the boundary.
+        EXPECT_EQ(m.vertices[m.indices[i]].color, m.vertices[m.indices[i + 1]].color);
+        EXPECT_EQ(m.vertices[m.indices[i]].color, m.vertices[m.indices[i + 2]].color);
+    }
+    for (const MeshVertex& v : m.vertices) EXPECT_GT(v.normal.y, 0.9f);
+    // Without texture coordinates they are the points' x and z; too few points make nothing.
+    const MeshData plain = MeshGen::surface({{2, 0, 3}, {4, 0, 3}, {2, 0, 5}, {4, 0, 5}}, 2);
+    EXPECT_EQ(plain.vertices[3].uv, Vector2(4, 5));
+    EXPECT_TRUE(MeshGen::surface({{0, 0, 0}, {1, 0, 0}}, 2).empty());
+}
+
 TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     MeshRenderer a, b;
     a.mesh = b.mesh = "box";
@@ -147,6 +179,14 @@ TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     EXPECT_EQ(c.meshKey(), d.meshKey());
     d.sections[1].w = 0.12f;
     EXPECT_NE(c.meshKey(), d.meshKey());
+    // Surfaces that differ only in a vertex colour are different meshes.
+    MeshRenderer e, f;
+    e.mesh = f.mesh = "surface";
+    e.path = f.path = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
+    e.colors = f.colors = {Vector4(1), Vector4(1), Vector4(1), Vector4(1)};
+    EXPECT_EQ(e.meshKey(), f.meshKey());
+    f.colors[2] = Vector4(1, 0, 0, 1);
+    EXPECT_NE(e.meshKey(), f.meshKey());
     Vector3 lo, hi;
     b.buildMesh().bounds(lo, hi);
     EXPECT_NEAR(lo.y, 1.5f, 1e-5f);

@@ -80,6 +80,22 @@ TEST(StaticBatches, StillItemsOfOneLookNearbyBecomeOneMeshWithTheirColoursInTheV
     EXPECT_EQ(again.items[1].meshKey, f.items[1].meshKey);
 }
 
+TEST(StaticBatches, PiecesWhosePaintIsShiftedApartKeepTheirOwnOffset) {
+    DrawItem lane = still("lane", Vector3(1, 0, 1), Vector3(1), "road");
+    DrawItem bump = still("bump", Vector3(3, 0, 3), Vector3(1), "road");
+    bump.material.textureOffset = Vector2(0.5f, 0.625f);
+    StaticBatches batches;
+    FrameScene f = frameOf({lane, bump});
+    batches.apply(f);
+    ASSERT_EQ(f.items.size(), 2u);
+    bool sawShifted = false, sawPlain = false;
+    for (const DrawItem& i : f.items) {
+        sawShifted |= i.material.textureOffset == Vector2(0.5f, 0.625f);
+        sawPlain |= i.material.textureOffset == Vector2(0.0f);
+    }
+    EXPECT_TRUE(sawShifted && sawPlain);
+}
+
 TEST(StaticBatches, AnItemThatMovesBreaksItsBatchUpForGood) {
     StaticBatches batches;
     FrameScene first = frameOf({still("a", Vector3(1, 0, 1), Vector3(1)), still("b", Vector3(5, 0, 5), Vector3(1))});
