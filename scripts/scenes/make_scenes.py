@@ -147,12 +147,16 @@ def boulevard(furniture):
     ground["doc"] = "The town and the quay: flat ground up to the seafront at z 300; the sea lies beyond."
     objects.append(ground)
 
-    roads = [road("boulevard", (0, -40), (0, 262), 16, texture="road"),
-             road("coast_highway", (-260, 270), (960, 270), 20, texture="road"),
-             road("pier_deck", (0, 282), (0, 368), 12, texture="asphalt", color=(0.55, 0.52, 0.48))]
+    # The boulevard's kerbs stop with its pavements; the highway's edges open where the
+    # boulevard comes in on its right and the pier goes off on its left.
+    streets = [road("boulevard", (0, -40), (0, 262), 16, texture="road", town=True,
+                    cuts=[(-1, 298.0, 303.0), (1, 298.0, 303.0)]),
+               road("coast_highway", (-260, 270), (960, 270), 20, texture="road",
+                    cuts=[(1, 260.0 - 8.0, 260.0 + 8.0), (-1, 260.0 - 6.0, 260.0 + 6.0)]),
+               road("pier_deck", (0, 280.03), (0, 368), 12, texture="asphalt", color=(0.55, 0.52, 0.48))]
     sidewalks = [road(f"sidewalk_{s}", (s * 10.5, -40), (s * 10.5, 258), 5, texture="noise", color=(0.72, 0.7, 0.66),
                       y=0.012) for s in (-1, 1)]
-    objects.append(obj("Roads", children=roads + sidewalks))
+    objects.append(obj("Roads", children=streets + sidewalks))
 
     pier = obj("Pier", children=[
         solid_box("deck", [0, -0.5, 334], [12, 1, 68], (0.5, 0.45, 0.38), roughness=0.9, texture="noise",

@@ -78,28 +78,54 @@ def _mix(a, b, t):
 # Edges of a straight road: a worn strip over the asphalt's edge and a verge that goes from
 # grit to dirt to the grass's own colour, its outer line ragged, so no straight seam shows.
 
-def edges(name, width, length, step=2.5):
+# Across a road's edge from the asphalt outward: metres out, metres up (the road's surface
+# at 0, the ground 15 mm below), colour, how ragged the line is.
+VERGE = [(-0.14, 0.003, ASPHALT, 0.08), (0.04, 0.003, WORN, 0.05), (0.45, -0.007, DIRT, 0.15),
+         (1.05, -0.008, _mix(DIRT, GRASS, 0.55), 0.3), (1.6, -0.009, GRASS, 0.45)]
+# In town the asphalt ends in a gutter and a low kerb of concrete stones onto the pavement.
+GUTTER, CONCRETE = (0.3, 0.3, 0.31), (0.66, 0.64, 0.6)
+KERB_STONES = [(-0.3, 0.003, ASPHALT, 0.0), (-0.03, 0.003, GUTTER, 0.0), (0.02, 0.045, CONCRETE, 0.0),
+               (0.26, 0.05, CONCRETE, 0.0), (0.3, 0.012, _mix(CONCRETE, GUTTER, 0.3), 0.0)]
+
+
+def _runs(length, cuts, step):
+    """The stretches [(from, to), ...] of 0..length left once the cuts are taken out, each
+    with its rows no more than `step` apart."""
+    runs, s0 = [], 0.0
+    for a, b in sorted(cuts) + [(length, length)]:
+        a, b = max(0.0, a), min(length, b)
+        if a - s0 > 0.05:
+            count = max(1, int(math.ceil((a - s0) / step)))
+            runs.append([s0 + (a - s0) * i / count for i in range(count + 1)])
+        s0 = max(s0, b)
+    return runs
+
+
+def edges(name, width, length, step=2.5, cuts=(), town=False):
     """Both edges of a straight road `width` wide and `length` long along z, in the road's
-    own space (its surface at y 0, the ground 15 mm below)."""
+    own space: worn edges and a verge into the grass, or in `town` a gutter and kerb stones.
+    `cuts` [(side, from, to), ...] leave an edge out where something joins it: side -1 the
+    left, 1 the right (heading along the road), metres from the road's start."""
     rng = _rng(name)
-    rows = max(2, int(math.ceil(length / step)) + 1)
-    # Across from the asphalt's edge outward: metres out, metres up, colour, how ragged.
-    across = [(-0.14, 0.003, ASPHALT, 0.08), (0.04, 0.003, WORN, 0.05), (0.45, -0.007, DIRT, 0.15),
-              (1.05, -0.008, _mix(DIRT, GRASS, 0.55), 0.3), (1.6, -0.009, GRASS, 0.45)]
+    across = KERB_STONES if town else VERGE
     kids = []
     for side, tag in ((-1, "left"), (1, "right")):
-        points, uvs, colors = [], [], []
-        for i in range(rows):
-            z = -length / 2 + length * i / (rows - 1)
-            tone = rng.uniform(-0.03, 0.03)
-            for k, (out, y, colour, ragged) in enumerate(across):
-                d = out + (rng.uniform(-ragged, ragged) if 0 < i < rows - 1 or k == 0 else 0.0)
-                x = side * (width / 2 + d)
-                points.append((x, y, z))
-                uvs.append((x, z))
-                colors.append(tuple(max(0.0, c + tone) for c in colour))
-        kids.append(surface(f"{name}_edge_{tag}", points, len(across), uvs, colors,
-                            look={"texture": "dirt", "textureScale": 0.35, "roughness": 0.95}))
+        for n, run in enumerate(_runs(length, [(a, b) for sd, a, b in cuts if sd == side], step)):
+            points, uvs, colors = [], [], []
+            for i, along in enumerate(run):
+                z = -length / 2 + along
+                tone = rng.uniform(-0.03, 0.03)
+                for k, (out, y, colour, ragged) in enumerate(across):
+                    inside = 0 < i < len(run) - 1
+                    d = out + (rng.uniform(-ragged, ragged) if inside or k == 0 else 0.0)
+                    x = side * (width / 2 + d)
+                    points.append((x, y, z))
+                    uvs.append((x, z))
+                    colors.append(tuple(max(0.0, c + tone) for c in colour))
+            look = ({"texture": "asphalt", "textureScale": 0.5, "roughness": 0.85} if town else
+                    {"texture": "dirt", "textureScale": 0.35, "roughness": 0.95})
+            kids.append(surface(f"{name}_edge_{tag}" + (f"_{n}" if n else ""), points, len(across), uvs, colors,
+                                look=look))
     return {"name": name + "_verge", "children": kids}
 
 
