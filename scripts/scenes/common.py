@@ -112,14 +112,15 @@ def flat_ground(x0, x1, z0, z1, tile=100):
     return obj("Ground", children=tiles, doc=f"Flat ground in {tile} m height-field tiles, x {x0}..{x1}, z {z0}..{z1}.")
 
 
-def road(name, start, end, width, texture="road", color=(1, 1, 1), y=0.015, cuts=(), town=False):
+def road(name, start, end, width, texture="road", color=(1, 1, 1), y=0.015, cuts=(), town=False, caps=()):
     """A flat strip of road from one (x, z) point to another, drawn on the ground. A painted
     road gets worn edges and a verge that fades into the grass (in town kerb stones), left out
-    at `cuts` where another road joins (see roads.edges)."""
+    at `cuts` where another road joins and across the `caps` ends that stop in the grass (see
+    roads.edges)."""
     dx, dz = end[0] - start[0], end[1] - start[1]
     length = math.hypot(dx, dz)
     yaw = math.degrees(math.atan2(dx, dz))
-    verge = [roads.edges(name, width, length + 0.05, cuts=cuts, town=town)] if texture == "road" else None
+    verge = [roads.edges(name, width, length + 0.05, cuts=cuts, town=town, caps=caps)] if texture == "road" else None
     return obj(name, [(start[0] + end[0]) / 2, y, (start[1] + end[1]) / 2], [0, yaw, 0], [
         mesh("plane", color, size=[width, 0, r(length + 0.05)], texture=texture, textureScale=r(1.0 / width, 5),
              roughness=0.8, castShadows=False)], verge)

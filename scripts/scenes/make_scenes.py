@@ -85,16 +85,32 @@ def around_manager(rig, furniture):
     return rig[:-1] + furniture + rig[-1:]
 
 
+# The circuit's straights: which ends stop in the grass. The three along x 0 from the start
+# over the jumps to the curve share one verge, so it runs on past the bump and the table-top.
+CIRCUIT_ROAD_ENDS = {"road_home": ("start", "end"), "road_return_end": ("start",)}
+MAIN_STRAIGHT = ("road_start", "road_between_jumps", "road_to_curve")
+
+
 def dress_circuit_roads(group):
     """The circuit's kept straights get worn edges and fading verges; the one leaving the
     banked curve starts its dashes where the curve's paint hands over."""
+    span = []
     for piece in group.get("children", []):
         paint = next(c for c in piece["components"] if c["type"] == "MeshRenderer")
         width, length = paint["size"][0], paint["size"][2]
         piece["children"] = [c for c in piece.get("children", []) if c["name"] != piece["name"] + "_verge"]
-        piece["children"].append(roads.edges(piece["name"], width, length))
+        if piece["name"] in MAIN_STRAIGHT:
+            span += [piece["position"][2] - length / 2, piece["position"][2] + length / 2]
+        else:
+            piece["children"].append(roads.edges(piece["name"], width, length,
+                                                 caps=CIRCUIT_ROAD_ENDS.get(piece["name"], ())))
         if piece["name"] == "road_return_end":
             paint["textureOffset"] = [0.0, 0.25]
+    group["children"] = [c for c in group["children"] if c["name"] != "main_straight_edges"]
+    if span:
+        z0, z1 = min(span), max(span)
+        group["children"].append(dict(roads.edges("main_straight", 7, z1 - z0, caps=("start",)),
+                                      name="main_straight_edges", position=[0, 0.015, r((z0 + z1) / 2)]))
 
 
 def circuit(source):
@@ -149,9 +165,9 @@ def boulevard(furniture):
 
     # The boulevard's kerbs stop with its pavements; the highway's edges open where the
     # boulevard comes in on its right and the pier goes off on its left.
-    streets = [road("boulevard", (0, -40), (0, 262), 16, texture="road", town=True,
+    streets = [road("boulevard", (0, -40), (0, 262), 16, texture="road", town=True, caps=("start",),
                     cuts=[(-1, 298.0, 303.0), (1, 298.0, 303.0)]),
-               road("coast_highway", (-260, 270), (960, 270), 20, texture="road",
+               road("coast_highway", (-260, 270), (960, 270), 20, texture="road", caps=("start", "end"),
                     cuts=[(1, 260.0 - 8.0, 260.0 + 8.0), (-1, 260.0 - 6.0, 260.0 + 6.0)]),
                road("pier_deck", (0, 280.03), (0, 368), 12, texture="asphalt", color=(0.55, 0.52, 0.48))]
     sidewalks = [road(f"sidewalk_{s}", (s * 10.5, -40), (s * 10.5, 258), 5, texture="noise", color=(0.72, 0.7, 0.66),

@@ -101,11 +101,31 @@ def _runs(length, cuts, step):
     return runs
 
 
-def edges(name, width, length, step=2.5, cuts=(), town=False):
+def _cap(name, width, length, at_start, rng):
+    """Where a road stops in the grass: its asphalt breaks up into the verge across its end."""
+    half = width / 2 + VERGE[-1][0]
+    count = max(2, int(math.ceil(2 * half / 1.0)) + 1)
+    sign = -1.0 if at_start else 1.0
+    points, uvs, colors = [], [], []
+    for i in range(count):
+        x = -half + 2 * half * i / (count - 1)
+        inside = 0 < i < count - 1
+        for k, (out, y, colour, ragged) in enumerate(VERGE):
+            d = out + (rng.uniform(-ragged, ragged) if inside or k == 0 else 0.0)
+            z = sign * (length / 2 + d)
+            points.append((x, y + 0.001, z))
+            uvs.append((x, z))
+            colors.append(colour)
+    return surface(f"{name}_edge_{'start' if at_start else 'end'}", points, len(VERGE), uvs, colors,
+                   look={"texture": "dirt", "textureScale": 0.35, "roughness": 0.95})
+
+
+def edges(name, width, length, step=2.5, cuts=(), town=False, caps=()):
     """Both edges of a straight road `width` wide and `length` long along z, in the road's
     own space: worn edges and a verge into the grass, or in `town` a gutter and kerb stones.
     `cuts` [(side, from, to), ...] leave an edge out where something joins it: side -1 the
-    left, 1 the right (heading along the road), metres from the road's start."""
+    left, 1 the right (heading along the road), metres from the road's start. `caps` names
+    the ends ("start", "end") that stop in the grass and fade into it too."""
     rng = _rng(name)
     across = KERB_STONES if town else VERGE
     kids = []
@@ -126,6 +146,8 @@ def edges(name, width, length, step=2.5, cuts=(), town=False):
                     {"texture": "dirt", "textureScale": 0.35, "roughness": 0.95})
             kids.append(surface(f"{name}_edge_{tag}" + (f"_{n}" if n else ""), points, len(across), uvs, colors,
                                 look=look))
+    for end in caps:
+        kids.append(_cap(name, width, length, end == "start", rng))
     return {"name": name + "_verge", "children": kids}
 
 
