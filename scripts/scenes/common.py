@@ -120,7 +120,12 @@ def road(name, start, end, width, texture="road", color=(1, 1, 1), y=0.015, cuts
     dx, dz = end[0] - start[0], end[1] - start[1]
     length = math.hypot(dx, dz)
     yaw = math.degrees(math.atan2(dx, dz))
-    verge = [roads.edges(name, width, length + 0.05, cuts=cuts, town=town, caps=caps)] if texture == "road" else None
+    verge = None
+    if texture == "road":
+        verge = [roads.edges(name, width, length + 0.05, cuts=cuts, town=town, caps=caps)]
+    elif texture == "dirt":  # a dirt lane thins out into the grass
+        verge = [roads.edges(name, width, length + 0.05, cuts=cuts, caps=caps,
+                             across=roads.dirt_edge(tuple(c * 0.92 for c in color)))]
     return obj(name, [(start[0] + end[0]) / 2, y, (start[1] + end[1]) / 2], [0, yaw, 0], [
         mesh("plane", color, size=[width, 0, r(length + 0.05)], texture=texture, textureScale=r(1.0 / width, 5),
              roughness=0.8, castShadows=False)], verge)

@@ -95,7 +95,8 @@ def dress_circuit_roads(group):
     """The circuit's kept straights get worn edges and fading verges; the one leaving the
     banked curve starts its dashes where the curve's paint hands over."""
     span = []
-    for piece in group.get("children", []):
+    group["children"] = [c for c in group["children"] if c["name"] != "main_straight_edges"]
+    for piece in group["children"]:
         paint = next(c for c in piece["components"] if c["type"] == "MeshRenderer")
         width, length = paint["size"][0], paint["size"][2]
         piece["children"] = [c for c in piece.get("children", []) if c["name"] != piece["name"] + "_verge"]
@@ -106,7 +107,6 @@ def dress_circuit_roads(group):
                                                  caps=CIRCUIT_ROAD_ENDS.get(piece["name"], ())))
         if piece["name"] == "road_return_end":
             paint["textureOffset"] = [0.0, 0.25]
-    group["children"] = [c for c in group["children"] if c["name"] != "main_straight_edges"]
     if span:
         z0, z1 = min(span), max(span)
         group["children"].append(dict(roads.edges("main_straight", 7, z1 - z0, caps=("start",)),
@@ -312,6 +312,25 @@ def motocross_park(furniture):
             "objects": objects}
 
 
+def dress_proving_ground():
+    """The proving ground is kept as it is but for its long straight's edges."""
+    path = os.path.join(SCENES, "proving_ground.json")
+    with open(path) as f:
+        scene = json.load(f)
+
+    def visit(node):
+        if node["name"] == "test_straight":
+            paint = next(c for c in node["components"] if c["type"] == "MeshRenderer")
+            node["children"] = [dict(roads.edges("test_straight", paint["size"][0], paint["size"][2], step=6.0,
+                                                 caps=("start", "end")))]
+        for child in node.get("children", []):
+            visit(child)
+
+    for o in scene["objects"]:
+        visit(o)
+    write("proving_ground", scene)
+
+
 def main():
     with open(os.path.join(SCENES, "kestra_JS.json")) as f:
         source = json.load(f)
@@ -323,6 +342,7 @@ def main():
     write("kestra_JS_chop", boulevard(carried(source)))
     write("kestra_JS_motard", motocross_park(carried(source)))
     write("kestra_MainMenu", menu.main_menu(CONTENT))
+    dress_proving_ground()
 
 
 if __name__ == "__main__":

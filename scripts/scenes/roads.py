@@ -120,14 +120,21 @@ def _cap(name, width, length, at_start, rng):
                    look={"texture": "dirt", "textureScale": 0.35, "roughness": 0.95})
 
 
-def edges(name, width, length, step=2.5, cuts=(), town=False, caps=()):
+def dirt_edge(lane):
+    """Across the edge of a dirt lane of colour `lane`: the dirt thins out into the grass."""
+    return [(-0.35, 0.003, lane, 0.1), (0.15, -0.006, _mix(lane, GRASS, 0.35), 0.25),
+            (0.8, -0.008, _mix(lane, GRASS, 0.75), 0.4), (1.4, -0.009, GRASS, 0.45)]
+
+
+def edges(name, width, length, step=2.5, cuts=(), town=False, caps=(), across=None):
     """Both edges of a straight road `width` wide and `length` long along z, in the road's
     own space: worn edges and a verge into the grass, or in `town` a gutter and kerb stones.
     `cuts` [(side, from, to), ...] leave an edge out where something joins it: side -1 the
     left, 1 the right (heading along the road), metres from the road's start. `caps` names
-    the ends ("start", "end") that stop in the grass and fade into it too."""
+    the ends ("start", "end") that stop in the grass and fade into it too. `across` gives
+    another profile (as VERGE: metres out, metres up, colour, raggedness)."""
     rng = _rng(name)
-    across = KERB_STONES if town else VERGE
+    across = across or (KERB_STONES if town else VERGE)
     kids = []
     for side, tag in ((-1, "left"), (1, "right")):
         for n, run in enumerate(_runs(length, [(a, b) for sd, a, b in cuts if sd == side], step)):
