@@ -1,0 +1,68 @@
+// The banked curve's drawn road on the circuit as shipped: its painted lane, run-off and
+// kerbs lie on the bank's collider (a few millimetres over it, the kerbs a few centimetres),
+// so nothing floats over the bank or sinks into it, and none of it collides.
+#include "app/game_setup.h"
+#include "platform/core/core.h"
+#include "platform/input/scripted_input.h"
+#include "platform/physics/physics.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/services/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace platform;
+
+namespace {
+
+const GameObject* named(const Scene& scene, const std::string& name) {
+    for (const auto& o : scene.objects()) {
+        if (o && o->name() == name) return o.get();
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TEST(RoadDressing, BankedCurvesLaneRunOffAndKerbsLieOnItsColliderAndDoNotCollide) {
+    Settings::useMemory();
+    Engine engine;
+    app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    engine.scenes().LoadScene("kestra_JS");
+    engine.runFrame(1.0f / 60.0f);
+    const Scene& scene = *engine.activeScene();
+    const GameObject* bank = named(scene, "banked_curve");
+    ASSERT_NE(bank, nullptr);
+
+    struct Piece {
+        const char* name;
+        float lowest, highest; // metres over the collider
+    };
+    for (const Piece& piece : {Piece{"bank_lane", 0.004f, 0.016f}, Piece{"bank_runoff_inside", 0.002f, 0.012f},
+                               Piece{"bank_runoff_outside", 0.002f, 0.012f}, Piece{"kerb_inside", 0.004f, 0.06f},
+                               Piece{"kerb_outside", 0.004f, 0.06f}}) {
+        SCOPED_TRACE(piece.name);
+        const GameObject* o = named(scene, piece.name);
+        ASSERT_NE(o, nullptr);
+        EXPECT_EQ(o->GetComponent<Collider>(), nullptr);
+        const MeshRenderer* r = o->GetComponent<MeshRenderer>();
+        ASSERT_NE(r, nullptr);
+        const MeshData m = r->buildMesh();
+        ASSERT_FALSE(m.empty());
+        const Matrix4 world = o->transform().localToWorldMatrix();
+        int onBank = 0;
+        for (const MeshVertex& v : m.vertices) {
+            const Vector3 p = Vector3(world * Vector4(v.position, 1.0f));
+            RaycastHit hit;
+            ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 1, 0), Vector3(0, -1, 0), 3.0f, hit));
+            if (!hit.collider || &hit.collider->gameObject() != bank) continue; // a kerb's run onto the straight
+            ++onBank;
+            const float over = hit.distance - 1.0f;
+            ASSERT_GE(over, piece.lowest) << "at " << p.x << ", " << p.z;
+            ASSERT_LE(over, piece.highest) << "at " << p.x << ", " << p.z;
+        }
+        EXPECT_GT(onBank, 50);
+    }
+}
