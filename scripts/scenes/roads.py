@@ -80,8 +80,8 @@ def _mix(a, b, t):
 
 # Across a road's edge from the asphalt outward: metres out, metres up (the road's surface
 # at 0, the ground 15 mm below), colour, how ragged the line is.
-VERGE = [(-0.14, 0.003, ASPHALT, 0.08), (0.04, 0.003, WORN, 0.05), (0.45, -0.007, DIRT, 0.15),
-         (1.05, -0.008, _mix(DIRT, GRASS, 0.55), 0.3), (1.6, -0.009, GRASS, 0.45)]
+VERGE = [(-0.14, 0.003, ASPHALT, 0.08), (0.04, 0.003, WORN, 0.05), (0.6, -0.007, _mix(DIRT, GRASS, 0.15), 0.2),
+         (1.6, -0.009, GRASS, 0.45)]
 # In town the asphalt ends in a gutter and a low kerb of concrete stones onto the pavement.
 GUTTER, CONCRETE = (0.3, 0.3, 0.31), (0.66, 0.64, 0.6)
 KERB_STONES = [(-0.3, 0.003, ASPHALT, 0.0), (-0.03, 0.003, GUTTER, 0.0), (0.02, 0.045, CONCRETE, 0.0),
@@ -126,7 +126,7 @@ def dirt_edge(lane):
             (0.8, -0.008, _mix(lane, GRASS, 0.75), 0.4), (1.4, -0.009, GRASS, 0.45)]
 
 
-def edges(name, width, length, step=2.5, cuts=(), town=False, caps=(), across=None):
+def edges(name, width, length, step=4.0, cuts=(), town=False, caps=(), across=None):
     """Both edges of a straight road `width` wide and `length` long along z, in the road's
     own space: worn edges and a verge into the grass, or in `town` a gutter and kerb stones.
     `cuts` [(side, from, to), ...] leave an edge out where something joins it: side -1 the
