@@ -389,7 +389,7 @@ MeshData loft(const std::vector<Vector4>& input, float exponent, int segments) {
 }
 
 MeshData surface(const std::vector<Vector3>& points, int columns, const std::vector<Vector2>& uvs,
-                 const std::vector<Vector4>& colors) {
+                 const std::vector<Vector3>& colors) {
     MeshData m;
     if (columns < 2) return m;
     const auto cols = static_cast<std::size_t>(columns);
@@ -400,7 +400,7 @@ MeshData surface(const std::vector<Vector3>& points, int columns, const std::vec
         v.position = points[i];
         v.normal = Vector3(0.0f);
         v.uv = i < uvs.size() ? uvs[i] : Vector2(points[i].x, points[i].z);
-        v.color = i < colors.size() ? colors[i] : Vector4(1.0f);
+        v.color = i < colors.size() ? Vector4(colors[i], 1.0f) : Vector4(1.0f);
         m.vertices.push_back(v);
     }
     for (std::size_t r = 0; r + 1 < rows; ++r) {

@@ -41,10 +41,10 @@ MeshData tube(const std::vector<Vector3>& path, float radius, int sides);
 // Ground-like surface through a grid of `points`, `columns` to a row, rows one after the
 // other (a road lofted along its centre line, a kerb, a verge). Texture coordinates come
 // from `uvs` (metres, one per point; x and z where there are fewer) and vertex colours from
-// `colors` (one per point; white where there are fewer). Every face is turned to face up
+// `colors` (RGB, one per point; white where there are fewer). Every face is turned to face up
 // and normals are smooth across the grid.
 MeshData surface(const std::vector<Vector3>& points, int columns, const std::vector<Vector2>& uvs = {},
-                 const std::vector<Vector4>& colors = {});
+                 const std::vector<Vector3>& colors = {});
 // Tyre around the y axis: outer `radius`, `width` across, a rounded crown. `knobs` > 0
 // gives that many blocks round an off-road tread (two staggered rows); 0 a road tyre
 // whose grooves are painted dark in the vertex colours (so the wheel shows it turns).

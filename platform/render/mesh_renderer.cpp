@@ -70,7 +70,7 @@ std::string MeshRenderer::meshKey() const {
     add(sections.data(), sections.size() * sizeof(Vector4));
     add(profile.data(), profile.size() * sizeof(Vector2));
     add(path.data(), path.size() * sizeof(Vector3));
-    add(colors.data(), colors.size() * sizeof(Vector4));
+    add(colors.data(), colors.size() * sizeof(Vector3));
     std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
     key += buffer;
     return key;

@@ -46,7 +46,7 @@ public:
     std::vector<Vector4> sections;    // loft: z, centre y, half width, half height (metres)
     std::vector<Vector2> profile;     // lathe: radius, y (metres)
     std::vector<Vector3> path;        // tube, surface: points (metres)
-    std::vector<Vector4> colors;      // surface: RGBA 0..1 per point (none: white)
+    std::vector<Vector3> colors;      // surface: RGB 0..1 per point (none: white)
     int resolution = 64;              // terrain cells per side; surface points per row
     int seed = 1;                     // terrain hills
     Vector3 color{0.8f, 0.8f, 0.8f};  // RGB 0..1

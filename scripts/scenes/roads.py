@@ -56,10 +56,11 @@ def surface(name, points, columns, uvs=None, colors=None, position=None, look=No
     """An object drawing a "surface" mesh through `points` (rows of `columns`)."""
     renderer = {"type": "MeshRenderer", "mesh": "surface", "resolution": columns,
                 "path": [[_r(p[0]), _r(p[1]), _r(p[2])] for p in points]}
-    if uvs:
+    # Texture coordinates that are the points' own x and z are the shape's default.
+    if uvs and any(abs(u - p[0]) > 1e-6 or abs(v - p[2]) > 1e-6 for (u, v), p in zip(uvs, points)):
         renderer["profile"] = [[_r(u), _r(v)] for u, v in uvs]
     if colors:
-        renderer["colors"] = [[_r(c[0]), _r(c[1]), _r(c[2]), 1] for c in colors]
+        renderer["colors"] = [[_r(c[0], 2), _r(c[1], 2), _r(c[2], 2)] for c in colors]
     renderer.update({"roughness": 0.9, "castShadows": False})
     renderer.update(look or {})
     renderer.setdefault("color", [1, 1, 1])
@@ -188,8 +189,8 @@ def kerb(name, path, ground, lift=LIFT_LANE, taper=3):
     nothing, so the kerb starts and ends flush."""
     stations = _resample(path, KERB_BLOCK)
     blocks = len(stations) - 1
-    points, uvs, colors = [], [], []
-    for i, (x, z, nx, nz, s) in enumerate(stations):
+    points, colors = [], []
+    for i, (x, z, nx, nz, _) in enumerate(stations):
         ramp = min(1.0, i / taper, (blocks - i) / taper) if taper > 0 else 1.0
         # Each block boundary twice: the end of one colour and the start of the next.
         for rep, block in ((0, i - 1), (1, i)):
@@ -199,9 +200,8 @@ def kerb(name, path, ground, lift=LIFT_LANE, taper=3):
             for out, up in KERB_PROFILE:
                 px, pz = x + nx * out, z + nz * out
                 points.append((px, ground(px, pz) + lift + up * ramp, pz))
-                uvs.append((out, s))
                 colors.append(colour)
-    return surface(name, points, len(KERB_PROFILE), uvs, colors,
+    return surface(name, points, len(KERB_PROFILE), None, colors,
                    look={"texture": "asphalt", "textureScale": 0.5, "roughness": 0.6})
 
 
@@ -279,16 +279,11 @@ def banked_curve_dressing(collider, inner, outer, skirt, degrees, lane_radius, l
     kids.append(surface("bank_lane", lane[0], 3, lane[1], None,
                         look=dict(ROAD_PAINT, textureScale=round(1.0 / lane_width, 5),
                                   textureOffset=[0.0, PAINT_OFFSET_V])))
-    # Plain asphalt inside and outside the lane, a shade lighter where tyres rarely go.
-    asphalt_look = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8}
-    inner_radii = [inner + (lane_in - inner) * k / 4 for k in range(5)]
-    outer_radii = [lane_out + (outer - lane_out) * k / 4 for k in range(5)]
-    plain = (0.44, 0.44, 0.45)
-    for tag, radii, shade in (("inside", inner_radii, lambda k: 0.04 * (4 - k) / 4),
-                              ("outside", outer_radii, lambda k: 0.04 * k / 4)):
-        pts, uvs, cols = band(radii, LIFT_RUNOFF, lambda rad, a, p: (p[0], p[2]),
-                              lambda k, i, shade=shade: tuple(c + shade(k) for c in plain))
-        kids.append(surface(f"bank_runoff_{tag}", pts, len(radii), uvs, cols, look=asphalt_look))
+    # Plain asphalt inside and outside the lane (radial lines: the bank is flat along them).
+    asphalt_look = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
+    for tag, radii in (("inside", [inner, lane_in]), ("outside", [lane_out, outer])):
+        pts, uvs, _ = band(radii, LIFT_RUNOFF, lambda rad, a, p: (p[0], p[2]))
+        kids.append(surface(f"bank_runoff_{tag}", pts, len(radii), uvs, None, look=asphalt_look))
     # The skirt down the outside and a verge on the inside go from asphalt into the grass.
     rng = _rng("bank_skirt")
     skirt_radii = [outer, outer + 0.4, outer + skirt * 0.35, outer + skirt * 0.75, outer + skirt]

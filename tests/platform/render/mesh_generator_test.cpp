@@ -141,7 +141,7 @@ TEST(MeshRendererShapes, EveryNamedShapeBuildsAndUnknownOnesBuildNothing) {
 
 TEST(MeshGenSurface, CarriesItsTextureCoordinatesAndColoursAndARepeatedRowMakesAHardEdge) {
     // A kerb-like strip: red block, the boundary twice, white block.
-    const Vector4 red(0.8f, 0.1f, 0.1f, 1.0f), white(1.0f);
+    const Vector3 red(0.8f, 0.1f, 0.1f), white(1.0f);
     const MeshData m = MeshGen::surface({{0, 0, 0}, {1, 0.05f, 0}, {0, 0, 1}, {1, 0.05f, 1}, {0, 0, 1}, {1, 0.05f, 1},
                                          {0, 0, 2}, {1, 0.05f, 2}},
                                         2, {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 1}, {0, 2}, {1, 2}},
@@ -183,9 +183,9 @@ TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     MeshRenderer e, f;
     e.mesh = f.mesh = "surface";
     e.path = f.path = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}};
-    e.colors = f.colors = {Vector4(1), Vector4(1), Vector4(1), Vector4(1)};
+    e.colors = f.colors = {Vector3(1), Vector3(1), Vector3(1), Vector3(1)};
     EXPECT_EQ(e.meshKey(), f.meshKey());
-    f.colors[2] = Vector4(1, 0, 0, 1);
+    f.colors[2] = Vector3(1, 0, 0);
     EXPECT_NE(e.meshKey(), f.meshKey());
     Vector3 lo, hi;
     b.buildMesh().bounds(lo, hi);
