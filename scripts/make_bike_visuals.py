@@ -79,6 +79,7 @@ def part(name, component, position=(0, 0, 0), rotation=None, children=None):
 RED, WHITE, BLACK, GREY = (0.8, 0.04, 0.05), (0.93, 0.93, 0.91), (0.04, 0.04, 0.045), (0.2, 0.2, 0.22)
 SMOKE, GOLD, STEEL = (0.05, 0.06, 0.07), (0.85, 0.62, 0.18), (0.75, 0.76, 0.78)
 ALLOY_FRAME = (0.16, 0.16, 0.17)
+ALLOY_ARM = (0.62, 0.62, 0.64)
 LAMP = dict(roughness=0.15, metallic=0.0, emission=2.2)
 GLASS = dict(roughness=0.03, metallic=0.0)
 
@@ -170,11 +171,13 @@ for z, top in [(0.97, 0.47), (0.92, 0.57), (0.85, 0.645), (0.77, 0.7), (0.69, 0.
 FLASH_LINE = lerp_line([(0.9, 0.38), (0.6, 0.3), (0.3, 0.12), (0.0, -0.04)])
 FLASH = strip(FAIRING, FAIRING_E, FAIRING_T, span(0.9, 0.0, 10), FLASH_LINE, 0.03)
 BELLY = []
-for z in span(0.33, -0.12, 8):
+for z in span(0.335, -0.126, 8):  # a little past both ends, so the caps do not fight
     _, c, w, h = section_at(FAIRING, z)
     top = min(FLASH_LINE(z) - 0.07, 0.02)
     bottom = c - h - 0.012
-    BELLY.append((z, (top + bottom) / 2, surface_x(FAIRING, FAIRING_E, FAIRING_T, z, top) + 0.008, (top - bottom) / 2))
+    # As wide as the fairing anywhere in its height, so no red shows through its edge.
+    widest = max(surface_x(FAIRING, FAIRING_E, FAIRING_T, z, bottom + (top - bottom) * k / 10) for k in range(11))
+    BELLY.append((z, (top + bottom) / 2, widest + 0.01, (top - bottom) / 2))
 NOSE_TIP = [s for s in FAIRING if s[0] >= 0.99] + [(0.985,) + section_at(FAIRING, 0.985)[1:]]
 NOSE_TIP = [(z, c, w * 1.02, h * 1.02) for (z, c, w, h) in NOSE_TIP]
 
@@ -240,7 +243,8 @@ SPORT = {
         part("tank", loft(TANK, RED, PAINT, exponent=TANK_E, taper=TANK_T, segments=32)),
         part("tank_stripe", loft(TANK_STRIPE, WHITE, PAINT, exponent=6, segments=24)),
         # Knee recesses: black grip pads where the tank pulls in toward the seat.
-        *side_pair("knee_pad", loft([(0.16, 0.0, 0.006, 0.035), (0.06, -0.008, 0.006, 0.045), (-0.02, -0.012, 0.006, 0.035)],
+        *side_pair("knee_pad", loft([(0.16, 0.0, 0.006, 0.035), (0.06, -0.008, 0.006, 0.045),
+                                     (-0.02, -0.012, 0.006, 0.035)],
                                     BLACK, dict(roughness=0.85, metallic=0.0), exponent=4, segments=12),
                    surface_x(TANK, TANK_E, TANK_T, 0.06, 0.49) + 0.002, 0.49, 0.0),
         part("seat", loft([(-0.04, 0.5, 0.12, 0.035), (-0.2, 0.5, 0.14, 0.045), (-0.36, 0.53, 0.11, 0.04)],
@@ -263,7 +267,7 @@ SPORT = {
                                      exponent=2, segments=10), 0.085, 0.325, -0.845),
         part("fairing", loft(FAIRING, RED, PAINT, exponent=FAIRING_E, taper=FAIRING_T, segments=40)),
         part("fairing_flash", loft(FLASH, WHITE, PAINT, exponent=6, segments=28)),
-        part("belly_pan", loft(BELLY, BLACK, PAINT, exponent=3, segments=32)),
+        part("belly_pan", loft(BELLY, BLACK, PAINT, exponent=5, segments=32)),
         part("nose_intake", loft(NOSE_TIP, BLACK, SATIN, exponent=FAIRING_E, segments=24)),
         *vent_slats("l"), *vent_slats("r"),
         part("windscreen", loft(SCREEN, SMOKE, GLASS, exponent=2.4, segments=32)),
@@ -326,9 +330,9 @@ SPORT = {
                                 STEEL, dict(roughness=0.25, metallic=1.0), direction=0, segments=32), (0.075, 0, 0)),
     ],
     "swing_arm": [
-        # Cast aluminium arms, deep at the pivot and tapering to the axle, in graphite.
+        # Cast aluminium arms, deep at the pivot and tapering to the axle, in a satin finish.
         *side_pair("arm", loft([(0.04, 0.02, 0.03, 0.06), (-0.15, -0.085, 0.03, 0.065), (-0.32, -0.185, 0.026, 0.045),
-                                (-0.41, -0.235, 0.022, 0.032)], ALLOY_FRAME, dict(roughness=0.35, metallic=1.0),
+                                (-0.41, -0.235, 0.022, 0.032)], ALLOY_ARM, dict(roughness=0.5, metallic=1.0),
                                exponent=3.5, segments=16), 0.12, 0, 0),
         part("chain", tube(chain_loop(-0.08, (0.0, 0.06), 0.045, (-0.22, -0.363), 0.11), 0.007, (0.18, 0.18, 0.19),
                            dict(roughness=0.45, metallic=1.0), 6)),
@@ -340,7 +344,8 @@ SPORT = {
     "swing_arm_drop": ["hugger_1", "hugger_2"],
     "fork_down": [
         *[part("fork_leg_" + s, lathe(FORK_LOWER, (0.08, 0.08, 0.085), dict(roughness=0.25, metallic=0.9), direction=2,
-                                      segments=14), (x, 0.3053, -0.0691), (-66.0, 180.0, 0)) for s, x in (("l", -0.1), ("r", 0.1))],
+                                      segments=14), (x, 0.3053, -0.0691), (-66.0, 180.0, 0))
+          for s, x in (("l", -0.1), ("r", 0.1))],
         part("caliper_l", loft([(-0.06, 0.29, 0.022, 0.05), (-0.16, 0.25, 0.022, 0.05)], GOLD,
                                dict(roughness=0.35, metallic=0.9), exponent=3, segments=16), (-0.062, 0, 0)),
         part("caliper_r", loft([(-0.06, 0.29, 0.022, 0.05), (-0.16, 0.25, 0.022, 0.05)], GOLD,
@@ -479,6 +484,27 @@ MOTOCROSS = {
 GLOSS_BLACK, FLAME, LEATHER, CHROMECOL = (0.03, 0.03, 0.035), (0.8, 0.14, 0.03), (0.16, 0.09, 0.05), (0.92, 0.92, 0.94)
 CH_TANK = [(0.22, 0.68, 0.05, 0.05), (0.14, 0.72, 0.12, 0.1), (-0.02, 0.73, 0.14, 0.11), (-0.2, 0.7, 0.11, 0.08),
            (-0.28, 0.66, 0.05, 0.04)]
+
+
+def finned(length, radius, fin, pitch=0.024):
+    """A cooling-finned barrel along the lathe's y: fins `fin` proud of the core every `pitch` metres."""
+    prof = [(0.0, -length / 2), (radius, -length / 2)]
+    y, out = -length / 2 + pitch / 2, True
+    while y < length / 2 - pitch / 4:
+        prof.append((radius + fin if out else radius, y))
+        prof.append((radius + fin if out else radius, y + pitch / 2))
+        y += pitch / 2
+        out = not out
+    prof += [(radius, length / 2), (0.0, length / 2)]
+    return prof
+
+
+# Shotgun pipes: one swept tube each from its head round and back past the rear axle.
+CH_PIPE_LOW = [(0.09, 0.42, 0.09), (0.13, 0.3, 0.03), (0.18, 0.17, -0.05), (0.205, 0.1, -0.14), (0.21, 0.082, -0.26),
+               (0.21, 0.08, -1.16)]
+CH_PIPE_HIGH = [(0.09, 0.43, -0.4), (0.15, 0.33, -0.47), (0.195, 0.25, -0.56), (0.213, 0.215, -0.68),
+                (0.215, 0.205, -1.2)]
+CH_TIP = [(0.0, 0.0), (0.043, 0.0), (0.05, 0.05), (0.036, 0.052), (0.0, 0.052)]
 CHOPPER = {
     "hull": [
         part("tank", loft(CH_TANK, GLOSS_BLACK, dict(roughness=0.12, metallic=0.0), exponent=2.3)),
@@ -498,10 +524,28 @@ CHOPPER = {
                                dict(roughness=0.6, metallic=0.0), exponent=3), (0, 0, 0)),
         part("rear_fender_0", loft(arc(0.0, 0.42, -0.45, 0.4, 0.16, 0.009, 11), GLOSS_BLACK,
                                    dict(roughness=0.12, metallic=0.0), exponent=3, segments=20), (0, 0, -1.0)),
-        part("tail_light", loft([(-1.39, 0.44, 0.045, 0.02), (-1.42, 0.43, 0.04, 0.016)], (1.0, 0.05, 0.03),
+        # The tail lamp sits on the fender's back, where it curves down behind the tyre.
+        part("tail_light", loft([(-1.26, 0.335, 0.04, 0.018), (-1.3, 0.31, 0.036, 0.016)], (1.0, 0.05, 0.03),
                                 dict(roughness=0.2, metallic=0.0, emission=1.6), exponent=3, segments=12)),
+        part("cylinder_front", lathe(finned(0.34, 0.07, 0.022, 0.034), (0.2, 0.2, 0.21),
+                                     dict(roughness=0.4, metallic=0.7),
+                                     direction=2, segments=12), (0.0, 0.35, 0.02), (-61.928, 0.0, 0)),
+        part("cylinder_rear", lathe(finned(0.331, 0.07, 0.022, 0.034), (0.2, 0.2, 0.21),
+                                    dict(roughness=0.4, metallic=0.7),
+                                    direction=2, segments=12), (0.0, 0.35, -0.35), (-64.983, 180.0, 0)),
+        part("head_front", loft([(-0.08, 0.0, 0.09, 0.03), (-0.06, 0.0, 0.1, 0.035), (0.06, 0.0, 0.1, 0.035),
+                                 (0.08, 0.0, 0.09, 0.03)], CHROMECOL, CHROME, exponent=3.5, segments=20),
+             (0, 0.53, 0.11), (-30, 0, 0)),
+        part("head_rear", loft([(-0.08, 0.0, 0.09, 0.03), (-0.06, 0.0, 0.1, 0.035), (0.06, 0.0, 0.1, 0.035),
+                                (0.08, 0.0, 0.09, 0.03)], CHROMECOL, CHROME, exponent=3.5, segments=20),
+             (0, 0.53, -0.43), (25, 0, 0)),
+        part("exhaust_low", tube(CH_PIPE_LOW, 0.042, CHROMECOL, CHROME, 14)),
+        part("exhaust_high", tube(CH_PIPE_HIGH, 0.042, CHROMECOL, CHROME, 14)),
+        part("exhaust_low_tip", lathe(CH_TIP, CHROMECOL, CHROME, direction=2, segments=16), (0.21, 0.08, -1.2)),
+        part("exhaust_high_tip", lathe(CH_TIP, CHROMECOL, CHROME, direction=2, segments=16), (0.215, 0.205, -1.24)),
     ],
-    "drop": ["rear_fender_1", "rear_fender_2", "rear_fender_3", "rear_fender_4", "rear_fender_5"],
+    "drop": ["rear_fender_1", "rear_fender_2", "rear_fender_3", "rear_fender_4", "rear_fender_5", "exhaust_low_a",
+             "exhaust_low_b", "exhaust_high_a", "exhaust_high_b"],
     "front_wheel": mr("tyre", (0.05, 0.05, 0.055), RUBBER, radius=0.34, height=0.085, knobs=0, direction=0,
                       segments=64),
     "front_wheel_children": [],
