@@ -178,8 +178,8 @@ for z in span(0.335, -0.126, 8):  # a little past both ends, so the caps do not 
     # As wide as the fairing anywhere in its height, so no red shows through its edge.
     widest = max(surface_x(FAIRING, FAIRING_E, FAIRING_T, z, bottom + (top - bottom) * k / 10) for k in range(11))
     BELLY.append((z, (top + bottom) / 2, widest + 0.01, (top - bottom) / 2))
-NOSE_TIP = [s for s in FAIRING if s[0] >= 0.99] + [(0.985,) + section_at(FAIRING, 0.985)[1:]]
-NOSE_TIP = [(z, c, w * 1.02, h * 1.02) for (z, c, w, h) in NOSE_TIP]
+# The ram-air mouth at the point of the nose, between and below the lamps.
+NOSE_TIP = [(0.99, 0.432, 0.045, 0.02), (1.02, 0.434, 0.034, 0.016), (1.046, 0.435, 0.02, 0.01)]
 
 TANK_E, TANK_T = 2.8, 0.32
 TANK = edges([(0.42, 0.52, 0.4, 0.11), (0.34, 0.585, 0.41, 0.18), (0.2, 0.61, 0.42, 0.2),
@@ -221,7 +221,7 @@ def lamp_position(side):
     return (x if side == "r" else -x, y, z)
 
 
-LAMP_SHAPE = [(-0.035, 0.0, 0.03, 0.012), (0.0, 0.0, 0.036, 0.017), (0.03, 0.004, 0.02, 0.01)]
+LAMP_SHAPE = [(-0.04, 0.0, 0.034, 0.014), (0.0, 0.0, 0.044, 0.02), (0.034, 0.005, 0.022, 0.011)]
 FRAME_SPAR = [(0.46, 0.44, 0.025, 0.045), (0.3, 0.375, 0.03, 0.06), (0.1, 0.3, 0.03, 0.065), (-0.1, 0.21, 0.028, 0.075),
               (-0.2, 0.14, 0.026, 0.07)]
 
@@ -268,13 +268,14 @@ SPORT = {
         part("fairing", loft(FAIRING, RED, PAINT, exponent=FAIRING_E, taper=FAIRING_T, segments=40)),
         part("fairing_flash", loft(FLASH, WHITE, PAINT, exponent=6, segments=28)),
         part("belly_pan", loft(BELLY, BLACK, PAINT, exponent=5, segments=32)),
-        part("nose_intake", loft(NOSE_TIP, BLACK, SATIN, exponent=FAIRING_E, segments=24)),
+        part("nose_intake", loft(NOSE_TIP, BLACK, SATIN, exponent=2.6, segments=20)),
         *vent_slats("l"), *vent_slats("r"),
         part("windscreen", loft(SCREEN, SMOKE, GLASS, exponent=2.4, segments=32)),
+        # Twin lamps swept back along the nose, their outer ends raised.
         part("headlight_l", loft(LAMP_SHAPE, (1.0, 0.97, 0.88), LAMP, exponent=2.5, segments=16), lamp_position("l"),
-             (0, -16, 0)),
+             (0, -20, 12)),
         part("headlight_r", loft(LAMP_SHAPE, (1.0, 0.97, 0.88), LAMP, exponent=2.5, segments=16), lamp_position("r"),
-             (0, 16, 0)),
+             (0, 20, -12)),
         part("dash", loft([(0.6, 0.6, 0.085, 0.045), (0.55, 0.585, 0.09, 0.045)], BLACK, SATIN, exponent=3,
                           segments=16)),
         part("dash_face", loft([(0.548, 0.59, 0.07, 0.03), (0.545, 0.59, 0.07, 0.03)], (0.4, 0.8, 1.0),
@@ -424,10 +425,10 @@ MOTOCROSS = {
         part("side_panel_r", loft(MX_SIDE, MXWHITE, PLASTIC, exponent=4, segments=16), (0.13, 0, 0)),
         *seven("side_number_l", (-0.142, 0.56, -0.46), (0, 0, -1), (0, 1, 0), (-1, 0, 0), 0.16),
         *seven("side_number_r", (0.142, 0.56, -0.46), (0, 0, 1), (0, 1, 0), (1, 0, 0), 0.16),
-        part("rear_fender", loft([(-0.5, 0.625, 0.11, 0.02), (-0.75, 0.665, 0.115, 0.02), (-0.95, 0.705, 0.1, 0.018),
-                                  (-1.08, 0.74, 0.07, 0.015), (-1.12, 0.752, 0.04, 0.01)], ORANGE, PLASTIC,
-                                 exponent=3, segments=20, taper=0.3)),
-        part("tail_light", loft([(-1.0, 0.7, 0.035, 0.012), (-1.02, 0.7, 0.03, 0.01)], (1.0, 0.05, 0.03),
+        part("rear_fender", loft([(-0.5, 0.625, 0.1, 0.02), (-0.75, 0.665, 0.105, 0.02), (-0.95, 0.705, 0.09, 0.018),
+                                  (-1.08, 0.74, 0.06, 0.015), (-1.12, 0.752, 0.035, 0.01)], ORANGE, PLASTIC,
+                                 exponent=3, segments=20, taper=0.2)),
+        part("tail_light", loft([(-0.99, 0.733, 0.032, 0.01), (-1.03, 0.742, 0.026, 0.008)], (1.0, 0.05, 0.03),
                                 dict(roughness=0.2, metallic=0.0, emission=1.5), exponent=3, segments=12)),
         part("airbox", loft([(-0.3, 0.46, 0.1, 0.09), (-0.52, 0.48, 0.09, 0.08)], MXBLACK, SATIN, exponent=4)),
         part("muffler", lathe([(0.0, -0.28), (0.04, -0.275), (0.05, -0.22), (0.052, 0.2), (0.045, 0.26),
