@@ -85,17 +85,18 @@ def around_manager(rig, furniture):
     return rig[:-1] + furniture + rig[-1:]
 
 
-# The circuit's straights: which ends stop in the grass. The three along x 0 from the start
+# The circuit's straights: which ends stop in the grass (the return straight's two stretches
+# meet the road over the hills). The three along x 0 from the start
 # over the jumps to the curve share one verge, so it runs on past the bump and the table-top.
-CIRCUIT_ROAD_ENDS = {"road_home": ("start", "end"), "road_return_end": ("start",)}
+CIRCUIT_ROAD_ENDS = {"road_home": ("start",)}
 MAIN_STRAIGHT = ("road_start", "road_between_jumps", "road_to_curve")
 
 
-def dress_circuit_roads(group):
+def dress_circuit_roads(group, hills=None):
     """The circuit's kept straights get worn edges and fading verges; the one leaving the
     banked curve starts its dashes where the curve's paint hands over."""
     span = []
-    group["children"] = [c for c in group["children"] if c["name"] != "main_straight_edges"]
+    group["children"] = [c for c in group["children"] if c["name"] not in ("main_straight_edges", "road_over_hills")]
     for piece in group["children"]:
         paint = next(c for c in piece["components"] if c["type"] == "MeshRenderer")
         width, length = paint["size"][0], paint["size"][2]
@@ -107,6 +108,27 @@ def dress_circuit_roads(group):
                                                  caps=CIRCUIT_ROAD_ENDS.get(piece["name"], ())))
         if piece["name"] == "road_return_end":
             paint["textureOffset"] = [0.0, 0.25]
+    if hills is not None:
+        # The return straight carries on over the hills between its two paved stretches:
+        # the dashes run on from the one before and meet the one after.
+        home = next(c for c in group["children"] if c["name"] == "road_home")
+        back = next(c for c in group["children"] if c["name"] == "road_return_end")
+        ground = roads.TerrainGround(hills["components"][0], (hills["position"][0], hills["position"][2]))
+        z0 = home["position"][2] + home["components"][0]["size"][2] / 2
+        z1 = back["position"][2] - back["components"][0]["size"][2] / 2
+        home_end = z0
+        back_top = back["position"][2] + back["components"][0]["size"][2] / 2
+        lane = 7.0
+        # Paint phase (tiles) the return end has at z1, and the stretch that lands on it.
+        want = ((back_top - z1) / lane + back["components"][0]["textureOffset"][1]) % 1.0
+        start = roads.PAINT_OFFSET_V
+        periods = (z1 - z0) / lane
+        whole = round(periods - ((start - want) % 1.0)) + ((start - want) % 1.0)
+        k = whole * lane / (z1 - z0)
+        group["children"] = [c for c in group["children"] if c["name"] != "road_over_hills"]
+        group["children"].append({"name": "road_over_hills",
+                                  "children": roads.lane_over("road_over_hills", ground, home["position"][0], z0, z1,
+                                                              lane, lambda z: (home_end - z) * k)})
     if span:
         z0, z1 = min(span), max(span)
         group["children"].append(dict(roads.edges("main_straight", 7, z1 - z0, caps=("start",)),
@@ -130,7 +152,7 @@ def circuit(source):
         if o["name"] == "Scenery":
             for group in o["children"]:
                 if group["name"] == "Roads":
-                    dress_circuit_roads(group)
+                    dress_circuit_roads(group, next(c for c in track["children"] if c["name"] == "hills"))
                 if group["name"] in ("Buildings", "Barriers", "Fences", "Trees", "Rocks"):
                     for child in group.get("children", []):
                         with_colliders(child)

@@ -341,3 +341,66 @@ def banked_curve_dressing(collider, inner, outer, skirt, degrees, lane_radius, l
     kids.append(kerb("kerb_inside", edge_path(lane_in, -1.0), ground))
     kids.append(kerb("kerb_outside", edge_path(lane_out, 1.0), ground))
     return kids
+
+
+# ----------------------------------------------------------------------------------------
+# A straight over a height-field (the circuit's hills): drawn on the ground it crosses.
+
+class TerrainGround:
+    """Heights of a TerrainCollider placed with its corner at `corner` (x, z), as the physics
+    reads them: each cell split on the diagonal from (x + 1, z) to (x, z + 1)."""
+
+    def __init__(self, collider, corner):
+        self.n = max(collider["resolution"], 2)
+        self.size = collider["size"]
+        self.heights = collider["heights"]
+        self.corner = corner
+
+    def at(self, ix, iz):
+        i = iz * self.n + ix
+        return self.heights[i] if 0 <= ix < self.n and 0 <= iz < self.n and i < len(self.heights) else 0.0
+
+    def __call__(self, x, z):
+        n = self.n
+        cx, cz = self.size[0] / (n - 1), self.size[2] / (n - 1)
+        gx = min(max((x - self.corner[0]) / cx, 0.0), n - 1)
+        gz = min(max((z - self.corner[1]) / cz, 0.0), n - 1)
+        ix, iz = min(int(math.floor(gx)), n - 2), min(int(math.floor(gz)), n - 2)
+        fx, fz = gx - ix, gz - iz
+        h00, h10, h01, h11 = self.at(ix, iz), self.at(ix + 1, iz), self.at(ix, iz + 1), self.at(ix + 1, iz + 1)
+        if fx + fz <= 1.0:
+            h = h00 + fx * (h10 - h00) + fz * (h01 - h00)
+        else:
+            h = h11 + (1 - fx) * (h01 - h11) + (1 - fz) * (h10 - h11)
+        return h * self.size[1]
+
+
+def lane_over(name, ground, x, z0, z1, width, paint_v, lift=0.02, step=1.25):
+    """A painted lane along z from z0 to z1 on `ground(x, z)`, `lift` metres over it, with
+    its verges. `paint_v(z)` is the paint's v (metres) at z, so the dashes run on from the
+    straights at either end."""
+    rows = max(2, int(math.ceil((z1 - z0) / step)) + 1)
+    rng = _rng(name)
+    across = [width / 2, width / 4, 0.0, -width / 4, -width / 2]
+    points, uvs = [], []
+    for i in range(rows):
+        z = z0 + (z1 - z0) * i / (rows - 1)
+        for dx in across:
+            points.append((x + dx, ground(x + dx, z) + lift, z))
+            uvs.append((width / 2 - dx, paint_v(z)))
+    kids = [surface(name + "_lane", points, len(across), uvs, None,
+                    look=dict(ROAD_PAINT, textureScale=round(1.0 / width, 5), textureOffset=[0.0, PAINT_OFFSET_V]))]
+    for side, tag in ((-1, "left"), (1, "right")):
+        pts, cols = [], []
+        for i in range(rows):
+            z = z0 + (z1 - z0) * i / (rows - 1)
+            tone = rng.uniform(-0.03, 0.03)
+            for out, up, colour, ragged in VERGE:
+                d = out + (rng.uniform(-ragged, ragged) if 0 < i < rows - 1 or out < 0 else 0.0)
+                px = x + side * (width / 2 + d)
+                # Over the lane's edge the strip lies on the paint, outside it on the grass.
+                pts.append((px, ground(px, z) + (lift + 0.003 if out <= 0.05 else 0.008), z))
+                cols.append(tuple(max(0.0, c + tone) for c in colour))
+        kids.append(surface(f"{name}_edge_{tag}", pts, len(VERGE), None, cols,
+                            look={"texture": "dirt", "textureScale": 0.35, "roughness": 0.95}))
+    return kids

@@ -1,6 +1,7 @@
-// The banked curve's drawn road on the circuit as shipped: its painted lane, run-off and
-// kerbs lie on the bank's collider (a few millimetres over it, the kerbs a few centimetres),
-// so nothing floats over the bank or sinks into it, and none of it collides.
+// The circuit's drawn roads on the ground they are laid on, as shipped: the banked curve's
+// painted lane, run-off and kerbs on the bank's collider (a few millimetres over it, the
+// kerbs a few centimetres) and the lane over the hills on the hills, so nothing floats or
+// sinks into the ground, and none of it collides.
 #include "app/game_setup.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
@@ -26,24 +27,27 @@ const GameObject* named(const Scene& scene, const std::string& name) {
 
 } // namespace
 
-TEST(RoadDressing, BankedCurvesLaneRunOffAndKerbsLieOnItsColliderAndDoNotCollide) {
+TEST(RoadDressing, LanesRunOffAndKerbsLieJustOverTheirGroundAndDoNotCollide) {
     Settings::useMemory();
     Engine engine;
     app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
     engine.scenes().LoadScene("kestra_JS");
     engine.runFrame(1.0f / 60.0f);
     const Scene& scene = *engine.activeScene();
-    const GameObject* bank = named(scene, "banked_curve");
-    ASSERT_NE(bank, nullptr);
-
     struct Piece {
         const char* name;
-        float lowest, highest; // metres over the collider
+        const char* ground;
+        float lowest, highest; // metres over the ground
     };
-    for (const Piece& piece : {Piece{"bank_lane", 0.004f, 0.016f}, Piece{"bank_runoff_inside", 0.002f, 0.012f},
-                               Piece{"bank_runoff_outside", 0.002f, 0.012f}, Piece{"kerb_inside", 0.004f, 0.06f},
-                               Piece{"kerb_outside", 0.004f, 0.06f}}) {
+    for (const Piece& piece : {Piece{"bank_lane", "banked_curve", 0.004f, 0.016f},
+                               Piece{"bank_runoff_inside", "banked_curve", 0.002f, 0.012f},
+                               Piece{"bank_runoff_outside", "banked_curve", 0.002f, 0.012f},
+                               Piece{"kerb_inside", "banked_curve", 0.004f, 0.06f},
+                               Piece{"kerb_outside", "banked_curve", 0.004f, 0.06f},
+                               Piece{"road_over_hills_lane", "hills", 0.012f, 0.03f}}) {
         SCOPED_TRACE(piece.name);
+        const GameObject* ground = named(scene, piece.ground);
+        ASSERT_NE(ground, nullptr);
         const GameObject* o = named(scene, piece.name);
         ASSERT_NE(o, nullptr);
         EXPECT_EQ(o->GetComponent<Collider>(), nullptr);
@@ -52,17 +56,17 @@ TEST(RoadDressing, BankedCurvesLaneRunOffAndKerbsLieOnItsColliderAndDoNotCollide
         const MeshData m = r->buildMesh();
         ASSERT_FALSE(m.empty());
         const Matrix4 world = o->transform().localToWorldMatrix();
-        int onBank = 0;
+        int onGround = 0;
         for (const MeshVertex& v : m.vertices) {
             const Vector3 p = Vector3(world * Vector4(v.position, 1.0f));
             RaycastHit hit;
             ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 1, 0), Vector3(0, -1, 0), 3.0f, hit));
-            if (!hit.collider || &hit.collider->gameObject() != bank) continue; // a kerb's run onto the straight
-            ++onBank;
+            if (!hit.collider || &hit.collider->gameObject() != ground) continue; // a kerb's run onto the straight
+            ++onGround;
             const float over = hit.distance - 1.0f;
             ASSERT_GE(over, piece.lowest) << "at " << p.x << ", " << p.z;
             ASSERT_LE(over, piece.highest) << "at " << p.x << ", " << p.z;
         }
-        EXPECT_GT(onBank, 50);
+        EXPECT_GT(onGround, 50);
     }
 }
