@@ -4,7 +4,9 @@ start screen, and the riding levels (the circuit, the boulevard for the chopper,
 motocross park, the touch circuit), each with the game-flow objects every level shares.
 
 The circuit's own track and scenery (kestra_JS: Ground, Track, Scenery) are kept from the
-file as it stands and only given colliders; everything else is rebuilt. Run from anywhere:
+file as it stands and only given colliders and their roads' dressing (roads.py: edges,
+kerbs, the lane round the banked curve and over the hills); everything else is rebuilt. The
+proving ground is kept but for its straight's edges. Run from anywhere:
     scripts/scenes/make_scenes.py
 """
 
