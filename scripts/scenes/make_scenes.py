@@ -147,7 +147,7 @@ def circuit(source):
     # Drawn by its dressing (the painted lane round it, kerbs, run-off), not as its collider.
     bank_collider = banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12)[0]
     track["children"].append(obj("banked_curve", [40, 0, 600], None, [bank_collider],
-                                 roads.banked_curve_dressing(bank_collider, 20, 60, 12, 180, 40, 7),
+                                 roads.banked_curve_dressing(bank_collider, 20, 60, 12, 180, 48, 40, 7),
                                  doc="A right-hand half circle, the outer edge 1.8 m up and eased in and out, "
                                      "sloping back to the ground over 12 m outside."))
     for o in kept.values():

@@ -237,17 +237,18 @@ class ColliderGround:
         return self.outside if best is None else best
 
 
-def banked_curve_dressing(collider, inner, outer, skirt, degrees, lane_radius, lane_width,
+def banked_curve_dressing(collider, inner, outer, skirt, degrees, segments, lane_radius, lane_width,
                           exit_paint_phase=0.25, kerb_run_in=18.0):
     """What draws a right-hand banked turn (made by common.banked_turn) in its own space: the
     painted lane round the curve on `lane_radius`, plain asphalt either side of it, the skirt
     fading into the grass, and kerbs along both sides of the lane that start and end on the
     straights before and after. The lane's paint takes over from the straight at the entry
     (the straights' dash pattern) and hands over at the exit with the dash pattern at
-    `exit_paint_phase`."""
+    `exit_paint_phase`. Rows fall on the collider's own `segments` (the lane's twice as
+    often), so the drawn bank follows the one the wheels roll on."""
     ground = ColliderGround(collider["vertices"], collider["triangles"])
     span = math.radians(degrees)
-    rows = int(math.ceil(lane_radius * span / 1.3)) + 1
+    rows = segments + 1
     lane_in, lane_out = lane_radius - lane_width / 2, lane_radius + lane_width / 2
     # The dash pattern is stretched a touch so a whole number of periods (plus the step
     # from the entry's phase to the exit's) fits round the curve.
@@ -260,7 +261,7 @@ def banked_curve_dressing(collider, inner, outer, skirt, degrees, lane_radius, l
         x, z = -rad * math.cos(a), rad * math.sin(a)
         return (x, ground(x, z) + lift, z)
 
-    def band(radii, lift, uv_of, colour_of=None):
+    def band(radii, lift, uv_of, colour_of=None, rows=rows):
         points, uvs, colors = [], [], []
         for i in range(rows):
             a = span * i / (rows - 1)
@@ -275,7 +276,7 @@ def banked_curve_dressing(collider, inner, outer, skirt, degrees, lane_radius, l
     kids = []
     # The painted lane: u across from its outer (left-hand) edge, v back along the lane.
     lane = band([lane_out, lane_radius, lane_in], LIFT_LANE,
-                lambda rad, a, p: (lane_out - rad, -a * lane_radius * stretch))
+                lambda rad, a, p: (lane_out - rad, -a * lane_radius * stretch), rows=2 * segments + 1)
     kids.append(surface("bank_lane", lane[0], 3, lane[1], None,
                         look=dict(ROAD_PAINT, textureScale=round(1.0 / lane_width, 5),
                                   textureOffset=[0.0, PAINT_OFFSET_V])))
