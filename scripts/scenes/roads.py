@@ -357,6 +357,20 @@ class TerrainGround:
         self.heights = collider["heights"]
         self.corner = corner
 
+    def lines(self, axis, lo, hi):
+        """The grid's lines along x (axis 0) or z (axis 2) strictly between lo and hi."""
+        cell = self.size[axis] / (self.n - 1)
+        origin = self.corner[0 if axis == 0 else 1]
+        first = int(math.floor((lo - origin) / cell)) + 1
+        out = []
+        for k in range(first, self.n):
+            v = origin + k * cell
+            if v >= hi - 1e-6:
+                break
+            if v > lo + 1e-6:
+                out.append(v)
+        return out
+
     def at(self, ix, iz):
         i = iz * self.n + ix
         return self.heights[i] if 0 <= ix < self.n and 0 <= iz < self.n and i < len(self.heights) else 0.0
@@ -376,31 +390,32 @@ class TerrainGround:
         return h * self.size[1]
 
 
-def lane_over(name, ground, x, z0, z1, width, paint_v, lift=0.02, step=1.25):
-    """A painted lane along z from z0 to z1 on `ground(x, z)`, `lift` metres over it, with
-    its verges. `paint_v(z)` is the paint's v (metres) at z, so the dashes run on from the
-    straights at either end."""
-    rows = max(2, int(math.ceil((z1 - z0) / step)) + 1)
+def lane_over(name, ground, x, z0, z1, width, paint_v, lift=0.012, step=1.25):
+    """A painted lane along z from z0 to z1 on the TerrainGround `ground`, `lift` metres over
+    it, with its verges (rows `step` apart). The lane's points are the ground's own grid
+    points, so it is the ground's surface; `paint_v(z)` is the paint's v (metres) at z, so
+    the dashes run on from the straights at either end."""
     rng = _rng(name)
-    across = [width / 2, width / 4, 0.0, -width / 4, -width / 2]
+    across = [x - width / 2] + ground.lines(0, x - width / 2, x + width / 2) + [x + width / 2]
+    along = [z0] + ground.lines(2, z0, z1) + [z1]
     points, uvs = [], []
-    for i in range(rows):
-        z = z0 + (z1 - z0) * i / (rows - 1)
-        for dx in across:
-            points.append((x + dx, ground(x + dx, z) + lift, z))
-            uvs.append((width / 2 - dx, paint_v(z)))
+    for z in along:
+        for px in across:
+            points.append((px, ground(px, z) + lift, z))
+            uvs.append((px - (x - width / 2), paint_v(z)))
     kids = [surface(name + "_lane", points, len(across), uvs, None,
                     look=dict(ROAD_PAINT, textureScale=round(1.0 / width, 5), textureOffset=[0.0, PAINT_OFFSET_V]))]
+    edge_rows = max(2, int(math.ceil((z1 - z0) / step)) + 1)
     for side, tag in ((-1, "left"), (1, "right")):
         pts, cols = [], []
-        for i in range(rows):
-            z = z0 + (z1 - z0) * i / (rows - 1)
+        for i in range(edge_rows):
+            z = z0 + (z1 - z0) * i / (edge_rows - 1)
             tone = rng.uniform(-0.03, 0.03)
             for out, up, colour, ragged in VERGE:
-                d = out + (rng.uniform(-ragged, ragged) if 0 < i < rows - 1 or out < 0 else 0.0)
+                d = out + (rng.uniform(-ragged, ragged) if 0 < i < edge_rows - 1 or out < 0 else 0.0)
                 px = x + side * (width / 2 + d)
                 # Over the lane's edge the strip lies on the paint, outside it on the grass.
-                pts.append((px, ground(px, z) + (lift + 0.003 if out <= 0.05 else 0.008), z))
+                pts.append((px, ground(px, z) + (lift + 0.003 if out <= 0.05 else 0.014), z))
                 cols.append(tuple(max(0.0, c + tone) for c in colour))
         kids.append(surface(f"{name}_edge_{tag}", pts, len(VERGE), None, cols,
                             look={"texture": "dirt", "textureScale": 0.35, "roughness": 0.95}))

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -37,14 +38,14 @@ TEST(RoadDressing, LanesRunOffAndKerbsLieJustOverTheirGroundAndDoNotCollide) {
     struct Piece {
         const char* name;
         const char* ground;
-        float lowest, highest; // metres over the ground
+        float lowest, highest; // metres over the ground, at the corners and the triangles' middles
     };
     for (const Piece& piece : {Piece{"bank_lane", "banked_curve", 0.004f, 0.016f},
-                               Piece{"bank_runoff_inside", "banked_curve", 0.002f, 0.012f},
-                               Piece{"bank_runoff_outside", "banked_curve", 0.002f, 0.012f},
+                               Piece{"bank_runoff_inside", "banked_curve", 0.0005f, 0.012f},
+                               Piece{"bank_runoff_outside", "banked_curve", 0.0005f, 0.012f},
                                Piece{"kerb_inside", "banked_curve", 0.004f, 0.06f},
                                Piece{"kerb_outside", "banked_curve", 0.004f, 0.06f},
-                               Piece{"road_over_hills_lane", "hills", 0.012f, 0.03f}}) {
+                               Piece{"road_over_hills_lane", "hills", 0.006f, 0.018f}}) {
         SCOPED_TRACE(piece.name);
         const GameObject* ground = named(scene, piece.ground);
         ASSERT_NE(ground, nullptr);
@@ -56,9 +57,17 @@ TEST(RoadDressing, LanesRunOffAndKerbsLieJustOverTheirGroundAndDoNotCollide) {
         const MeshData m = r->buildMesh();
         ASSERT_FALSE(m.empty());
         const Matrix4 world = o->transform().localToWorldMatrix();
+        // Every corner and the middle of every triangle: a surface that only touches down at
+        // its corners could still dip under a fold of the ground between them.
+        std::vector<Vector3> samples;
+        for (const MeshVertex& v : m.vertices) samples.push_back(v.position);
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            samples.push_back((m.vertices[m.indices[i]].position + m.vertices[m.indices[i + 1]].position +
+                               m.vertices[m.indices[i + 2]].position) / 3.0f);
+        }
         int onGround = 0;
-        for (const MeshVertex& v : m.vertices) {
-            const Vector3 p = Vector3(world * Vector4(v.position, 1.0f));
+        for (const Vector3& local : samples) {
+            const Vector3 p = Vector3(world * Vector4(local, 1.0f));
             RaycastHit hit;
             ASSERT_TRUE(Physics::Raycast(p + Vector3(0, 1, 0), Vector3(0, -1, 0), 3.0f, hit));
             if (!hit.collider || &hit.collider->gameObject() != ground) continue; // a kerb's run onto the straight
