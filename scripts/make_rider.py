@@ -212,7 +212,8 @@ def write(path, data):
 # ---------------------------------------------------------------- skin
 # One-piece leathers in two tones, gloves, boots and a full-face helmet. Every part is
 # rigid to one bone; where two bones meet, both parts end in a round cap centred on the
-# joint, so the joint stays covered however far it bends. The helmet's paint and the
+# joint, so the joint stays covered however far it bends. The part further out starts
+# with the smaller cap: two caps of one size would fight over the same pixels. The helmet's paint and the
 # visor are glossier than the leathers, so each has its own renderer.
 JACKET, JACKET2, PANTS, ACCENT = [0.1, 0.16, 0.42], [0.86, 0.86, 0.84], [0.09, 0.09, 0.1], [0.8, 0.1, 0.07]
 GLOVE, BOOT, SOLE, SLIDER = [0.06, 0.06, 0.06], [0.05, 0.05, 0.055], [0.17, 0.17, 0.18], [0.55, 0.57, 0.6]
@@ -342,10 +343,10 @@ def visor_parts():
              "scale": [1, tall, 1], "path": path}]
 
 THIGH_R = [(0, 0.092), (0.3, 0.088), (0.75, 0.07), (1, 0.062)]
-SHIN_R = [(0, 0.058), (0.3, 0.06), (0.7, 0.047), (1, 0.044)]
+SHIN_R = [(0, 0.045), (0.3, 0.06), (0.7, 0.047), (1, 0.044)]
 BOOT_R = [(0, 0.057), (0.4, 0.055), (1, 0.052)]
 UPPER_R = [(0, 0.064), (0.4, 0.06), (1, 0.05)]
-FORE_R = [(0, 0.049), (0.25, 0.052), (1, 0.04)]
+FORE_R = [(0, 0.038), (0.2, 0.052), (1, 0.033)]
 
 WAIST = [(-0.06, 0.0, 0.14, 0.105), (0.06, 0.0, 0.138, 0.104), (0.16, 0.0, 0.142, 0.106), (0.25, 0.0, 0.145, 0.108)]
 CHEST = [(-0.11, 0.0, 0.148, 0.112), (-0.03, 0.005, 0.162, 0.12), (0.05, 0.0, 0.178, 0.124),
@@ -362,7 +363,7 @@ def suit_parts():
     parts = [
         # Seat and hips, the waist, the chest (widest at the shoulders) and the back's hump.
         along_y(H, [(-0.13, 0.0, 0.09, 0.07), (-0.1, 0.0, 0.145, 0.11), (-0.03, 0.0, 0.158, 0.12),
-                    (0.05, 0.0, 0.15, 0.112), (0.13, 0.0, 0.134, 0.1)], PANTS),
+                    (0.05, 0.0, 0.15, 0.112), (0.13, 0.0, 0.134, 0.1)], JACKET),
         along_y(S1, WAIST, JACKET),
         side_panel(S1, WAIST, -1), side_panel(S1, WAIST, 1),
         along_y(H2, CHEST, JACKET, exponent=2.6, segments=20),
@@ -377,13 +378,14 @@ def suit_parts():
     for a1, a2, hand, sx in ((LA1, LA2, LHAND, -1), (RA1, RA2, RHAND, 1)):
         parts += [
             limb(a1, a2, UPPER_R, JACKET),
-            dome(a1, (0, 0, 0), 0.072, 0.07, JACKET2, rotation=(0, 0, -sx * 55)),
+            # Shoulder armour: its rim lies inside the arm's round top, so it rises out of it cleanly.
+            dome(a1, (0, 0, 0), 0.055, 0.088, JACKET2, rotation=(0, 0, -sx * 55)),
             limb(a2, hand, FORE_R, JACKET2),
             limb_stripe(a2, hand, FORE_R, sx, 0.12, 0.85, JACKET),
             # Gauntlet over the wrist, the back of the hand, a fist round the grip with a
             # hard knuckle guard, and the thumb underneath.
             {"bone": rel(hand), "shape": "lathe", "direction": 2, "segments": 10, "color": GLOVE,
-             "profile": [[0, -0.095], [0.042, -0.092], [0.052, -0.08], [0.05, -0.04], [0.043, -0.005], [0, 0.012]]},
+             "profile": [[0, -0.1], [0.052, -0.097], [0.056, -0.085], [0.053, -0.04], [0.045, -0.005], [0.042, 0.02], [0, 0.04]]},
             {"bone": rel(hand), "shape": "loft", "exponent": 2.4, "segments": 10, "color": GLOVE,
              "sections": [[-0.01, 0.006, 0.036, 0.024], [0.03, 0.012, 0.045, 0.024], [0.066, 0.012, 0.046, 0.022]]},
             {"bone": rel(hand), "shape": "capsule", "radius": 0.031, "height": 0.1, "direction": 0, "segments": 10,
