@@ -216,7 +216,7 @@ def write(path, data):
 # with the smaller cap: two caps of one size would fight over the same pixels. The helmet's paint and the
 # visor are glossier than the leathers, so each has its own renderer.
 JACKET, JACKET2, PANTS, ACCENT = [0.1, 0.16, 0.42], [0.86, 0.86, 0.84], [0.09, 0.09, 0.1], [0.8, 0.1, 0.07]
-GLOVE, BOOT, SOLE, SLIDER = [0.06, 0.06, 0.06], [0.05, 0.05, 0.055], [0.17, 0.17, 0.18], [0.55, 0.57, 0.6]
+GLOVE, BOOT, SOLE, SLIDER = [0.06, 0.06, 0.06], [0.8, 0.8, 0.79], [0.1, 0.1, 0.11], [0.55, 0.57, 0.6]
 HELMET, TRIM, VISOR = [0.85, 0.12, 0.08], [0.16, 0.16, 0.17], [0.46, 0.5, 0.6]
 
 def rel(path):  # bone paths relative to CATRigHub001, where the skin lives
@@ -415,7 +415,7 @@ def suit_parts():
             {"bone": rel(foot), "shape": "loft", "exponent": 4, "segments": 12, "color": SOLE,
              "sections": [[-0.09, -0.094, 0.044, 0.014], [-0.03, -0.094, 0.05, 0.014], [-0.015, -0.089, 0.05, 0.008],
                           [0.06, -0.09, 0.054, 0.009], [0.16, -0.086, 0.048, 0.009], [0.203, -0.08, 0.028, 0.008]]},
-            {"bone": rel(foot), "shape": "loft", "exponent": 2.4, "segments": 8, "color": SLIDER,
+            {"bone": rel(foot), "shape": "loft", "exponent": 2.4, "segments": 8, "color": TRIM,
              "sections": [[0.1, -0.062, 0.012, 0.016], [0.13, -0.065, 0.016, 0.02], [0.165, -0.068, 0.012, 0.014]],
              "center": [sx * 0.042, 0, 0]},
         ]
