@@ -267,11 +267,11 @@ def along_y(bone, sections, color, exponent=2.4, segments=16):
     return {"bone": rel(bone), "shape": "loft", "exponent": exponent, "segments": segments,
             "sections": [r4((y, -cz, hw, hd)) for y, cz, hw, hd in sections], "rotation": [-90, 0, 0], "color": color}
 
-def dome(bone, center, radius, rise, color, rotation=(0, 0, 0), direction=1, segments=12):
+def dome(bone, center, radius, rise, color, rotation=(0, 0, 0), direction=1, segments=12, steps=4):
     """A low dome on a flat base (knee sliders, shoulder armour), its top toward +axis."""
     prof = [(0, 0), (radius, 0)]
-    for k in range(1, 4):
-        a = math.radians(90 * k / 4)
+    for k in range(1, steps):
+        a = math.radians(90 * k / steps)
         prof.append((radius * math.cos(a), rise * math.sin(a)))
     prof.append((0, rise))
     return {"bone": rel(bone), "shape": "lathe", "profile": [r4(p) for p in prof], "direction": direction,
@@ -378,8 +378,9 @@ def suit_parts():
     for a1, a2, hand, sx in ((LA1, LA2, LHAND, -1), (RA1, RA2, RHAND, 1)):
         parts += [
             limb(a1, a2, UPPER_R, JACKET),
-            # Shoulder armour: its rim lies inside the arm's round top, so it rises out of it cleanly.
-            dome(a1, (0, 0, 0), 0.055, 0.088, JACKET2, rotation=(0, 0, -sx * 55)),
+            # Shoulder armour: a shell standing clear of the arm's round top all over, its rim a
+            # lip (a shell that crossed the arm's surface would leave a ragged line).
+            dome(a1, (0, 0, 0), 0.073, 0.08, JACKET2, rotation=(0, 0, -sx * 55), segments=14, steps=6),
             limb(a2, hand, FORE_R, JACKET2),
             limb_stripe(a2, hand, FORE_R, sx, 0.12, 0.85, JACKET),
             # Gauntlet over the wrist, the back of the hand, a fist round the grip with a
