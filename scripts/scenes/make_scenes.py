@@ -89,7 +89,9 @@ CIRCUIT_BUILDINGS = {"garage": "garage", "workshop": "garage", "clubhouse": "pit
 def dress_circuit(scenery_node):
     """The kept trees and buildings drawn in the new style, each keeping its collider."""
     groups = {g["name"]: g for g in scenery_node["children"]}
-    groups["far_ground"]["components"][0]["color"] = list(scenery.FAR_GRASS)
+    ground = scenery.far_ground([50, -0.06, 350], (4000, 4000), (-100, 200, -100, 800), dict(
+        color=scenery.FAR_GRASS, texture="grass", textureScale=0.5, roughness=0.9, castShadows=False))
+    scenery_node["children"] = [ground if g["name"] == "far_ground" else g for g in scenery_node["children"]]
     for t in groups["Trees"]["children"]:
         scenery.dress_tree(t)
     groups["Buildings"]["children"] = [b for b in groups["Buildings"]["children"] if b["name"] != "grandstand"]
@@ -181,8 +183,10 @@ def boulevard(furniture):
             w = rng.uniform(14, 22)
             h = rng.choice([9, 12, 15, 18, 24, 30])
             d = rng.uniform(12, 18)
-            town.append(building(f"block_{'l' if s < 0 else 'r'}_{i}", s * (13 + d / 2 + 1), z + w / 2, d, h, w,
-                                 rng.choice(palette), rng=rng))
+            block = building(f"block_{'l' if s < 0 else 'r'}_{i}", s * (13 + d / 2 + 1), z + w / 2, d, h, w,
+                             rng.choice(palette), rng=rng)
+            scenery.dress_building(block, "block", wall=tuple(block["components"][0]["color"]))
+            town.append(block)
             z += w + rng.uniform(4, 9)
             i += 1
     objects.append(obj("Town", children=town))
@@ -199,9 +203,8 @@ def boulevard(furniture):
                                    roughness=0.35, metallic=0.7))
     objects.append(obj("GuardRails", children=rails,
                        doc="Along both sides of the coast highway, open where the boulevard crosses to the pier."))
-    objects.append(obj("far_ground", [350, -0.06, 100], None, [mesh("plane", scenery.FAR_GRASS, size=[3000, 0, 400],
-                                                                    texture="grass", textureScale=0.5, roughness=0.95,
-                                                                    castShadows=False)]))
+    objects.append(scenery.far_ground([350, -0.06, 100], (3000, 400), (-300, 1000, -100, 300), dict(
+        color=scenery.FAR_GRASS, texture="grass", textureScale=0.5, roughness=0.95, castShadows=False)))
 
     objects += sun_and_sky((0.2, 0.42, 0.8), (0.85, 0.8, 0.72), sun_yaw=200, sun_pitch=35,
                            sun_color=(1.0, 0.88, 0.72), fog=(300, 1100))
@@ -276,9 +279,8 @@ def motocross_park(furniture):
     scenery.dress_building(tower, "house")
     scenery.dress_building(shed, "pit")
     scenery_objects += [tower, shed]
-    scenery_objects.append(obj("far_ground", [50, -0.06, 150], None, [mesh("plane", (0.5, 0.4, 0.26), size=[3000, 0, 3000],
-                                                                 texture="dirt", textureScale=0.3, roughness=0.95,
-                                                                 castShadows=False)]))
+    scenery_objects.append(scenery.far_ground([50, -0.06, 150], (3000, 3000), (-100, 200, -100, 400), dict(
+        color=(0.34, 0.38, 0.21), texture="grass", textureScale=0.5, roughness=0.95, castShadows=False)))
     scenery_objects.append(obj("start_gate", [0, 2.5, 24], None, [mesh("box", (0.9, 0.15, 0.1), size=[9, 0.6, 0.3],
                                                                 emission=0.2)], [
         solid_box("post_l", [-4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22)),
@@ -310,7 +312,7 @@ def main():
     write("kestra_MainMenu", menu.main_menu(CONTENT))
     with open(os.path.join(SCENES, "proving_ground.json")) as f:
         proving = json.load(f)
-    write("proving_ground", scenery.dress_kept_trees(proving))
+    write("proving_ground", scenery.dress_kept_level(proving, (-150, 150, -100, 2100), 13))
 
 
 if __name__ == "__main__":

@@ -45,7 +45,7 @@ BARK = (0.24, 0.18, 0.13)
 FOLIAGE = dict(roughness=0.9, texture="grass", textureScale=0.7)
 
 
-def trunk(height, radius, top_radius, color=BARK, segments=7, **look):
+def trunk(height, radius, top_radius, color=BARK, segments=6, **look):
     """A trunk that flares at the root and thins toward the crown."""
     h = height / 2
     profile = [[radius * 1.6, -h], [radius * 1.15, -h + 0.35], [radius, -h + height * 0.3], [top_radius, h]]
@@ -53,7 +53,7 @@ def trunk(height, radius, top_radius, color=BARK, segments=7, **look):
                                           segments=segments, roughness=0.95, **look)])
 
 
-def lobe(name, position, radius, color, rng, squash=1.0, segments=9, **look):
+def lobe(name, position, radius, color, rng, squash=1.0, segments=7, **look):
     s = rng.uniform(0.85, 1.0)
     return part(name, position, [mesh("sphere", color, radius=r(radius, 3), segments=segments,
                                       **dict(FOLIAGE, **look))],
@@ -69,7 +69,7 @@ def broadleaf(height, radius, rng, size=1.0, **look):
     kids[0]["position"] = [0, r(crown_r * 0.3), 0]
     centre = top + crown_r * 0.75
     kids.append(lobe("lobe_mid", [0, centre, 0], crown_r * 0.8, jitter(base, rng, 0.02), rng, 0.9, **look))
-    n = rng.randint(4, 5)
+    n = 3
     for i in range(n):
         a = 2 * math.pi * (i + rng.uniform(-0.2, 0.2)) / n
         d = crown_r * rng.uniform(0.5, 0.65)
@@ -79,8 +79,8 @@ def broadleaf(height, radius, rng, size=1.0, **look):
                          jitter(tuple(c * shade for c in base), rng, 0.02), rng, 0.85, **look))
     kids.append(lobe("lobe_top", [rng.uniform(-0.3, 0.3), centre + crown_r * 0.55, rng.uniform(-0.3, 0.3)],
                      crown_r * 0.5, jitter(tuple(c * 1.1 for c in base), rng, 0.02), rng, 0.9, **look))
-    for i in range(2):
-        a = math.pi * i + rng.uniform(-0.5, 0.5)
+    for i in range(1):
+        a = rng.uniform(0, 2 * math.pi)
         kids.append(part(f"bough_{i}", [0, 0, 0], [mesh(
             "tube", BARK, radius=r(radius * 0.45, 3), segments=5, roughness=0.95,
             path=[[0, r(top - 0.4), 0], [r(crown_r * 0.25 * math.cos(a)), r(top + 0.3), r(crown_r * 0.25 * math.sin(a))],
@@ -96,14 +96,14 @@ def conifer(height, radius, rng, size=1.0, **look):
     bottom = -height / 2 + height * 0.55
     kids = [trunk(height + crown_h * 0.5, radius, radius * 0.35, **look)]
     kids[0]["position"] = [0, r(crown_h * 0.25), 0]
-    tiers = 4
+    tiers = 3
     for i in range(tiers):
         f = i / tiers
         tier_r = crown_r * (1.0 - 0.68 * f)
-        tier_h = crown_h * 0.42 * (1.0 - 0.35 * f)
-        y = bottom + crown_h * 0.2 * i + tier_h / 2
+        tier_h = crown_h * 0.5 * (1.0 - 0.3 * f)
+        y = bottom + crown_h * 0.26 * i + tier_h / 2
         kids.append(part(f"tier_{i}", [0, y, 0], [mesh("cone", jitter(tuple(c * (0.85 + 0.1 * i) for c in base), rng, 0.015),
-                                                       radius=r(tier_r, 3), height=r(tier_h, 3), segments=9,
+                                                       radius=r(tier_r, 3), height=r(tier_h, 3), segments=8,
                                                        **dict(FOLIAGE, **look))],
                          rotation=[0, rng.uniform(0, 360), 0]))
     return kids
@@ -116,8 +116,8 @@ def birch(height, radius, rng, size=1.0, **look):
     top = height / 2
     kids = [trunk(height + crown_r * 2.0, radius * 0.8, radius * 0.35, color=(0.7, 0.68, 0.62), **look)]
     kids[0]["position"] = [0, r(crown_r), 0]
-    for i in range(4):
-        a = 2 * math.pi * i / 4 + rng.uniform(-0.4, 0.4)
+    for i in range(3):
+        a = 2 * math.pi * i / 3 + rng.uniform(-0.4, 0.4)
         d = crown_r * (0.35 if i else 0.0)
         y = top + crown_r * (0.9 + 0.6 * i)
         kids.append(lobe(f"lobe_{i}", [d * math.cos(a), y, d * math.sin(a)], crown_r * (0.85 - 0.1 * i),
@@ -148,7 +148,7 @@ def bush(name, x, z, rng, size=1.0, **look):
     for i in range(rng.randint(2, 4)):
         rad = size * rng.uniform(0.55, 1.0)
         kids.append(lobe(f"lobe_{i}", [rng.uniform(-0.7, 0.7) * size, rad * 0.45, rng.uniform(-0.7, 0.7) * size], rad,
-                         jitter(base, rng, 0.03), rng, 0.7, segments=8, **look))
+                         jitter(base, rng, 0.03), rng, 0.7, segments=7, **look))
     return obj(name, [x, 0, z], None, None, kids)
 
 
@@ -165,7 +165,6 @@ def window(name, x, y, z, width, height, yaw=0, frame=TRIM, shutters=None):
     kids = [box("frame", [0, 0, 0.03], [width + 0.16, height + 0.16, 0.06], frame, roughness=0.6),
             box("glass", [0, 0, 0.05], [width, height, 0.04], (0.08, 0.11, 0.14), **GLASS),
             box("bar_v", [0, 0, 0.08], [0.06, height, 0.04], frame, roughness=0.6),
-            box("bar_h", [0, height * 0.15, 0.08], [width, 0.06, 0.04], frame, roughness=0.6),
             box("sill", [0, -height / 2 - 0.1, 0.1], [width + 0.3, 0.07, 0.2], (0.6, 0.58, 0.55), roughness=0.8)]
     if shutters:
         for s in (-1, 1):
@@ -351,7 +350,42 @@ def pit_building(name, w, h, d, rng, avoid=()):
     return kids
 
 
-BUILDING_KINDS = {"house": house, "garage": garage, "barn": barn, "pit": pit_building}
+def town_block(name, w, h, d, rng, avoid=(), wall=None):
+    """A town block: shop fronts under awnings at street level on the long sides, plain
+    windows in rows above, a cornice and a flat roof with a parapet."""
+    wall = wall or rng.choice(HOUSE_WALLS)
+    kids = plinth_and_walls(w, h, d, wall, band=False)
+    kids.append(box("cornice", [0, h / 2 - 0.2, 0], [w + 0.4, 0.4, d + 0.4], TRIM, roughness=0.7))
+    kids.append(box("parapet", [0, h / 2 + 0.3, 0], [w + 0.1, 0.6, d + 0.1], tuple(c * 0.85 for c in wall),
+                    roughness=0.9))
+    kids.append(box("ledge", [0, -h / 2 + 3.6, 0], [w + 0.2, 0.2, d + 0.2], TRIM, roughness=0.7))
+    awning = rng.choice([(0.6, 0.15, 0.12), (0.15, 0.35, 0.3), (0.2, 0.25, 0.45), (0.75, 0.6, 0.3)])
+    for s in (-1, 1):
+        # The long sides (x) face the street on one side and the next block's yard on the other.
+        face = obj(f"shopfront_{'l' if s < 0 else 'r'}", [s * w / 2, -h / 2, 0], [0, 90 * s, 0], None, [
+            box("glass", [0, 1.6, 0.04], [d * 0.8, 2.4, 0.06], (0.08, 0.11, 0.14), **GLASS),
+            box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), roughness=0.6),
+            box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], roughness=0.8),
+            box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), roughness=0.6)])
+        kids.append(face)
+    floors = int((h - 4.0) // 3.0)
+    glass = (0.1, 0.13, 0.17)
+    for f in range(floors):
+        y = -h / 2 + 5.2 + f * 3.0
+        for face, length, place in (("x", d, lambda t, s: ([s * w / 2, y, t], 90 * s)),
+                                    ("z", w, lambda t, s: ([t, y, s * d / 2], 0 if s > 0 else 180))):
+            cols = max(1, int(length // 3.0))
+            for c in range(cols):
+                t = -length / 2 + (c + 0.5) * length / cols
+                for s in (-1, 1):
+                    pos, yaw = place(t, s)
+                    kids.append(obj(f"w_{face}{s}_{f}_{c}", pos, [0, yaw, 0], None, [
+                        box("frame", [0, 0, 0.03], [1.3, 1.6, 0.06], TRIM, roughness=0.6),
+                        box("glass", [0, 0.05, 0.05], [1.1, 1.35, 0.04], glass, **GLASS)]))
+    return kids
+
+
+BUILDING_KINDS = {"house": house, "garage": garage, "barn": barn, "pit": pit_building, "block": town_block}
 
 
 def grandstand(name, position, yaw, length=24.0, rows=6):
@@ -382,9 +416,9 @@ def grandstand(name, position, yaw, length=24.0, rows=6):
                doc="Seats for watching the track, set back behind the barriers; no collider.")
 
 
-def building_look(name, kind, w, h, d, avoid=()):
+def building_look(name, kind, w, h, d, avoid=(), **style):
     rng = seeded(name)
-    return obj(LOOK, children=BUILDING_KINDS[kind](name, w, h, d, rng, avoid))
+    return obj(LOOK, children=BUILDING_KINDS[kind](name, w, h, d, rng, avoid, **style))
 
 
 def building(name, x, z, w, h, d, kind, yaw=0):
@@ -432,7 +466,7 @@ def dress_tree(node, kind=None):
     node.setdefault("children", []).append(tree_look(node["name"], kind, height, radius))
 
 
-def dress_building(node, kind):
+def dress_building(node, kind, **style):
     walls = collider_of(node, "BoxCollider")
     w, h, d = walls["size"]
     strip_look(node)
@@ -444,7 +478,7 @@ def dress_building(node, kind):
             px, py, _ = child["position"]
             avoid.append((px, py))
             child["children"] = [window(LOOK, 0, 0, -0.07, pane["size"][0], pane["size"][1])]
-    node.setdefault("children", []).append(building_look(node["name"], kind, w, h, d, avoid))
+    node.setdefault("children", []).append(building_look(node["name"], kind, w, h, d, avoid, **style))
 
 
 # ----------------------------------------------------------------------------------------
@@ -456,30 +490,43 @@ HEDGE = (0.2, 0.3, 0.12)
 
 def dress_perimeter(perimeter):
     """The wall keeps its collider; it is drawn as a clipped hedge a little wider and higher,
-    shrubs breaking its top line."""
+    in lengths that differ in height and shade so its top line does not run ruler-straight."""
     for wall in perimeter["children"]:
-        box_c = collider_of(wall, "BoxCollider")
-        sx, sy, sz = box_c["size"]
+        sx, sy, sz = collider_of(wall, "BoxCollider")["size"]
         strip_look(wall)
         rng = seeded(wall["name"])
         long_x = sx > sz
         length = sx if long_x else sz
-        hedge = [sx + (0 if long_x else 0.6), sy + 0.2, sz + (0.6 if long_x else 0)]
-        kids = [box("hedge", [0, 0.1, 0], hedge, HEDGE, roughness=0.95, texture="grass", textureScale=0.9,
-                    castShadows=False)]
-        t = -length / 2 + rng.uniform(0, 3)
-        i = 0
-        while t < length / 2:
-            size = rng.uniform(0.7, 1.3)
-            a = [t, 0, rng.uniform(-0.2, 0.2)]
-            x, z = (a[0], a[2]) if long_x else (a[2], a[0])
-            b = bush(f"shrub_{i}", x, z, rng, size, castShadows=False)
-            b["position"][1] = r(sy / 2 - 0.1)
-            kids.append(b)
-            t += rng.uniform(2.5, 5.5)
+        kids, t, i = [], -length / 2, 0
+        while t < length / 2 - 0.01:
+            piece = min(rng.uniform(6, 16), length / 2 - t)
+            tall = sy + rng.uniform(0.1, 0.7)
+            thick = rng.uniform(0.7, 1.1)
+            size = [piece + 0.3, tall, thick] if long_x else [thick, tall, piece + 0.3]
+            mid = t + piece / 2
+            at = [mid, tall / 2 - sy / 2, 0] if long_x else [0, tall / 2 - sy / 2, mid]
+            # Centred by the mesh, not the object: one batch for the wall rather than one a square.
+            kids.append(part(f"hedge_{i}", None, [mesh("box", jitter(HEDGE, rng, 0.025), size=[r(v) for v in size],
+                                                       center=[r(v) for v in at], castShadows=False, **FOLIAGE)]))
+            t += piece
             i += 1
         wall["children"] = [obj(LOOK, children=kids)]
     return perimeter
+
+
+HILL = dict(roughness=0.95, texture="grass", textureScale=0.03, castShadows=False)
+
+
+def dome_height(radius, height, at):
+    """A hill's height `at` metres from its middle: a bell that meets the ground flat at its foot."""
+    f = min(1.0, at / radius)
+    return height * (1 - f * f) ** 2
+
+
+def dome(radius, height, steps=7):
+    """The lathe profile of a hill, foot to top."""
+    return [[r(radius * (1 - i / steps), 2), r(dome_height(radius, height, radius * (1 - i / steps)), 2)]
+            for i in range(steps + 1)]
 
 
 def round_edge(x0, x1, z0, z1, t):
@@ -509,48 +556,52 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
             x, z, nx, nz = round_edge(x0, x1, z0, z1, t)
             out = rng.uniform(6, 26)
             px, pz = x + nx * out, z + nz * out
+            # Drawn at the level's origin and moved by the mesh's own centre, so the whole
+            # line merges into one batch per look instead of one per square of ground.
+            base = jitter(rng.choice([wood_color, (0.22, 0.3, 0.12), (0.16, 0.25, 0.11)]), rng, 0.02)
             if rng.random() < 0.25:
-                kind = rng.choice(["broadleaf", "conifer", "birch"])
-                line.append(tree(f"edge_tree_{i}", r(px), r(pz), kind, rng, collider=False, size=rng.uniform(1.3, 1.8),
-                                 castShadows=False))
+                tall = rng.uniform(9, 14)
+                for k, (f, w) in enumerate(((0.3, 0.32), (0.62, 0.2))):
+                    line.append(part(f"spruce_{i}_{k}", None, [mesh(
+                        "cone", tuple(c * 0.7 for c in base), radius=r(tall * w, 3), height=r(tall * 0.55, 3),
+                        segments=7, center=[r(px), r(tall * f + 1.0), r(pz)], castShadows=False, **FOLIAGE)]))
             else:
-                # Crowns standing in for a few trees too far off to need trunks.
-                base = jitter(rng.choice([wood_color, (0.22, 0.3, 0.12), (0.16, 0.25, 0.11)]), rng, 0.015)
-                rad = rng.uniform(3.0, 5.0)
-                lobes = []
-                for k in range(3):
-                    lr = rad * rng.uniform(0.6, 1.0)
-                    lobes.append(lobe(f"crown_{k}", [rng.uniform(-1, 1) * rad, lr * rng.uniform(0.9, 1.3),
-                                                     rng.uniform(-1, 1) * rad], lr,
-                                      jitter(base, rng, 0.02), rng, 0.85, segments=9, castShadows=False))
-                line.append(obj(f"copse_{i}", [r(px), 0, r(pz)], None, None, lobes))
-            t += rng.uniform(5, 11)
+                rad = rng.uniform(5.0, 8.0)
+                for k in range(1 if rng.random() < 0.5 else 2):
+                    lr = rad * (1.0 if k == 0 else rng.uniform(0.55, 0.75))
+                    squash = rng.uniform(0.7, 0.9)
+                    dx, dz = (0, 0) if k == 0 else (rng.uniform(-1, 1) * rad, rng.uniform(-1, 1) * rad)
+                    line.append(part(f"copse_{i}_{k}", None, [mesh(
+                        "sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=9,
+                        center=[r(px + dx), r((lr * rng.uniform(0.75, 1.0) + 0.8 * k) / squash), r(pz + dz)],
+                        castShadows=False, **FOLIAGE)], scale=[1, r(squash, 3), 1]))
+            t += rng.uniform(10, 17)
             i += 1
     hills = []
-    # A hill is a flattened dome sunk to half its height, so its foot meets the ground gently
-    # 0.87 of its radius out from the middle; the middle stands far enough out that no foot
-    # reaches back over the edge.
+    # Each hill's middle stands far enough out that its foot never reaches back over the edge.
     i = 0
-    for count, extra, tall in ((18, (30, 120), (8, 18)), (14, (220, 480), (18, 40))):
+    for spacing, extra, tall in ((130, (30, 120), (8, 18)), (170, (220, 480), (18, 40))):
+        count = max(4, round(around / spacing))
         for k in range(count):
             radius = rng.uniform(120, 240)
             x, z, nx, nz = round_edge(x0, x1, z0, z1, around * (k + rng.uniform(0, 0.6)) / count)
-            dist = radius * 0.9 + rng.uniform(*extra)
+            dist = radius + rng.uniform(*extra)
             hx, hz = x + nx * dist, z + nz * dist
             height = rng.uniform(*tall)
-            hills.append(part(f"hill_{i}", [hx, -height, hz], [
-                mesh("sphere", jitter(hill_color, rng, 0.025), radius=r(radius, 2), segments=32, roughness=0.95,
-                     texture="grass", textureScale=0.03, castShadows=False)], scale=[1, r(2 * height / radius, 4), 1]))
+            hills.append(part(f"hill_{i}", None, [
+                mesh("lathe", jitter(hill_color, rng, 0.025), profile=dome(radius, height), segments=16,
+                     center=[r(hx), 0, r(hz)], **HILL)]))
             if rng.random() < 0.6:
                 # A wood on the hill's shoulder.
                 wr = radius * rng.uniform(0.2, 0.35)
                 off = radius * rng.uniform(0.15, 0.45)
                 b = rng.uniform(0, 2 * math.pi)
-                ground = 2 * height * math.sqrt(1 - (off / radius) ** 2) - height
-                hills.append(part(f"wood_{i}", [hx + off * math.cos(b), ground - 1.0, hz + off * math.sin(b)], [
-                    mesh("sphere", jitter(wood_color, rng, 0.01), radius=r(wr, 2), segments=16, roughness=0.95,
-                         texture="grass", textureScale=0.1, castShadows=False)],
-                    scale=[1, r(rng.uniform(0.1, 0.16), 3), 1]))
+                ground = dome_height(radius, height, off)
+                squash = rng.uniform(0.1, 0.16)
+                hills.append(part(f"wood_{i}", None, [
+                    mesh("sphere", jitter(wood_color, rng, 0.01), radius=r(wr, 2), segments=10,
+                         center=[r(hx + off * math.cos(b)), r((ground - 1.0) / squash), r(hz + off * math.sin(b))],
+                         **HILL)], scale=[1, r(squash, 3), 1]))
             i += 1
     return obj("Country", children=[obj("TreeLine", children=line), obj("Hills", children=hills)],
                doc="Beyond the level's edge, drawn only: a tree line and hills fading into the fog.")
@@ -560,9 +611,12 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
 FAR_GRASS = (0.31, 0.39, 0.2)
 
 
-def dress_kept_trees(scene):
-    """A level kept as a file whose trees (under Scenery/Trees) take the new look, and whose
-    far ground takes the ground's grass colour, flush with the ground so its edge shows no step."""
+def dress_kept_level(scene, bounds, seed):
+    """A level kept as a file: its trees (under Scenery/Trees) take the new look, its far
+    ground the ground's grass colour, flush with the ground so its edge shows no step, and
+    the country goes round its ground (x0, x1, z0, z1)."""
+    scene["objects"] = [o for o in scene["objects"] if o["name"] != "Country"]
+    scene["objects"].append(country(*bounds, seed))
     for o in scene["objects"]:
         if o["name"] != "Scenery":
             continue
@@ -574,3 +628,23 @@ def dress_kept_trees(scene):
                 group["components"][0]["color"] = list(FAR_GRASS)
                 group["position"][1] = -0.06
     return scene
+
+
+def far_ground(position, size, bounds, look):
+    """The ground beyond the level's own ground, as a frame round it (x0, x1, z0, z1) rather
+    than one sheet under it: the level's ground is then not drawn over a second time."""
+    x0, x1, z0, z1 = bounds
+    px, _, pz = position
+    ax, bx = px - size[0] / 2, px + size[0] / 2
+    az, bz = pz - size[1] / 2, pz + size[1] / 2
+    lap = 1.0  # tucked under the level's ground so no gap shows at its edge
+    pieces = [((ax, bx), (az, z0 + lap)), ((ax, bx), (z1 - lap, bz)), ((ax, x0 + lap), (z0, z1)),
+              ((x1 - lap, bx), (z0, z1))]
+    kids = []
+    for i, ((a, b), (c, d)) in enumerate(pieces):
+        if b <= a or d <= c:
+            continue
+        kids.append(part(f"part_{i}", None, [mesh("plane", look["color"], size=[r(b - a), 0, r(d - c)],
+                                                   center=[r((a + b) / 2 - px), 0, r((c + d) / 2 - pz)],
+                                                   **{k: v for k, v in look.items() if k != "color"})]))
+    return obj("far_ground", position, None, None, kids)
