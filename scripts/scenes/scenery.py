@@ -61,8 +61,8 @@ def lobe(name, position, radius, color, rng, squash=1.0, segments=7, **look):
 
 
 def broadleaf(height, radius, rng, size=1.0, **look):
-    """A round-crowned tree: a few lobes round a middle one, darker underneath, two boughs."""
-    crown_r = size * rng.uniform(1.6, 2.2)
+    """A round-crowned tree: a few lobes round a middle one, darker underneath."""
+    crown_r = size * rng.uniform(1.3, 1.8)
     top = height / 2
     base = rng.choice(BROADLEAF)
     kids = [trunk(height + crown_r * 0.6, radius, radius * 0.45, **look)]
@@ -79,19 +79,13 @@ def broadleaf(height, radius, rng, size=1.0, **look):
                          jitter(tuple(c * shade for c in base), rng, 0.02), rng, 0.85, **look))
     kids.append(lobe("lobe_top", [rng.uniform(-0.3, 0.3), centre + crown_r * 0.55, rng.uniform(-0.3, 0.3)],
                      crown_r * 0.5, jitter(tuple(c * 1.1 for c in base), rng, 0.02), rng, 0.9, **look))
-    for i in range(1):
-        a = rng.uniform(0, 2 * math.pi)
-        kids.append(part(f"bough_{i}", [0, 0, 0], [mesh(
-            "tube", BARK, radius=r(radius * 0.45, 3), segments=5, roughness=0.95,
-            path=[[0, r(top - 0.4), 0], [r(crown_r * 0.25 * math.cos(a)), r(top + 0.3), r(crown_r * 0.25 * math.sin(a))],
-                  [r(crown_r * 0.5 * math.cos(a)), r(top + crown_r * 0.4), r(crown_r * 0.5 * math.sin(a))]], **look)]))
     return kids
 
 
 def conifer(height, radius, rng, size=1.0, **look):
     """A spruce: tiers of drooping cones on a thin straight trunk."""
     crown_r = size * rng.uniform(1.3, 1.8)
-    crown_h = size * rng.uniform(5.0, 7.0)
+    crown_h = size * rng.uniform(4.2, 5.8)
     base = rng.choice(CONIFER)
     bottom = -height / 2 + height * 0.55
     kids = [trunk(height + crown_h * 0.5, radius, radius * 0.35, **look)]
@@ -156,16 +150,15 @@ def bush(name, x, z, rng, size=1.0, **look):
 # Buildings. A building's look is centred on its object as its box collider is: walls w
 # wide (x), h high, d deep (z), the front at +z, the ground at y = -h/2.
 
-GLASS = dict(roughness=0.08, metallic=0.2)
+GLASS = dict(roughness=0.4, metallic=0.7)
 TRIM = (0.86, 0.85, 0.8)
 
 
 def window(name, x, y, z, width, height, yaw=0, frame=TRIM, shutters=None):
-    """Glass in a frame with a cross bar and a sill, on a wall facing +z (turned by yaw)."""
-    kids = [box("frame", [0, 0, 0.03], [width + 0.16, height + 0.16, 0.06], frame, roughness=0.6),
+    """Glass in a frame with a sill, on a wall facing +z (turned by yaw)."""
+    kids = [box("frame", [0, 0, 0.03], [width + 0.16, height + 0.16, 0.06], frame, roughness=0.7),
             box("glass", [0, 0, 0.05], [width, height, 0.04], (0.08, 0.11, 0.14), **GLASS),
-            box("bar_v", [0, 0, 0.08], [0.06, height, 0.04], frame, roughness=0.6),
-            box("sill", [0, -height / 2 - 0.1, 0.1], [width + 0.3, 0.07, 0.2], (0.6, 0.58, 0.55), roughness=0.8)]
+            box("sill", [0, -height / 2 - 0.1, 0.1], [width + 0.3, 0.07, 0.2], (0.6, 0.58, 0.55), roughness=0.7)]
     if shutters:
         for s in (-1, 1):
             kids.append(box(f"shutter_{'l' if s < 0 else 'r'}", [s * (width / 2 + 0.3), 0, 0.04],
@@ -174,13 +167,12 @@ def window(name, x, y, z, width, height, yaw=0, frame=TRIM, shutters=None):
 
 
 def door(name, x, y0, z, width, height, color, yaw=0, canopy=True):
-    kids = [box("frame", [0, height / 2, 0.03], [width + 0.2, height + 0.1, 0.06], TRIM, roughness=0.6),
-            box("leaf", [0, height / 2, 0.06], [width, height - 0.05, 0.06], color, roughness=0.6),
-            box("handle", [width * 0.35, height * 0.47, 0.11], [0.05, 0.2, 0.05], (0.7, 0.68, 0.6), roughness=0.3,
-                metallic=0.9),
+    kids = [box("frame", [0, height / 2, 0.03], [width + 0.2, height + 0.1, 0.06], TRIM, roughness=0.7),
+            box("leaf", [0, height / 2, 0.06], [width, height - 0.05, 0.06], color, roughness=0.7),
+            box("handle", [width * 0.35, height * 0.47, 0.11], [0.05, 0.2, 0.05], (0.7, 0.68, 0.6), roughness=0.4, metallic=0.7),
             box("step", [0, 0.08, 0.35], [width + 0.6, 0.16, 0.6], (0.55, 0.54, 0.52), roughness=0.9)]
     if canopy:
-        kids.append(box("canopy", [0, height + 0.25, 0.45], [width + 0.8, 0.1, 0.9], (0.3, 0.3, 0.32), roughness=0.6))
+        kids.append(box("canopy", [0, height + 0.25, 0.45], [width + 0.8, 0.1, 0.9], (0.3, 0.3, 0.32), roughness=0.7))
     return obj(name, [r(x), r(y0), r(z)], [0, yaw, 0] if yaw else None, None, kids)
 
 
@@ -205,7 +197,7 @@ def gable_roof(w, h, d, pitch_deg, overhang, color, wall_color, ridge_color=None
         cz = s * (d / 2 - mid * math.cos(pitch)) + s * thick / 2 * math.sin(pitch)
         cy = top + mid * math.sin(pitch) + thick / 2 * math.cos(pitch)
         kids.append(box(f"roof_{label}", [0, cy, cz], [w + 2 * overhang, thick, length], color,
-                        rotation=[s * pitch_deg, 0, 0], roughness=0.75, texture="noise", textureScale=0.5))
+                        rotation=[s * pitch_deg, 0, 0], roughness=0.9, texture="noise", textureScale=0.3))
         kids.append(box(f"fascia_{label}", [0, top - overhang * math.tan(pitch) + 0.02,
                                            s * (d / 2 + overhang - 0.02)], [w + 2 * overhang, 0.22, 0.05],
                         TRIM, roughness=0.7))
@@ -262,7 +254,7 @@ def house(name, w, h, d, rng, avoid=()):
     kids.append(door("door", 0, -h / 2 + 0.0, d / 2, 1.0, 2.1, (0.32, 0.2, 0.13)))
     kids += facade_windows("window", w, h, d, rng, avoid, shutters=(0.22, 0.32, 0.24) if rng.random() < 0.5 else None)
     kids.append(box("chimney", [w * 0.3, h / 2 + rise * 0.8, -d * 0.15], [0.6, rise + 1.0, 0.6], (0.5, 0.3, 0.24),
-                    roughness=0.9, texture="noise", textureScale=0.6))
+                    roughness=0.9, texture="noise", textureScale=0.3))
     return kids
 
 
@@ -273,11 +265,10 @@ def garage(name, w, h, d, rng, avoid=()):
     roof_kids, _ = gable_roof(w, h, d, rng.uniform(18, 24), 0.45, (0.3, 0.32, 0.34), wall)
     kids += roof_kids
     door_w, door_h = min(w * 0.42, 4.2), min(h * 0.75, 3.0)
-    ribs = [box("roller", [0, door_h / 2, 0.04], [door_w, door_h, 0.08], (0.62, 0.64, 0.66), roughness=0.45,
-                metallic=0.6)]
+    ribs = [box("roller", [0, door_h / 2, 0.04], [door_w, door_h, 0.08], (0.62, 0.64, 0.66), roughness=0.4, metallic=0.7)]
     for i in range(6):
         ribs.append(box(f"rib_{i}", [0, door_h * (i + 0.5) / 6, 0.09], [door_w, 0.05, 0.03], (0.5, 0.52, 0.54),
-                        roughness=0.5, metallic=0.6))
+                        roughness=0.4, metallic=0.7))
     ribs.append(box("lintel", [0, door_h + 0.12, 0.05], [door_w + 0.4, 0.24, 0.1], TRIM, roughness=0.7))
     kids.append(obj("roller_door", [0, -h / 2, d / 2], None, None, ribs))
     kids += [window(f"window_side_{s}", s * w / 2, 0.3, 0, 1.0, 0.8, 90 * s) for s in (-1, 1)]
@@ -299,7 +290,7 @@ def barn(name, w, h, d, rng, avoid=()):
     leaves = []
     for s in (-1, 1):
         x = s * dw / 4
-        leaves.append(box(f"leaf_{s}", [x, dh / 2, 0.05], [dw / 2 - 0.04, dh, 0.08], (0.45, 0.13, 0.1), roughness=0.8))
+        leaves.append(box(f"leaf_{s}", [x, dh / 2, 0.05], [dw / 2 - 0.04, dh, 0.08], (0.45, 0.13, 0.1), roughness=0.7))
         brace = math.degrees(math.atan2(dh, dw / 2))
         for b, ang in (("a", brace), ("b", -brace)):
             leaves.append(box(f"brace_{s}_{b}", [x, dh / 2, 0.1], [math.hypot(dw / 2, dh) - 0.3, 0.14, 0.04], TRIM,
@@ -307,7 +298,7 @@ def barn(name, w, h, d, rng, avoid=()):
         leaves.append(box(f"top_{s}", [x, dh - 0.07, 0.1], [dw / 2, 0.14, 0.04], TRIM, roughness=0.7))
     kids.append(obj("barn_door", [0, -h / 2, d / 2], None, None, leaves))
     kids.append(box("hay_door", [0, h / 2 + rise * 0.35 - 0.1, d / 4 + 0.05 + (d / 4) * 0.35], [1.2, 1.2, 0.06],
-                    (0.4, 0.12, 0.09), roughness=0.8))
+                    (0.4, 0.12, 0.09), roughness=0.7))
     kids += [window(f"window_side_{s}_{i}", s * w / 2, 0.6, (i - 0.5) * d / 2.2, 0.9, 0.9, 90 * s, frame=TRIM)
              for s in (-1, 1) for i in range(2)]
     return kids
@@ -318,28 +309,25 @@ def pit_building(name, w, h, d, rng, avoid=()):
     posts, roller doors on the ground floor at the sides."""
     wall = (0.88, 0.88, 0.86)
     kids = plinth_and_walls(w, h, d, wall, band=False)
-    kids.append(box("roof_slab", [0, h / 2 + 0.12, 0], [w + 0.5, 0.24, d + 0.5], (0.35, 0.36, 0.38), roughness=0.8))
-    kids.append(box("parapet", [0, h / 2 + 0.45, d / 2 + 0.2], [w + 0.5, 0.5, 0.12], (0.8, 0.12, 0.1), roughness=0.6))
+    kids.append(box("roof_slab", [0, h / 2 + 0.12, 0], [w + 0.5, 0.24, d + 0.5], (0.35, 0.36, 0.38), roughness=0.7))
+    kids.append(box("parapet", [0, h / 2 + 0.45, d / 2 + 0.2], [w + 0.5, 0.5, 0.12], (0.8, 0.12, 0.1), roughness=0.7))
     kids.append(box("glazing", [0, h * 0.18, d / 2 + 0.04], [w * 0.9, h * 0.32, 0.06], (0.08, 0.11, 0.14), **GLASS))
     for i in range(int(w // 2) + 1):
         x = -w * 0.45 + i * (w * 0.9) / max(1, int(w // 2))
         kids.append(box(f"mullion_{i}", [x, h * 0.18, d / 2 + 0.08], [0.08, h * 0.32, 0.06], (0.3, 0.3, 0.32),
                         roughness=0.4, metallic=0.7))
     canopy_y = -h / 2 + 2.8
-    kids.append(box("canopy", [0, canopy_y, d / 2 + 1.4], [w + 0.4, 0.16, 2.8], (0.3, 0.31, 0.33), roughness=0.6,
-                    metallic=0.4))
+    kids.append(box("canopy", [0, canopy_y, d / 2 + 1.4], [w + 0.4, 0.16, 2.8], (0.3, 0.31, 0.33), roughness=0.4, metallic=0.7))
     for i in range(4):
         x = -w / 2 + 0.3 + i * (w - 0.6) / 3
         kids.append(part(f"post_{i}", [x, (canopy_y - h / 2) / 2, d / 2 + 2.6], [
-            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.07, height=r(canopy_y + h / 2), segments=8, roughness=0.4,
-                 metallic=0.8)]))
+            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.07, height=r(canopy_y + h / 2), segments=8, roughness=0.4, metallic=0.7)]))
     dw = min(2.4, w * 0.22)
     for s in (-1, 1):
         kids.append(box(f"roller_{s}", [s * (w / 2 - dw / 2 - 0.4), -h / 2 + 1.1, d / 2 + 0.04], [dw, 2.2, 0.06],
-                        (0.55, 0.57, 0.6), roughness=0.45, metallic=0.6))
+                        (0.55, 0.57, 0.6), roughness=0.4, metallic=0.7))
     kids.append(door("door", 0, -h / 2, d / 2, 1.6, 2.2, (0.3, 0.32, 0.35), canopy=False))
-    kids.append(box("sign", [0, h / 2 + 0.45, d / 2 + 0.3], [w * 0.4, 0.38, 0.05], (0.95, 0.95, 0.92), roughness=0.5,
-                    emission=0.15))
+    kids.append(box("sign", [0, h / 2 + 0.45, d / 2 + 0.3], [w * 0.4, 0.38, 0.05], (0.95, 0.95, 0.92), roughness=0.7))
     kids += [window(f"window_back_{i}", (i - 1) * w / 3, h * 0.18, -d / 2, 1.6, 1.1, 180) for i in range(3)]
     for s in (-1, 1):
         for i in range(max(1, int(d // 3.2))):
@@ -364,9 +352,9 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
         # The long sides (x) face the street on one side and the next block's yard on the other.
         face = obj(f"shopfront_{'l' if s < 0 else 'r'}", [s * w / 2, -h / 2, 0], [0, 90 * s, 0], None, [
             box("glass", [0, 1.6, 0.04], [d * 0.8, 2.4, 0.06], (0.08, 0.11, 0.14), **GLASS),
-            box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), roughness=0.6),
-            box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], roughness=0.8),
-            box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), roughness=0.6)])
+            box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), roughness=0.7),
+            box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], roughness=0.7),
+            box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), roughness=0.7)])
         kids.append(face)
     floors = int((h - 4.0) // 3.0)
     glass = (0.1, 0.13, 0.17)
@@ -380,7 +368,7 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
                 for s in (-1, 1):
                     pos, yaw = place(t, s)
                     kids.append(obj(f"w_{face}{s}_{f}_{c}", pos, [0, yaw, 0], None, [
-                        box("frame", [0, 0, 0.03], [1.3, 1.6, 0.06], TRIM, roughness=0.6),
+                        box("frame", [0, 0, 0.03], [1.3, 1.6, 0.06], TRIM, roughness=0.7),
                         box("glass", [0, 0.05, 0.05], [1.1, 1.35, 0.04], glass, **GLASS)]))
     return kids
 
@@ -395,16 +383,16 @@ def grandstand(name, position, yaw, length=24.0, rows=6):
     depth = rows * step
     for i in range(rows):
         kids.append(box(f"step_{i}", [0, (i + 0.5) * rise, -i * step], [length, rise * (i + 1), step],
-                        (0.6, 0.6, 0.58), roughness=0.9, texture="noise", textureScale=0.4))
+                        (0.6, 0.6, 0.58), roughness=0.9, texture="noise", textureScale=0.3))
         kids[-1]["position"][1] = r((i + 1) * rise / 2)
         kids.append(box(f"bench_{i}", [0, (i + 1) * rise + 0.2, -i * step - 0.1], [length - 0.4, 0.08, 0.35],
-                        (0.12, 0.32, 0.62) if i % 2 else (0.85, 0.85, 0.85), roughness=0.5))
+                        (0.12, 0.32, 0.62) if i % 2 else (0.85, 0.85, 0.85), roughness=0.7))
     back = -depth + step / 2
     kids.append(box("back_wall", [0, (rows * rise + 3.0) / 2, back - 0.1], [length, rows * rise + 3.0, 0.25],
                     (0.75, 0.75, 0.73), roughness=0.9, texture="noise", textureScale=0.3))
     roof_y = rows * rise + 3.0
     kids.append(box("roof", [0, roof_y + 0.1, back + depth / 2 + 0.4], [length + 1.0, 0.2, depth + 1.8],
-                    (0.82, 0.12, 0.1), rotation=[-5, 0, 0], roughness=0.6))
+                    (0.82, 0.12, 0.1), rotation=[-5, 0, 0], roughness=0.7))
     for i in range(5):
         x = -length / 2 + 0.4 + i * (length - 0.8) / 4
         kids.append(part(f"column_{i}", [x, roof_y / 2, back + 0.2], [
@@ -507,7 +495,7 @@ def dress_perimeter(perimeter):
             at = [mid, tall / 2 - sy / 2, 0] if long_x else [0, tall / 2 - sy / 2, mid]
             # Centred by the mesh, not the object: one batch for the wall rather than one a square.
             kids.append(part(f"hedge_{i}", None, [mesh("box", jitter(HEDGE, rng, 0.025), size=[r(v) for v in size],
-                                                       center=[r(v) for v in at], castShadows=False, **FOLIAGE)]))
+                                                       center=[r(v) for v in at], **FOLIAGE)]))
             t += piece
             i += 1
         wall["children"] = [obj(LOOK, children=kids)]
@@ -556,25 +544,23 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
             x, z, nx, nz = round_edge(x0, x1, z0, z1, t)
             out = rng.uniform(6, 26)
             px, pz = x + nx * out, z + nz * out
-            # Drawn at the level's origin and moved by the mesh's own centre, so the whole
-            # line merges into one batch per look instead of one per square of ground.
+            # One look for the whole line, so each square of ground draws its stretch in one call.
             base = jitter(rng.choice([wood_color, (0.22, 0.3, 0.12), (0.16, 0.25, 0.11)]), rng, 0.02)
             if rng.random() < 0.25:
-                tall = rng.uniform(9, 14)
+                tall = rng.uniform(8, 11)
                 for k, (f, w) in enumerate(((0.3, 0.32), (0.62, 0.2))):
-                    line.append(part(f"spruce_{i}_{k}", None, [mesh(
+                    line.append(part(f"spruce_{i}_{k}", [px, tall * f + 1.0, pz], [mesh(
                         "cone", tuple(c * 0.7 for c in base), radius=r(tall * w, 3), height=r(tall * 0.55, 3),
-                        segments=7, center=[r(px), r(tall * f + 1.0), r(pz)], castShadows=False, **FOLIAGE)]))
+                        segments=7, **FOLIAGE)]))
             else:
-                rad = rng.uniform(5.0, 8.0)
+                rad = rng.uniform(3.5, 5.0)
                 for k in range(1 if rng.random() < 0.5 else 2):
                     lr = rad * (1.0 if k == 0 else rng.uniform(0.55, 0.75))
                     squash = rng.uniform(0.7, 0.9)
                     dx, dz = (0, 0) if k == 0 else (rng.uniform(-1, 1) * rad, rng.uniform(-1, 1) * rad)
-                    line.append(part(f"copse_{i}_{k}", None, [mesh(
-                        "sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=9,
-                        center=[r(px + dx), r((lr * rng.uniform(0.75, 1.0) + 0.8 * k) / squash), r(pz + dz)],
-                        castShadows=False, **FOLIAGE)], scale=[1, r(squash, 3), 1]))
+                    line.append(part(f"copse_{i}_{k}", [px + dx, lr * squash * rng.uniform(0.75, 1.0) + 0.8 * k, pz + dz],
+                                     [mesh("sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=9,
+                                           **FOLIAGE)], scale=[1, r(squash, 3), 1]))
             t += rng.uniform(10, 17)
             i += 1
     hills = []
