@@ -194,6 +194,8 @@ def boulevard(furniture):
     lamps = [lamp_post(f"lamp_{'l' if s < 0 else 'r'}_{i}", s * 8.6, 10 + i * 30, s < 0) for s in (-1, 1) for i in range(9)]
     palms = [tree(f"palm_{i}", x, 290 if i % 2 == 0 else 251, rng, kind="palm")
              for i, x in enumerate(range(-240, 940, 36)) if abs(x) > 24]
+    for p in palms:
+        scenery.dress_tree(p, "palm")
     objects.append(obj("StreetFurniture", children=lamps + palms))
 
     rails = []

@@ -119,7 +119,30 @@ def birch(height, radius, rng, size=1.0, **look):
     return kids
 
 
-TREE_KINDS = {"broadleaf": broadleaf, "conifer": conifer, "birch": birch}
+def palm(height, radius, rng, size=1.0, **look):
+    """A palm: a ringed trunk that leans a little, a tuft of drooping fronds at the top."""
+    h = height / 2
+    lean = rng.uniform(0.2, 0.5)
+    kids = [part("trunk", [0, 0, 0], [mesh("tube", (0.45, 0.37, 0.28), radius=r(radius * 0.9, 3), segments=6,
+                                           roughness=0.95, path=[[0, r(-h), 0], [r(lean * 0.3), 0, 0],
+                                                                 [r(lean), r(h + 0.3), 0]], **look)])]
+    kids.append(part("heart", [lean, h + 0.35, 0], [mesh("sphere", (0.3, 0.26, 0.16), radius=r(radius * 1.6, 3),
+                                                         segments=6, roughness=0.95, **look)]))
+    base = (0.22, 0.36, 0.12)
+    n = 7
+    for i in range(n):
+        yaw = 360 * i / n + rng.uniform(-12, 12)
+        droop = rng.uniform(18, 34)
+        length = size * rng.uniform(2.4, 3.0)
+        # A frond is a flat leaf hanging out and down from the crown, root at the crown.
+        kids.append(obj(f"frond_{i}", [lean, h + 0.4, 0], [0, yaw, 0], None, [
+            part("leaf", [0, -length / 2 * math.sin(math.radians(droop)), length / 2 * math.cos(math.radians(droop))],
+                 [mesh("box", jitter(base, rng, 0.03), size=[0.7, 0.05, r(length, 3)], **dict(FOLIAGE, **look))],
+                 rotation=[droop, 0, 0])]))
+    return kids
+
+
+TREE_KINDS = {"broadleaf": broadleaf, "conifer": conifer, "birch": birch, "palm": palm}
 
 
 def tree_look(name, kind, height, radius, size=1.0, **look):
@@ -406,7 +429,16 @@ def grandstand(name, position, yaw, length=24.0, rows=6):
 
 def building_look(name, kind, w, h, d, avoid=(), **style):
     rng = seeded(name)
-    return obj(LOOK, children=BUILDING_KINDS[kind](name, w, h, d, rng, avoid, **style))
+    kids = BUILDING_KINDS[kind](name, w, h, d, rng, avoid, **style)
+    if kind in ("house", "garage", "barn"):
+        # A few bushes against the back and the gable ends, where they hide the plinth's corners.
+        spots = [(-w / 2 - 0.6, rng.uniform(-d / 3, d / 3)), (w / 2 + 0.6, rng.uniform(-d / 3, d / 3)),
+                 (rng.uniform(-w / 3, w / 3), -d / 2 - 0.6)]
+        for i, (x, z) in enumerate(spots):
+            b = bush(f"bush_{i}", x, z, rng, rng.uniform(0.6, 0.9))
+            b["position"][1] = r(-h / 2)
+            kids.append(b)
+    return obj(LOOK, children=kids)
 
 
 def building(name, x, z, w, h, d, kind, yaw=0):
