@@ -173,27 +173,32 @@ def bush(name, x, z, rng, size=1.0, **look):
 # Buildings. A building's look is centred on its object as its box collider is: walls w
 # wide (x), h high, d deep (z), the front at +z, the ground at y = -h/2.
 
-GLASS = dict(roughness=0.4, metallic=0.7)
+GLASS = dict(roughness=0.08, metallic=0.2)
+METAL = dict(roughness=0.4, metallic=0.7)
+# Parts that lie flush on a wall cast no shadow: it would fall on the wall they sit on and
+# be lost there, and every caster is drawn again into both shadow maps.
+FLUSH = dict(roughness=0.7, castShadows=False)
 TRIM = (0.86, 0.85, 0.8)
 
 
 def window(name, x, y, z, width, height, yaw=0, frame=TRIM, shutters=None):
     """Glass in a frame with a sill, on a wall facing +z (turned by yaw)."""
-    kids = [box("frame", [0, 0, 0.03], [width + 0.16, height + 0.16, 0.06], frame, roughness=0.7),
-            box("glass", [0, 0, 0.05], [width, height, 0.04], (0.08, 0.11, 0.14), **GLASS),
-            box("sill", [0, -height / 2 - 0.1, 0.1], [width + 0.3, 0.07, 0.2], (0.6, 0.58, 0.55), roughness=0.7)]
+    kids = [box("frame", [0, 0, 0.03], [width + 0.16, height + 0.16, 0.06], frame, **FLUSH),
+            box("glass", [0, 0, 0.05], [width, height, 0.04], (0.08, 0.11, 0.14), **dict(GLASS, castShadows=False)),
+            box("sill", [0, -height / 2 - 0.1, 0.1], [width + 0.3, 0.07, 0.2], (0.6, 0.58, 0.55), **FLUSH)]
     if shutters:
         for s in (-1, 1):
             kids.append(box(f"shutter_{'l' if s < 0 else 'r'}", [s * (width / 2 + 0.3), 0, 0.04],
-                            [0.42, height + 0.1, 0.05], shutters, roughness=0.7))
+                            [0.42, height + 0.1, 0.05], shutters, **FLUSH))
     return obj(name, [r(x), r(y), r(z)], [0, yaw, 0] if yaw else None, None, kids)
 
 
 def door(name, x, y0, z, width, height, color, yaw=0, canopy=True):
-    kids = [box("frame", [0, height / 2, 0.03], [width + 0.2, height + 0.1, 0.06], TRIM, roughness=0.7),
-            box("leaf", [0, height / 2, 0.06], [width, height - 0.05, 0.06], color, roughness=0.7),
-            box("handle", [width * 0.35, height * 0.47, 0.11], [0.05, 0.2, 0.05], (0.7, 0.68, 0.6), roughness=0.4, metallic=0.7),
-            box("step", [0, 0.08, 0.35], [width + 0.6, 0.16, 0.6], (0.55, 0.54, 0.52), roughness=0.9)]
+    kids = [box("frame", [0, height / 2, 0.03], [width + 0.2, height + 0.1, 0.06], TRIM, **FLUSH),
+            box("leaf", [0, height / 2, 0.06], [width, height - 0.05, 0.06], color, **FLUSH),
+            box("handle", [width * 0.35, height * 0.47, 0.11], [0.05, 0.2, 0.05], (0.7, 0.68, 0.6),
+                **dict(METAL, castShadows=False)),
+            box("step", [0, 0.08, 0.35], [width + 0.6, 0.16, 0.6], (0.55, 0.54, 0.52), **FLUSH)]
     if canopy:
         kids.append(box("canopy", [0, height + 0.25, 0.45], [width + 0.8, 0.1, 0.9], (0.3, 0.3, 0.32), roughness=0.7))
     return obj(name, [r(x), r(y0), r(z)], [0, yaw, 0] if yaw else None, None, kids)
@@ -223,7 +228,7 @@ def gable_roof(w, h, d, pitch_deg, overhang, color, wall_color, ridge_color=None
                         rotation=[s * pitch_deg, 0, 0], roughness=0.9, texture="noise", textureScale=0.3))
         kids.append(box(f"fascia_{label}", [0, top - overhang * math.tan(pitch) + 0.02,
                                            s * (d / 2 + overhang - 0.02)], [w + 2 * overhang, 0.22, 0.05],
-                        TRIM, roughness=0.7))
+                        TRIM, **FLUSH))
     kids.append(box("ridge", [0, top + rise + thick * 0.9, 0], [w + 2 * overhang + 0.05, 0.2, 0.2],
                     ridge_color or tuple(c * 0.8 for c in color), rotation=[45, 0, 0], roughness=0.7))
     return kids, rise
@@ -234,7 +239,7 @@ def plinth_and_walls(w, h, d, wall_color, plinth_color=(0.42, 0.4, 0.38), band=T
             box("plinth", [0, -h / 2 + 0.25, 0], [w + 0.14, 0.5, d + 0.14], plinth_color, roughness=0.95,
                 texture="noise", textureScale=0.6)]
     if band:
-        kids.append(box("eave_band", [0, h / 2 - 0.1, 0], [w + 0.06, 0.2, d + 0.06], TRIM, roughness=0.7))
+        kids.append(box("eave_band", [0, h / 2 - 0.1, 0], [w + 0.06, 0.2, d + 0.06], TRIM, **FLUSH))
     return kids
 
 
@@ -288,11 +293,11 @@ def garage(name, w, h, d, rng, avoid=()):
     roof_kids, _ = gable_roof(w, h, d, rng.uniform(18, 24), 0.45, (0.3, 0.32, 0.34), wall)
     kids += roof_kids
     door_w, door_h = min(w * 0.42, 4.2), min(h * 0.75, 3.0)
-    ribs = [box("roller", [0, door_h / 2, 0.04], [door_w, door_h, 0.08], (0.62, 0.64, 0.66), roughness=0.4, metallic=0.7)]
+    ribs = [box("roller", [0, door_h / 2, 0.04], [door_w, door_h, 0.08], (0.62, 0.64, 0.66), **dict(METAL, castShadows=False))]
     for i in range(6):
         ribs.append(box(f"rib_{i}", [0, door_h * (i + 0.5) / 6, 0.09], [door_w, 0.05, 0.03], (0.5, 0.52, 0.54),
-                        roughness=0.4, metallic=0.7))
-    ribs.append(box("lintel", [0, door_h + 0.12, 0.05], [door_w + 0.4, 0.24, 0.1], TRIM, roughness=0.7))
+                        **dict(METAL, castShadows=False)))
+    ribs.append(box("lintel", [0, door_h + 0.12, 0.05], [door_w + 0.4, 0.24, 0.1], TRIM, **FLUSH))
     kids.append(obj("roller_door", [0, -h / 2, d / 2], None, None, ribs))
     kids += [window(f"window_side_{s}", s * w / 2, 0.3, 0, 1.0, 0.8, 90 * s) for s in (-1, 1)]
     kids.append(door("side_door", w * 0.36 if not avoid else 0, -h / 2, -d / 2, 0.9, 2.0, (0.25, 0.3, 0.36), 180,
@@ -308,20 +313,20 @@ def barn(name, w, h, d, rng, avoid=()):
     kids += roof_kids
     for sx in (-1, 1):
         for sz in (-1, 1):
-            kids.append(box(f"corner_{sx}_{sz}", [sx * w / 2, 0, sz * d / 2], [0.25, h, 0.25], TRIM, roughness=0.7))
+            kids.append(box(f"corner_{sx}_{sz}", [sx * w / 2, 0, sz * d / 2], [0.25, h, 0.25], TRIM, **FLUSH))
     dw, dh = min(w * 0.4, 4.0), min(h * 0.72, 4.2)
     leaves = []
     for s in (-1, 1):
         x = s * dw / 4
-        leaves.append(box(f"leaf_{s}", [x, dh / 2, 0.05], [dw / 2 - 0.04, dh, 0.08], (0.45, 0.13, 0.1), roughness=0.7))
+        leaves.append(box(f"leaf_{s}", [x, dh / 2, 0.05], [dw / 2 - 0.04, dh, 0.08], (0.45, 0.13, 0.1), **FLUSH))
         brace = math.degrees(math.atan2(dh, dw / 2))
         for b, ang in (("a", brace), ("b", -brace)):
             leaves.append(box(f"brace_{s}_{b}", [x, dh / 2, 0.1], [math.hypot(dw / 2, dh) - 0.3, 0.14, 0.04], TRIM,
-                              rotation=[0, 0, ang], roughness=0.7))
-        leaves.append(box(f"top_{s}", [x, dh - 0.07, 0.1], [dw / 2, 0.14, 0.04], TRIM, roughness=0.7))
+                              rotation=[0, 0, ang], **FLUSH))
+        leaves.append(box(f"top_{s}", [x, dh - 0.07, 0.1], [dw / 2, 0.14, 0.04], TRIM, **FLUSH))
     kids.append(obj("barn_door", [0, -h / 2, d / 2], None, None, leaves))
     kids.append(box("hay_door", [0, h / 2 + rise * 0.35 - 0.1, d / 4 + 0.05 + (d / 4) * 0.35], [1.2, 1.2, 0.06],
-                    (0.4, 0.12, 0.09), roughness=0.7))
+                    (0.4, 0.12, 0.09), **FLUSH))
     kids += [window(f"window_side_{s}_{i}", s * w / 2, 0.6, (i - 0.5) * d / 2.2, 0.9, 0.9, 90 * s, frame=TRIM)
              for s in (-1, 1) for i in range(2)]
     return kids
@@ -334,11 +339,11 @@ def pit_building(name, w, h, d, rng, avoid=()):
     kids = plinth_and_walls(w, h, d, wall, band=False)
     kids.append(box("roof_slab", [0, h / 2 + 0.12, 0], [w + 0.5, 0.24, d + 0.5], (0.35, 0.36, 0.38), roughness=0.7))
     kids.append(box("parapet", [0, h / 2 + 0.45, d / 2 + 0.2], [w + 0.5, 0.5, 0.12], (0.8, 0.12, 0.1), roughness=0.7))
-    kids.append(box("glazing", [0, h * 0.18, d / 2 + 0.04], [w * 0.9, h * 0.32, 0.06], (0.08, 0.11, 0.14), **GLASS))
+    kids.append(box("glazing", [0, h * 0.18, d / 2 + 0.04], [w * 0.9, h * 0.32, 0.06], (0.08, 0.11, 0.14), **dict(GLASS, castShadows=False)))
     for i in range(int(w // 2) + 1):
         x = -w * 0.45 + i * (w * 0.9) / max(1, int(w // 2))
         kids.append(box(f"mullion_{i}", [x, h * 0.18, d / 2 + 0.08], [0.08, h * 0.32, 0.06], (0.3, 0.3, 0.32),
-                        roughness=0.4, metallic=0.7))
+                        **dict(METAL, castShadows=False)))
     canopy_y = -h / 2 + 2.8
     kids.append(box("canopy", [0, canopy_y, d / 2 + 1.4], [w + 0.4, 0.16, 2.8], (0.3, 0.31, 0.33), roughness=0.4, metallic=0.7))
     for i in range(4):
@@ -348,9 +353,9 @@ def pit_building(name, w, h, d, rng, avoid=()):
     dw = min(2.4, w * 0.22)
     for s in (-1, 1):
         kids.append(box(f"roller_{s}", [s * (w / 2 - dw / 2 - 0.4), -h / 2 + 1.1, d / 2 + 0.04], [dw, 2.2, 0.06],
-                        (0.55, 0.57, 0.6), roughness=0.4, metallic=0.7))
+                        (0.55, 0.57, 0.6), **dict(METAL, castShadows=False)))
     kids.append(door("door", 0, -h / 2, d / 2, 1.6, 2.2, (0.3, 0.32, 0.35), canopy=False))
-    kids.append(box("sign", [0, h / 2 + 0.45, d / 2 + 0.3], [w * 0.4, 0.38, 0.05], (0.95, 0.95, 0.92), roughness=0.7))
+    kids.append(box("sign", [0, h / 2 + 0.45, d / 2 + 0.3], [w * 0.4, 0.38, 0.05], (0.95, 0.95, 0.92), **FLUSH))
     kids += [window(f"window_back_{i}", (i - 1) * w / 3, h * 0.18, -d / 2, 1.6, 1.1, 180) for i in range(3)]
     for s in (-1, 1):
         for i in range(max(1, int(d // 3.2))):
@@ -366,18 +371,18 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
     windows in rows above, a cornice and a flat roof with a parapet."""
     wall = wall or rng.choice(HOUSE_WALLS)
     kids = plinth_and_walls(w, h, d, wall, band=False)
-    kids.append(box("cornice", [0, h / 2 - 0.2, 0], [w + 0.4, 0.4, d + 0.4], TRIM, roughness=0.7))
+    kids.append(box("cornice", [0, h / 2 - 0.2, 0], [w + 0.4, 0.4, d + 0.4], TRIM, **FLUSH))
     kids.append(box("parapet", [0, h / 2 + 0.3, 0], [w + 0.1, 0.6, d + 0.1], tuple(c * 0.85 for c in wall),
                     roughness=0.9))
-    kids.append(box("ledge", [0, -h / 2 + 3.6, 0], [w + 0.2, 0.2, d + 0.2], TRIM, roughness=0.7))
+    kids.append(box("ledge", [0, -h / 2 + 3.6, 0], [w + 0.2, 0.2, d + 0.2], TRIM, **FLUSH))
     awning = rng.choice([(0.6, 0.15, 0.12), (0.15, 0.35, 0.3), (0.2, 0.25, 0.45), (0.75, 0.6, 0.3)])
     for s in (-1, 1):
         # The long sides (x) face the street on one side and the next block's yard on the other.
         face = obj(f"shopfront_{'l' if s < 0 else 'r'}", [s * w / 2, -h / 2, 0], [0, 90 * s, 0], None, [
-            box("glass", [0, 1.6, 0.04], [d * 0.8, 2.4, 0.06], (0.08, 0.11, 0.14), **GLASS),
-            box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), roughness=0.7),
+            box("glass", [0, 1.6, 0.04], [d * 0.8, 2.4, 0.06], (0.08, 0.11, 0.14), **dict(GLASS, castShadows=False)),
+            box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), **FLUSH),
             box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], roughness=0.7),
-            box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), roughness=0.7)])
+            box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), **FLUSH)])
         kids.append(face)
     floors = int((h - 4.0) // 3.0)
     glass = (0.1, 0.13, 0.17)
@@ -391,8 +396,8 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
                 for s in (-1, 1):
                     pos, yaw = place(t, s)
                     kids.append(obj(f"w_{face}{s}_{f}_{c}", pos, [0, yaw, 0], None, [
-                        box("frame", [0, 0, 0.03], [1.3, 1.6, 0.06], TRIM, roughness=0.7),
-                        box("glass", [0, 0.05, 0.05], [1.1, 1.35, 0.04], glass, **GLASS)]))
+                        box("frame", [0, 0, 0.03], [1.3, 1.6, 0.06], TRIM, **FLUSH),
+                        box("glass", [0, 0.05, 0.05], [1.1, 1.35, 0.04], glass, **dict(GLASS, castShadows=False))]))
     return kids
 
 
@@ -409,7 +414,7 @@ def grandstand(name, position, yaw, length=24.0, rows=6):
                         (0.6, 0.6, 0.58), roughness=0.9, texture="noise", textureScale=0.3))
         kids[-1]["position"][1] = r((i + 1) * rise / 2)
         kids.append(box(f"bench_{i}", [0, (i + 1) * rise + 0.2, -i * step - 0.1], [length - 0.4, 0.08, 0.35],
-                        (0.12, 0.32, 0.62) if i % 2 else (0.85, 0.85, 0.85), roughness=0.7))
+                        (0.12, 0.32, 0.62) if i % 2 else (0.85, 0.85, 0.85), **FLUSH))
     back = -depth + step / 2
     kids.append(box("back_wall", [0, (rows * rise + 3.0) / 2, back - 0.1], [length, rows * rise + 3.0, 0.25],
                     (0.75, 0.75, 0.73), roughness=0.9, texture="noise", textureScale=0.3))
@@ -506,6 +511,9 @@ def dress_building(node, kind, **style):
 # tree line behind, and low hills that fade into the fog.
 
 HEDGE = (0.2, 0.3, 0.12)
+# The boundary's hedge and the tree line beyond stand far from the track: their shadows
+# would only cost drawing them into the shadow maps.
+FAR_FOLIAGE = dict(FOLIAGE, castShadows=False)
 
 
 def dress_perimeter(perimeter):
@@ -527,7 +535,7 @@ def dress_perimeter(perimeter):
             at = [mid, tall / 2 - sy / 2, 0] if long_x else [0, tall / 2 - sy / 2, mid]
             # Centred by the mesh, not the object: one batch for the wall rather than one a square.
             kids.append(part(f"hedge_{i}", None, [mesh("box", jitter(HEDGE, rng, 0.025), size=[r(v) for v in size],
-                                                       center=[r(v) for v in at], **FOLIAGE)]))
+                                                       center=[r(v) for v in at], **FAR_FOLIAGE)]))
             t += piece
             i += 1
         wall["children"] = [obj(LOOK, children=kids)]
@@ -583,7 +591,7 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
                 for k, (f, w) in enumerate(((0.3, 0.32), (0.62, 0.2))):
                     line.append(part(f"spruce_{i}_{k}", [px, tall * f + 1.0, pz], [mesh(
                         "cone", tuple(c * 0.7 for c in base), radius=r(tall * w, 3), height=r(tall * 0.55, 3),
-                        segments=7, **FOLIAGE)]))
+                        segments=7, **FAR_FOLIAGE)]))
             else:
                 rad = rng.uniform(3.5, 5.0)
                 for k in range(1 if rng.random() < 0.5 else 2):
@@ -592,7 +600,7 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
                     dx, dz = (0, 0) if k == 0 else (rng.uniform(-1, 1) * rad, rng.uniform(-1, 1) * rad)
                     line.append(part(f"copse_{i}_{k}", [px + dx, lr * squash * rng.uniform(0.75, 1.0) + 0.8 * k, pz + dz],
                                      [mesh("sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=9,
-                                           **FOLIAGE)], scale=[1, r(squash, 3), 1]))
+                                           **FAR_FOLIAGE)], scale=[1, r(squash, 3), 1]))
             t += rng.uniform(10, 17)
             i += 1
     hills = []
