@@ -50,7 +50,7 @@ def trunk(height, radius, top_radius, color=BARK, segments=6, **look):
     h = height / 2
     profile = [[radius * 1.6, -h], [radius * 1.15, -h + 0.35], [radius, -h + height * 0.3], [top_radius, h]]
     return part("trunk", [0, 0, 0], [mesh("lathe", color, profile=[[r(a), r(b)] for a, b in profile],
-                                          segments=segments, roughness=0.95, **look)])
+                                          segments=segments, roughness=0.9, **look)])
 
 
 def lobe(name, position, radius, color, rng, squash=1.0, segments=7, **look):
@@ -68,7 +68,7 @@ def broadleaf(height, radius, rng, size=1.0, **look):
     kids = [trunk(height + crown_r * 0.6, radius, radius * 0.45, **look)]
     kids[0]["position"] = [0, r(crown_r * 0.3), 0]
     centre = top + crown_r * 0.75
-    kids.append(lobe("lobe_mid", [0, centre, 0], crown_r * 0.8, jitter(base, rng, 0.02), rng, 0.9, **look))
+    kids.append(lobe("lobe_mid", [0, centre, 0], crown_r * 0.9, jitter(base, rng, 0.02), rng, 0.9, **look))
     n = 3
     for i in range(n):
         a = 2 * math.pi * (i + rng.uniform(-0.2, 0.2)) / n
@@ -178,6 +178,8 @@ METAL = dict(roughness=0.4, metallic=0.7)
 # Parts that lie flush on a wall cast no shadow: it would fall on the wall they sit on and
 # be lost there, and every caster is drawn again into both shadow maps.
 FLUSH = dict(roughness=0.7, castShadows=False)
+# Walls, roofs and plinths: the one look that casts a building's shadow.
+WALL = dict(roughness=0.9, texture="noise", textureScale=0.3)
 TRIM = (0.86, 0.85, 0.8)
 
 
@@ -200,7 +202,7 @@ def door(name, x, y0, z, width, height, color, yaw=0, canopy=True):
                 **dict(METAL, castShadows=False)),
             box("step", [0, 0.08, 0.35], [width + 0.6, 0.16, 0.6], (0.55, 0.54, 0.52), **FLUSH)]
     if canopy:
-        kids.append(box("canopy", [0, height + 0.25, 0.45], [width + 0.8, 0.1, 0.9], (0.3, 0.3, 0.32), roughness=0.7))
+        kids.append(box("canopy", [0, height + 0.25, 0.45], [width + 0.8, 0.1, 0.9], (0.3, 0.3, 0.32), **FLUSH))
     return obj(name, [r(x), r(y0), r(z)], [0, yaw, 0] if yaw else None, None, kids)
 
 
@@ -211,10 +213,10 @@ def gable_roof(w, h, d, pitch_deg, overhang, color, wall_color, ridge_color=None
     rise = d / 2 * math.tan(pitch)
     top = h / 2
     kids = [part("gable_front", [0, top, d / 4], [mesh("ramp", wall_color, size=[r(w), r(rise), r(d / 2)],
-                                                       roughness=0.9, texture="noise", textureScale=0.3)],
+                                                       **WALL)],
                  rotation=[0, 180, 0]),
             part("gable_back", [0, top, -d / 4], [mesh("ramp", wall_color, size=[r(w), r(rise), r(d / 2)],
-                                                       roughness=0.9, texture="noise", textureScale=0.3)])]
+                                                       **WALL)])]
     slope = math.hypot(d / 2, rise)
     extend = overhang / math.cos(pitch)
     thick = 0.14
@@ -225,19 +227,18 @@ def gable_roof(w, h, d, pitch_deg, overhang, color, wall_color, ridge_color=None
         cz = s * (d / 2 - mid * math.cos(pitch)) + s * thick / 2 * math.sin(pitch)
         cy = top + mid * math.sin(pitch) + thick / 2 * math.cos(pitch)
         kids.append(box(f"roof_{label}", [0, cy, cz], [w + 2 * overhang, thick, length], color,
-                        rotation=[s * pitch_deg, 0, 0], roughness=0.9, texture="noise", textureScale=0.3))
+                        rotation=[s * pitch_deg, 0, 0], **WALL))
         kids.append(box(f"fascia_{label}", [0, top - overhang * math.tan(pitch) + 0.02,
                                            s * (d / 2 + overhang - 0.02)], [w + 2 * overhang, 0.22, 0.05],
                         TRIM, **FLUSH))
     kids.append(box("ridge", [0, top + rise + thick * 0.9, 0], [w + 2 * overhang + 0.05, 0.2, 0.2],
-                    ridge_color or tuple(c * 0.8 for c in color), rotation=[45, 0, 0], roughness=0.7))
+                    ridge_color or tuple(c * 0.8 for c in color), rotation=[45, 0, 0], **FLUSH))
     return kids, rise
 
 
 def plinth_and_walls(w, h, d, wall_color, plinth_color=(0.42, 0.4, 0.38), band=True):
-    kids = [box("walls", [0, 0, 0], [w, h, d], wall_color, roughness=0.9, texture="noise", textureScale=0.3),
-            box("plinth", [0, -h / 2 + 0.25, 0], [w + 0.14, 0.5, d + 0.14], plinth_color, roughness=0.95,
-                texture="noise", textureScale=0.6)]
+    kids = [box("walls", [0, 0, 0], [w, h, d], wall_color, **WALL),
+            box("plinth", [0, -h / 2 + 0.25, 0], [w + 0.14, 0.5, d + 0.14], plinth_color, **WALL)]
     if band:
         kids.append(box("eave_band", [0, h / 2 - 0.1, 0], [w + 0.06, 0.2, d + 0.06], TRIM, **FLUSH))
     return kids
@@ -282,7 +283,7 @@ def house(name, w, h, d, rng, avoid=()):
     kids.append(door("door", 0, -h / 2 + 0.0, d / 2, 1.0, 2.1, (0.32, 0.2, 0.13)))
     kids += facade_windows("window", w, h, d, rng, avoid, shutters=(0.22, 0.32, 0.24) if rng.random() < 0.5 else None)
     kids.append(box("chimney", [w * 0.3, h / 2 + rise * 0.8, -d * 0.15], [0.6, rise + 1.0, 0.6], (0.5, 0.3, 0.24),
-                    roughness=0.9, texture="noise", textureScale=0.3))
+                    **WALL))
     return kids
 
 
@@ -337,19 +338,19 @@ def pit_building(name, w, h, d, rng, avoid=()):
     posts, roller doors on the ground floor at the sides."""
     wall = (0.88, 0.88, 0.86)
     kids = plinth_and_walls(w, h, d, wall, band=False)
-    kids.append(box("roof_slab", [0, h / 2 + 0.12, 0], [w + 0.5, 0.24, d + 0.5], (0.35, 0.36, 0.38), roughness=0.7))
-    kids.append(box("parapet", [0, h / 2 + 0.45, d / 2 + 0.2], [w + 0.5, 0.5, 0.12], (0.8, 0.12, 0.1), roughness=0.7))
+    kids.append(box("roof_slab", [0, h / 2 + 0.12, 0], [w + 0.5, 0.24, d + 0.5], (0.35, 0.36, 0.38), **FLUSH))
+    kids.append(box("parapet", [0, h / 2 + 0.45, d / 2 + 0.2], [w + 0.5, 0.5, 0.12], (0.8, 0.12, 0.1), **FLUSH))
     kids.append(box("glazing", [0, h * 0.18, d / 2 + 0.04], [w * 0.9, h * 0.32, 0.06], (0.08, 0.11, 0.14), **dict(GLASS, castShadows=False)))
     for i in range(int(w // 2) + 1):
         x = -w * 0.45 + i * (w * 0.9) / max(1, int(w // 2))
         kids.append(box(f"mullion_{i}", [x, h * 0.18, d / 2 + 0.08], [0.08, h * 0.32, 0.06], (0.3, 0.3, 0.32),
                         **dict(METAL, castShadows=False)))
     canopy_y = -h / 2 + 2.8
-    kids.append(box("canopy", [0, canopy_y, d / 2 + 1.4], [w + 0.4, 0.16, 2.8], (0.3, 0.31, 0.33), roughness=0.4, metallic=0.7))
+    kids.append(box("canopy", [0, canopy_y, d / 2 + 1.4], [w + 0.4, 0.16, 2.8], (0.3, 0.31, 0.33), **dict(METAL, castShadows=False)))
     for i in range(4):
         x = -w / 2 + 0.3 + i * (w - 0.6) / 3
         kids.append(part(f"post_{i}", [x, (canopy_y - h / 2) / 2, d / 2 + 2.6], [
-            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.07, height=r(canopy_y + h / 2), segments=8, roughness=0.4, metallic=0.7)]))
+            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.07, height=r(canopy_y + h / 2), segments=8, **dict(METAL, castShadows=False))]))
     dw = min(2.4, w * 0.22)
     for s in (-1, 1):
         kids.append(box(f"roller_{s}", [s * (w / 2 - dw / 2 - 0.4), -h / 2 + 1.1, d / 2 + 0.04], [dw, 2.2, 0.06],
@@ -373,7 +374,7 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
     kids = plinth_and_walls(w, h, d, wall, band=False)
     kids.append(box("cornice", [0, h / 2 - 0.2, 0], [w + 0.4, 0.4, d + 0.4], TRIM, **FLUSH))
     kids.append(box("parapet", [0, h / 2 + 0.3, 0], [w + 0.1, 0.6, d + 0.1], tuple(c * 0.85 for c in wall),
-                    roughness=0.9))
+                    **WALL))
     kids.append(box("ledge", [0, -h / 2 + 3.6, 0], [w + 0.2, 0.2, d + 0.2], TRIM, **FLUSH))
     awning = rng.choice([(0.6, 0.15, 0.12), (0.15, 0.35, 0.3), (0.2, 0.25, 0.45), (0.75, 0.6, 0.3)])
     for s in (-1, 1):
@@ -381,7 +382,7 @@ def town_block(name, w, h, d, rng, avoid=(), wall=None):
         face = obj(f"shopfront_{'l' if s < 0 else 'r'}", [s * w / 2, -h / 2, 0], [0, 90 * s, 0], None, [
             box("glass", [0, 1.6, 0.04], [d * 0.8, 2.4, 0.06], (0.08, 0.11, 0.14), **dict(GLASS, castShadows=False)),
             box("fascia", [0, 3.1, 0.08], [d * 0.84, 0.5, 0.1], tuple(c * 0.7 for c in awning), **FLUSH),
-            box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], roughness=0.7),
+            box("awning", [0, 2.95, 0.75], [d * 0.8, 0.08, 1.5], awning, rotation=[12, 0, 0], **FLUSH),
             box("doorway", [d * 0.25, 1.15, 0.07], [1.2, 2.3, 0.06], (0.22, 0.2, 0.18), **FLUSH)])
         kids.append(face)
     floors = int((h - 4.0) // 3.0)
@@ -411,23 +412,23 @@ def grandstand(name, position, yaw, length=24.0, rows=6):
     depth = rows * step
     for i in range(rows):
         kids.append(box(f"step_{i}", [0, (i + 0.5) * rise, -i * step], [length, rise * (i + 1), step],
-                        (0.6, 0.6, 0.58), roughness=0.9, texture="noise", textureScale=0.3))
+                        (0.6, 0.6, 0.58), **WALL))
         kids[-1]["position"][1] = r((i + 1) * rise / 2)
         kids.append(box(f"bench_{i}", [0, (i + 1) * rise + 0.2, -i * step - 0.1], [length - 0.4, 0.08, 0.35],
                         (0.12, 0.32, 0.62) if i % 2 else (0.85, 0.85, 0.85), **FLUSH))
     back = -depth + step / 2
     kids.append(box("back_wall", [0, (rows * rise + 3.0) / 2, back - 0.1], [length, rows * rise + 3.0, 0.25],
-                    (0.75, 0.75, 0.73), roughness=0.9, texture="noise", textureScale=0.3))
+                    (0.75, 0.75, 0.73), **WALL))
     roof_y = rows * rise + 3.0
     kids.append(box("roof", [0, roof_y + 0.1, back + depth / 2 + 0.4], [length + 1.0, 0.2, depth + 1.8],
-                    (0.82, 0.12, 0.1), rotation=[-5, 0, 0], roughness=0.7))
+                    (0.82, 0.12, 0.1), rotation=[-5, 0, 0], **FLUSH))
     for i in range(5):
         x = -length / 2 + 0.4 + i * (length - 0.8) / 4
         kids.append(part(f"column_{i}", [x, roof_y / 2, back + 0.2], [
-            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.12, height=r(roof_y), segments=8, roughness=0.4, metallic=0.7)]))
+            mesh("cylinder", (0.7, 0.7, 0.72), radius=0.12, height=r(roof_y), segments=8, **dict(METAL, castShadows=False))]))
     for s in (-1, 1):
         kids.append(box(f"end_{s}", [s * (length / 2 + 0.12), (rows * rise + 3.0) / 2, back + depth / 2],
-                        [0.25, rows * rise + 3.0, depth + 0.4], (0.75, 0.75, 0.73), roughness=0.9))
+                        [0.25, rows * rise + 3.0, depth + 0.4], (0.75, 0.75, 0.73), **WALL))
     return obj(name, position, [0, yaw, 0], None, kids,
                doc="Seats for watching the track, set back behind the barriers; no collider.")
 
@@ -511,9 +512,9 @@ def dress_building(node, kind, **style):
 # tree line behind, and low hills that fade into the fog.
 
 HEDGE = (0.2, 0.3, 0.12)
-# The boundary's hedge and the tree line beyond stand far from the track: their shadows
-# would only cost drawing them into the shadow maps.
-FAR_FOLIAGE = dict(FOLIAGE, castShadows=False)
+# The hedge and the tree line share the trees' look, shadows and all: a second look would
+# split every square of ground's foliage into two draws.
+FAR_FOLIAGE = FOLIAGE
 
 
 def dress_perimeter(perimeter):
