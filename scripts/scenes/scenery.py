@@ -528,7 +528,7 @@ def dress_perimeter(perimeter):
         length = sx if long_x else sz
         kids, t, i = [], -length / 2, 0
         while t < length / 2 - 0.01:
-            piece = min(rng.uniform(6, 16), length / 2 - t)
+            piece = min(rng.uniform(10, 24), length / 2 - t)
             tall = sy + rng.uniform(0.1, 0.7)
             thick = rng.uniform(0.7, 1.1)
             size = [piece + 0.3, tall, thick] if long_x else [thick, tall, piece + 0.3]
@@ -595,12 +595,12 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
                         segments=7, **FAR_FOLIAGE)]))
             else:
                 rad = rng.uniform(3.5, 5.0)
-                for k in range(1 if rng.random() < 0.5 else 2):
+                for k in range(1 if rng.random() < 0.65 else 2):
                     lr = rad * (1.0 if k == 0 else rng.uniform(0.55, 0.75))
                     squash = rng.uniform(0.7, 0.9)
                     dx, dz = (0, 0) if k == 0 else (rng.uniform(-1, 1) * rad, rng.uniform(-1, 1) * rad)
                     line.append(part(f"copse_{i}_{k}", [px + dx, lr * squash * rng.uniform(0.75, 1.0) + 0.8 * k, pz + dz],
-                                     [mesh("sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=9,
+                                     [mesh("sphere", jitter(base, rng, 0.02), radius=r(lr, 3), segments=8,
                                            **FAR_FOLIAGE)], scale=[1, r(squash, 3), 1]))
             t += rng.uniform(10, 17)
             i += 1
@@ -616,7 +616,7 @@ def country(x0, x1, z0, z1, seed, trees=True, hill_color=(0.3, 0.34, 0.21), wood
             hx, hz = x + nx * dist, z + nz * dist
             height = rng.uniform(*tall)
             hills.append(part(f"hill_{i}", None, [
-                mesh("lathe", jitter(hill_color, rng, 0.025), profile=dome(radius, height), segments=16,
+                mesh("lathe", jitter(hill_color, rng, 0.025), profile=dome(radius, height, 6), segments=14,
                      center=[r(hx), 0, r(hz)], **HILL)]))
             if rng.random() < 0.6:
                 # A wood on the hill's shoulder.
