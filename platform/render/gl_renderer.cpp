@@ -94,7 +94,7 @@ unsigned program(const char* vs, const char* fs, const char* name) {
 } // namespace
 
 GlRenderer::GlRenderer() {
-    litProgram_ = program(gl::litVertexShader, gl::litFragmentShader, "lit");
+    lit_ = std::make_unique<GlLitPrograms>(gl::litVertexBody, "lit");
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
@@ -103,37 +103,6 @@ GlRenderer::GlRenderer() {
     softwareGl_ = isSoftwareRenderer();
     decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
-    auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
-    lit_.model = u("uModel");
-    lit_.normalMatrix = u("uNormalMatrix");
-    lit_.viewProjection = u("uViewProjection");
-    lit_.lightViewProjection = u("uLightViewProjection");
-    lit_.color = u("uColor");
-    lit_.roughness = u("uRoughness");
-    lit_.metallic = u("uMetallic");
-    lit_.emission = u("uEmission");
-    lit_.textureScale = u("uTextureScale");
-    lit_.hasTexture = u("uHasTexture");
-    lit_.textureUnit = u("uTexture");
-    lit_.shadowOn = u("uShadowOn");
-    lit_.shadowMap = u("uShadowMap");
-    lit_.shadowTexel = u("uShadowTexel");
-    lit_.shadowDepthBias = u("uShadowDepthBias");
-    lit_.toSun = u("uToSun");
-    lit_.sunColor = u("uSunColor");
-    lit_.skyAmbient = u("uSkyAmbient");
-    lit_.groundAmbient = u("uGroundAmbient");
-    lit_.cameraPosition = u("uCameraPosition");
-    lit_.fogColor = u("uFogColor");
-    lit_.fogRange = u("uFogRange");
-    lit_.nearLightViewProjection = u("uNearLightViewProjection");
-    lit_.shadowNormalOffset = u("uShadowNormalOffset");
-    lit_.skyTop = u("uSkyTop");
-    lit_.skyHorizon = u("uSkyHorizon");
-    lit_.exposure = u("uExposure");
-    lit_.contacts = u("uContacts");
-    lit_.contactCount = u("uContactCount");
-    lit_.textureOffset = u("uTextureOffset");
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -148,6 +117,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     decals_.reset();
+    lit_.reset();
     forgetMeshes();
     skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
@@ -155,7 +125,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
+    for (unsigned p : {shadowProgram_, skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
         glDeleteProgram(p);
     }
 }
@@ -437,32 +407,29 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
     glCullFace(GL_BACK);
     // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
     glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    glUniform3fv(lit_.toSun, 1, &toSun.x);
-    glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
-    glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
-    glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
-    glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
-    glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+    LitFrameState& s = litState_;
+    s.viewProjection = viewProjection;
+    s.lightViewProjection = lightViewProjection;
+    s.toSun = toSun;
+    s.sunColor = frame.sun.color;
+    s.skyAmbient = env.skyAmbient;
+    s.groundAmbient = env.groundAmbient;
+    s.cameraPosition = frame.view.position;
     const float fogEnd = std::min(env.fogEnd, farClip);
-    glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
-    glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
-    glUniform1i(lit_.textureUnit, 0);
-    glUniform1i(lit_.shadowMap, 1);
+    s.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
     if (shadowSize_ > 0) {
-        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-        glUniform1f(lit_.shadowDepthBias, kShadowBias / kShadowDepthRange);
+        s.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+        s.shadowDepthBias = kShadowBias / kShadowDepthRange;
     }
-    glUniformMatrix4fv(lit_.nearLightViewProjection, 1, GL_FALSE, &nearLightViewProjection_[0][0]);
-    glUniform2fv(lit_.shadowNormalOffset, 1, &shadowNormalOffset_.x);
-    glUniform3fv(lit_.skyTop, 1, &env.skyTop.x);
-    glUniform3fv(lit_.skyHorizon, 1, &env.skyHorizon.x);
-    glUniform1f(lit_.exposure, env.exposure);
-    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
-    glUniform1i(lit_.contactCount, contacts);
-    if (contacts > 0) glUniform4fv(lit_.contacts, contacts, &frame.contacts[0].x);
+    s.nearLightViewProjection = nearLightViewProjection_;
+    s.shadowNormalOffset = shadowNormalOffset_;
+    s.skyTop = env.skyTop;
+    s.skyHorizon = env.skyHorizon;
+    s.exposure = env.exposure;
+    const auto contacts = static_cast<std::ptrdiff_t>(std::min<std::size_t>(frame.contacts.size(), 6));
+    s.contacts.assign(frame.contacts.begin(), frame.contacts.begin() + contacts);
+    shadowTerms_ = shadows ? (GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear) : 0u;
+    lit_->beginFrame(s);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -476,6 +443,8 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const DrawItem* item;
         const GpuMesh* mesh;
         float distance;
+        Vector3 centre;
+        float radius;
     };
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
@@ -486,25 +455,29 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         float r;
         boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
         if (!frustum.sees(centre, r)) continue;
-        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f), centre, r});
     }
     std::stable_sort(visible.begin(), visible.end(),
                      [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
     for (const Visible& v : visible) {
         const DrawItem& item = *v.item;
         const GpuMesh& m = *v.mesh;
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
-        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
         const Material& mat = item.material;
-        glUniform3fv(lit_.color, 1, &mat.color.x);
-        glUniform1f(lit_.roughness, mat.roughness);
-        glUniform1f(lit_.metallic, mat.metallic);
-        glUniform1f(lit_.emission, mat.emission);
-        glUniform1f(lit_.textureScale, mat.textureScale);
-        glUniform2fv(lit_.textureOffset, 1, &mat.textureOffset.x);
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-        glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+        const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
+                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        glUniform3fv(u.color, 1, &mat.color.x);
+        glUniform1f(u.roughness, mat.roughness);
+        glUniform1f(u.metallic, mat.metallic);
+        glUniform1f(u.emission, mat.emission);
+        if (tex) {
+            glUniform1f(u.textureScale, mat.textureScale);
+            glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
+        }
         glBindTexture(GL_TEXTURE_2D, tex);
         // A mirrored model turns its winding round.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
@@ -516,32 +489,8 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
 }
 
 // The rider and ragdolls, lit like the rest of the frame.
-void GlRenderer::drawSkinned(const FrameScene& frame, const Matrix4& viewProjection,
-                             const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
-    const Environment& env = frame.environment;
-    const float fogEnd = std::min(env.fogEnd, farClip);
-    LitFrameState state;
-    state.viewProjection = viewProjection;
-    state.lightViewProjection = lightViewProjection;
-    state.toSun = toSun;
-    state.sunColor = frame.sun.color;
-    state.skyAmbient = env.skyAmbient;
-    state.groundAmbient = env.groundAmbient;
-    state.cameraPosition = frame.view.position;
-    state.fogColor = env.skyHorizon;
-    state.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
-    state.shadowOn = shadows;
-    if (shadowSize_ > 0) {
-        state.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
-        state.shadowDepthBias = kShadowBias / kShadowDepthRange;
-    }
-    state.nearLightViewProjection = nearLightViewProjection_;
-    state.shadowNormalOffset = shadowNormalOffset_;
-    state.skyTop = env.skyTop;
-    state.skyHorizon = env.skyHorizon;
-    state.exposure = env.exposure;
-    state.contacts = frame.contacts;
-    lastDraws_ += skinned_->draw(frame.skinned, state);
+void GlRenderer::drawSkinned(const FrameScene& frame) {
+    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_);
 }
 
 void GlRenderer::present(int width, int height) {
@@ -597,7 +546,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     if (frame.view.valid) {
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawItems(frame, viewProjection);
-        drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawSkinned(frame);
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, farClip);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
+#include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/texture_generator.h"
@@ -73,13 +74,12 @@ private:
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
                        const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
     void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
-    void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
-                     const Vector3& toSun, float farClip, bool shadows);
+    void drawSkinned(const FrameScene& frame);
     void present(int width, int height);
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);
 
-    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
              overlayProgram_ = 0;
     std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
@@ -104,13 +104,9 @@ private:
     Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
 
-    // Uniform locations of the lit program.
-    struct {
-        int model, normalMatrix, viewProjection, lightViewProjection, color, roughness, metallic, emission,
-            textureScale, hasTexture, textureUnit, shadowOn, shadowMap, shadowTexel, shadowDepthBias, toSun, sunColor, skyAmbient,
-            groundAmbient, cameraPosition, fogColor, fogRange, nearLightViewProjection, shadowNormalOffset, skyTop,
-            skyHorizon, exposure, contacts, contactCount, textureOffset;
-    } lit_{};
+    std::unique_ptr<GlLitPrograms> lit_;
+    LitFrameState litState_;  // this frame's lighting, for the plain and the skinned lit draws
+    unsigned shadowTerms_ = 0; // the shadow cascades this frame's lit draws read
 };
 
 } // namespace platform
