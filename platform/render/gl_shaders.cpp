@@ -90,8 +90,10 @@ const float PI = 3.14159265;
 #if LIT_CASCADES > 0
 // Two cascades side by side in one map (one and a half far cascades wide): the wide one
 // on the left, the small sharp one round the bike in the lower right. The cascade is
-// chosen first and read once: four taps half a texel apart, each filtered over 2 x 2
-// texels by the comparison sampler, a 3 x 3 texel soft edge for four reads.
+// chosen first and read once, over a 3 x 3 texel soft edge: the nine texels round the
+// point, each compared once (nearest), weighted as four bilinear comparisons half a
+// texel apart would weigh them. A software rasteriser does nine single comparisons
+// much faster than four filtered ones.
 float sunVisibility() {
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     bool outside = p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0;
@@ -102,12 +104,21 @@ float sunVisibility() {
     at = inNear ? vec3(2.0 / 3.0 + q.x / 3.0, q.y * 0.5, q.z) : at;
     outside = outside && !inNear;
 #endif
-    vec2 texel = vec2(uShadowTexel / 3.0, 0.5 * uShadowTexel);
     float z = at.z - uShadowDepthBias;
-    float lit = 0.25 * (texture(uShadowMap, vec3(at.xy + vec2(-texel.x, -texel.y), z))
-                      + texture(uShadowMap, vec3(at.xy + vec2(texel.x, -texel.y), z))
-                      + texture(uShadowMap, vec3(at.xy + vec2(-texel.x, texel.y), z))
-                      + texture(uShadowMap, vec3(at.xy + vec2(texel.x, texel.y), z)));
+    vec2 size = vec2(1.5, 1.0) / uShadowTexel; // the map in texels
+    vec2 t = at.xy * size;
+    vec2 k = floor(t), f = t - k;
+    vec2 d = 1.0 / size;
+    vec2 c = (k + 0.5) * d; // the middle of the texel the point is in
+    // Across: weights 1 - f, 1, f for the texels left, middle, right (f the point's place
+    // in its texel); the same down the rows.
+    float r0 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, -d.y), z))
+             + texture(uShadowMap, vec3(c + vec2(0.0, -d.y), z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, -d.y), z));
+    float r1 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, 0.0), z))
+             + texture(uShadowMap, vec3(c, z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, 0.0), z));
+    float r2 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, d.y), z))
+             + texture(uShadowMap, vec3(c + vec2(0.0, d.y), z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, d.y), z));
+    float lit = 0.25 * ((1.0 - f.y) * r0 + r1 + f.y * r2);
     return outside ? 1.0 : lit;
 }
 #else
