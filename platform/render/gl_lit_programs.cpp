@@ -19,6 +19,9 @@ std::string header(unsigned terms) {
     define("LIT_REFLECTION", terms & GlLitPrograms::kReflection);
     define("LIT_FOG", terms & GlLitPrograms::kFog);
     define("LIT_CONTACT", terms & GlLitPrograms::kContact);
+    define("LIT_HIGHLIGHT", terms & GlLitPrograms::kHighlight);
+    define("LIT_MACRO", terms & GlLitPrograms::kMacro);
+    define("LIT_SKY_FOG", terms & GlLitPrograms::kSkyFog);
     const int cascades = (terms & GlLitPrograms::kShadowFar) ? ((terms & GlLitPrograms::kShadowNear) ? 2 : 1) : 0;
     s += "#define LIT_CASCADES " + std::to_string(cascades) + "\n";
     return s;
@@ -31,7 +34,8 @@ constexpr float kMatteRoughness = 0.75f;
 constexpr float kContactReach = 3.0f;
 
 constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflection | GlLitPrograms::kFog |
-                               GlLitPrograms::kContact | GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear;
+                               GlLitPrograms::kContact | GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear |
+                               GlLitPrograms::kHighlight | GlLitPrograms::kMacro | GlLitPrograms::kSkyFog;
 
 } // namespace
 
@@ -101,10 +105,11 @@ void GlLitPrograms::beginFrame(const LitFrameState& state) {
     bound_ = 0;
 }
 
-unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius) const {
-    unsigned terms = 0;
-    // The lit shader's own threshold: rougher, non-metal surfaces show too little of the sky.
-    if (roughness < kMatteRoughness || metallic > 0.0f) terms |= kReflection;
+unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius,
+                                 bool plain) const {
+    unsigned terms = plain ? 0u : (kHighlight | kMacro | kSkyFog);
+    // Rougher, non-metal surfaces show too little of the sky.
+    if (roughness < kMatteRoughness || metallic > 0.0f) terms |= kReflection | kHighlight;
     if (glm::length(centre - state_.cameraPosition) + radius > state_.fogRange.x) terms |= kFog;
     if (!state_.contacts.empty() &&
         glm::length(centre - Vector3(state_.contacts[0])) < radius + kContactReach) {

@@ -38,6 +38,9 @@ public:
         kContact = 1u << 3,    // soft darkening under the tyres
         kShadowFar = 1u << 4,  // the wide shadow cascade
         kShadowNear = 1u << 5, // the sharp cascade round the bike (with kShadowFar)
+        kHighlight = 1u << 6,  // the sun's highlight (always on glossy and metal surfaces)
+        kMacro = 1u << 7,      // broad light and dark patches on textured ground (with kTexture)
+        kSkyFog = 1u << 8,     // fog in the sky's colour toward the sun (with kFog), else the horizon's
     };
     // Per-draw uniform locations of a variant.
     struct DrawUniforms {
@@ -59,7 +62,8 @@ public:
     // The terms a thing of this material within this sphere (world centre, metres) can
     // show this frame, besides its texture and the frame's shadows: the sky's reflection on
     // glossy or metal surfaces, fog beyond where it starts, contact shadows near the tyres.
-    unsigned termsFor(float roughness, float metallic, const Vector3& centre, float radius) const;
+    // `plain`: the quality's plainer shading.
+    unsigned termsFor(float roughness, float metallic, const Vector3& centre, float radius, bool plain) const;
     // Variants built so far.
     std::size_t variantCount() const { return variants_.size(); }
 

@@ -466,7 +466,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
         const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius);
+                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius, quality_.plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
@@ -491,7 +491,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
 
 // The rider and ragdolls, lit like the rest of the frame.
 void GlRenderer::drawSkinned(const FrameScene& frame) {
-    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_);
+    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
 }
 
 void GlRenderer::present(int width, int height) {

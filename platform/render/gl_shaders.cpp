@@ -162,8 +162,11 @@ void main() {
     vec2 uv = vUv * uTextureScale + uTextureOffset;
     // Broad, slow light and dark patches over tens of metres break up the repeat of a
     // texture over open ground (a few sines of world position: no texture read).
+    float macro = 0.0;
+#if LIT_MACRO
     vec2 w = vWorld.xz;
-    float macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
+    macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
+#endif
     base *= texture(uTexture, uv).rgb * (1.25 + 0.08 * macro);
 #endif
     vec3 albedo = toLinear(base);
@@ -184,6 +187,7 @@ void main() {
     float nl = dot(n, uToSun);
     if (nl > 0.0) {
         float visible = sunVisibility();
+#if LIT_HIGHLIGHT
         vec3 h = normalize(uToSun + v);
         float nh = max(dot(n, h), 0.0);
         float a2 = a * a;
@@ -195,8 +199,11 @@ void main() {
         vec3 fresnel = f0 + (1.0 - f0) * (g2 * g2 * g);
         // The sun's colour is its irradiance over pi, so Lambert needs no 1/pi and the
         // specular lobe takes a pi.
-        color += (diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI) * nl * toLinear(uSunColor) * visible
-                 * (0.45 + 0.55 * ao);
+        vec3 lobe = diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI;
+#else
+        vec3 lobe = diffuse * (1.0 - f0);
+#endif
+        color += lobe * nl * toLinear(uSunColor) * visible * (0.45 + 0.55 * ao);
     }
 
     vec3 skyAmbient = toLinear(uSkyAmbient), groundAmbient = toLinear(uGroundAmbient);
@@ -216,7 +223,11 @@ void main() {
 
 #if LIT_FOG
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+#if LIT_SKY_FOG
     vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
+#else
+    vec3 fogColor = toLinear(uSkyHorizon);
+#endif
     color = mix(color, fogColor, fog * (2.0 - fog));
 #endif
     fragColor = vec4(present(color), 1.0);

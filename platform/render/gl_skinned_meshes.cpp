@@ -139,7 +139,7 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
 }
 
 std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
-                                  unsigned shadowTerms) {
+                                  unsigned shadowTerms, bool plainShading) {
     if (items.empty()) return 0;
     lit_->beginFrame(s);
     std::size_t draws = 0;
@@ -150,7 +150,7 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
         const Vector3 centre = Vector3(item.model * Vector4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
         const float radius = glm::length(m.boundsMax - m.boundsMin) + 0.5f;
         const unsigned terms =
-            shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius);
+            shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius, plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         uploadPalette(item.palette);
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);

@@ -29,8 +29,9 @@ public:
     // Into the bound shadow map, with the shadow pass's state (polygon offset, no culling).
     void drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection);
     // Into the bound frame target; the shadow map is on texture unit 1. `shadowTerms`: the
-    // cascades the frame reads (GlLitPrograms terms). Returns the draw count.
-    std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms);
+    // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's. Returns the draw count.
+    std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
+                     bool plainShading);
     void forgetMeshes();
 
 private:

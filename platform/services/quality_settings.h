@@ -15,6 +15,9 @@ struct QualityLevel {
     float viewDistance;  // metres: far clip limit and where the fog closes
     float shadowRadius;  // metres around the camera that the shadow map covers
     float renderScale;   // 0.5..1: the 3D view is drawn at this fraction of the window's size, then sharpened up
+    // Plainer shading for slow devices: matte surfaces without the sun's highlight, textured
+    // ground without its broad light and dark patches, fog in the horizon's colour.
+    bool plainShading = false;
 };
 
 class QualitySettings {
