@@ -283,58 +283,6 @@ void GlRenderer::ensureTargets(int width, int height) {
     targetsDirty_ = false;
 }
 
-void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
-                               const Matrix4& lightViewProjection) {
-    ShadowKey key;
-    key.add(nearLightViewProjection);
-    key.add(lightViewProjection);
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows) continue;
-        key.add(item.meshKey);
-        key.add(item.model);
-    }
-    for (const SkinnedDrawItem& item : frame.skinned) {
-        if (!item.castShadows) continue;
-        key.add(item.meshKey);
-        key.add(item.model);
-        for (const Matrix4& bone : item.palette) key.add(bone);
-    }
-    if (shadowValid_ && key.value() == shadowKey_) return; // nothing that casts has moved
-    shadowKey_ = key.value();
-    shadowValid_ = true;
-    ++shadowPasses_;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_ + shadowSize_ / 2, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT); // both cascades
-    glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(shadowProgram_);
-    const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    // The far cascade fills the left of the map, the near one a half-size square to its right.
-    for (const Matrix4* box : {&nearLightViewProjection, &lightViewProjection}) {
-        if (box == &nearLightViewProjection) glViewport(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
-        else glViewport(0, 0, shadowSize_, shadowSize_);
-        glUseProgram(shadowProgram_);
-        const Frustum frustum(*box);
-        for (const DrawItem& item : frame.items) {
-            if (!item.castShadows) continue;
-            const GpuMesh& m = mesh(item);
-            if (m.indexCount == 0) continue;
-            Vector3 centre;
-            float radius;
-            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
-            if (!frustum.sees(centre, radius)) continue;
-            const Matrix4 lightModel = *box * item.model;
-            glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        }
-        skinned_->drawShadows(frame.skinned, *box);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
 namespace {
 
 // Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
@@ -344,12 +292,123 @@ constexpr float kShadowBias = 0.03f;
 // far one), its middle this share of its radius ahead of the camera.
 constexpr float kNearShadowRadius = 9.0f;
 constexpr float kNearShadowAhead = 0.55f;
+// The edge of the part of the near cascade the lit shader reads (clip space, 0.02 to 0.98
+// of the box), and the margin, metres, by which a caster stays inside that part to be left
+// out of the far cascade.
+constexpr float kNearReadEdge = 0.96f;
+constexpr float kNearOnlyMargin = 1.0f;
 // The sky's ground half is the ground ambient dimmed by this share.
 constexpr float kSkyGroundShade = 0.8f;
 // Fog starts no later than this share of the way to where it ends.
 constexpr float kLatestFogStart = 0.9f;
 
 } // namespace
+
+void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
+                               const Matrix4& lightViewProjection) {
+    // A caster whose shadow can only fall inside the near cascade (its sphere, with a margin
+    // for the normal offsets, within the part of the near box the lit shader reads) is left
+    // out of the far one: the far cascade is never read there. So the far cascade, the
+    // world's shadows, is kept while only the bike and rider move in the near one.
+    auto rowScale = [&](int r) {
+        return glm::length(Vector3(nearLightViewProjection[0][r], nearLightViewProjection[1][r],
+                                   nearLightViewProjection[2][r]));
+    };
+    const Vector3 perMetre(rowScale(0), rowScale(1), rowScale(2));
+    auto onlyNear = [&](const Vector3& centre, float radius) {
+        const Vector4 c = nearLightViewProjection * Vector4(centre, 1.0f);
+        const Vector3 reach = perMetre * (radius + kNearOnlyMargin);
+        return std::abs(c.x) + reach.x < kNearReadEdge && std::abs(c.y) + reach.y < kNearReadEdge &&
+               std::abs(c.z) + reach.z < 1.0f;
+    };
+    struct Caster {
+        const DrawItem* item;
+        const GpuMesh* mesh;
+        bool far;
+    };
+    std::vector<Caster> casters;
+    const Frustum nearFrustum(nearLightViewProjection), farFrustum(lightViewProjection);
+    ShadowKey nearKey, farKey;
+    nearKey.add(nearLightViewProjection);
+    farKey.add(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows) continue;
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float radius;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
+        const bool near = nearFrustum.sees(centre, radius);
+        const bool far = farFrustum.sees(centre, radius) && !onlyNear(centre, radius);
+        if (!near && !far) continue;
+        for (ShadowKey* key : {near ? &nearKey : nullptr, far ? &farKey : nullptr}) {
+            if (!key) continue;
+            key->add(item.meshKey);
+            key->add(item.model);
+        }
+        casters.push_back({&item, &m, far});
+    }
+    std::vector<bool> skinnedFar(frame.skinned.size(), false);
+    for (std::size_t i = 0; i < frame.skinned.size(); ++i) {
+        const SkinnedDrawItem& item = frame.skinned[i];
+        if (!item.castShadows) continue;
+        Vector3 centre;
+        float radius;
+        skinnedFar[i] = !(skinned_->sphere(item, centre, radius) && onlyNear(centre, radius));
+        for (ShadowKey* key : {&nearKey, skinnedFar[i] ? &farKey : nullptr}) {
+            if (!key) continue;
+            key->add(item.meshKey);
+            key->add(item.model);
+            for (const Matrix4& bone : item.palette) key->add(bone);
+        }
+    }
+    const bool redrawNear = !shadowValid_ || nearKey.value() != nearShadowKey_;
+    const bool redrawFar = !shadowValid_ || farKey.value() != farShadowKey_;
+    if (!redrawNear && !redrawFar) return; // nothing that casts has moved
+    nearShadowKey_ = nearKey.value();
+    farShadowKey_ = farKey.value();
+    shadowValid_ = true;
+    ++shadowPasses_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glEnable(GL_SCISSOR_TEST); // each cascade clears only its own part of the map
+    const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
+    // The far cascade fills the left of the map, the near one a half-size square to its right.
+    for (const bool nearBox : {true, false}) {
+        if (!(nearBox ? redrawNear : redrawFar)) continue;
+        const Matrix4& box = nearBox ? nearLightViewProjection : lightViewProjection;
+        if (nearBox) {
+            glViewport(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
+            glScissor(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
+        } else {
+            glViewport(0, 0, shadowSize_, shadowSize_);
+            glScissor(0, 0, shadowSize_, shadowSize_);
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(shadowProgram_);
+        const Frustum frustum(box);
+        for (const Caster& c : casters) {
+            if (!nearBox && !c.far) continue;
+            const GpuMesh& m = *c.mesh;
+            if (nearBox) {
+                Vector3 centre;
+                float radius;
+                boundingSphere(c.item->model, m.boundsMin, m.boundsMax, centre, radius);
+                if (!frustum.sees(centre, radius)) continue;
+            }
+            const Matrix4 lightModel = box * c.item->model;
+            glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        skinned_->drawShadows(frame.skinned, box, nearBox ? std::vector<bool>{} : skinnedFar);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 
 Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, float ahead, int texels) const {
     // An orthographic box along the sun around the part of the world just ahead of the

@@ -51,7 +51,8 @@ public:
 
     std::size_t cachedMeshCount() const { return meshes_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
-    // Shadow map passes drawn so far (it is kept while the sun's box and the casters hold still).
+    // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
+    // its casters hold still).
     long long shadowPasses() const { return shadowPasses_; }
 
 private:
@@ -60,8 +61,8 @@ private:
     unsigned texture(const std::string& name);
     void ensureTargets(int width, int height);
     void releaseTargets();
-    // Both cascades into their halves of the shadow map (near left, far right), unless
-    // nothing that casts has moved since the last time.
+    // Each cascade into its part of the shadow map (far left, near right), unless nothing
+    // that casts into it has moved since the last time.
     void renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
                        const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
@@ -93,7 +94,8 @@ private:
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;   // multisampled target, when used
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame (a texture)
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
-    std::uint64_t shadowKey_ = 0; // what the shadow map holds: the sun's box and the casters' poses
+    // What each cascade of the shadow map holds: its box and its casters' poses.
+    std::uint64_t nearShadowKey_ = 0, farShadowKey_ = 0;
     bool shadowValid_ = false;
     long long shadowPasses_ = 0;
     bool softwareGl_ = false;

@@ -122,12 +122,22 @@ void GlSkinnedMeshes::uploadPalette(const std::vector<Matrix4>& palette) {
     glBindBufferBase(GL_UNIFORM_BUFFER, kPaletteBinding, paletteBuffer_);
 }
 
-void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection) {
+bool GlSkinnedMeshes::sphere(const SkinnedDrawItem& item, Vector3& centre, float& radius) {
+    const GpuMesh& m = mesh(item);
+    if (m.indexCount == 0) return false;
+    centre = Vector3(item.model * Vector4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
+    radius = glm::length(m.boundsMax - m.boundsMin) + 0.5f;
+    return true;
+}
+
+void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection,
+                                  const std::vector<bool>& only) {
     if (items.empty()) return;
     glUseProgram(shadowProgram_);
     const GLint location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    for (const SkinnedDrawItem& item : items) {
-        if (!item.castShadows) continue;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SkinnedDrawItem& item = items[i];
+        if (!item.castShadows || (!only.empty() && !only[i])) continue;
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(lightViewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
         uploadPalette(item.palette);

@@ -26,8 +26,13 @@ public:
     GlSkinnedMeshes(const GlSkinnedMeshes&) = delete;
     GlSkinnedMeshes& operator=(const GlSkinnedMeshes&) = delete;
 
-    // Into the bound shadow map, with the shadow pass's state (polygon offset, no culling).
-    void drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection);
+    // Into the bound shadow map, with the shadow pass's state (polygon offset, no culling);
+    // `only`, when not empty, says which items to draw.
+    void drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection,
+                     const std::vector<bool>& only = {});
+    // A world sphere round the item in any pose (limbs reach past their bind bounds); false
+    // for an item with no mesh.
+    bool sphere(const SkinnedDrawItem& item, Vector3& centre, float& radius);
     // Into the bound frame target; the shadow map is on texture unit 1. `shadowTerms`: the
     // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's. Returns the draw count.
     std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
