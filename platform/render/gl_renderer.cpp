@@ -61,6 +61,13 @@ public:
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) mix(static_cast<std::uint64_t>(std::llround(m[c][r] * 256.0f)));
     }
+    // Bit for bit: a shadow box moves in whole texels, so any change at all is a new map
+    // (rounded like a caster, a wide box could move several texels and keep its old map).
+    void addExact(const Matrix4& m) {
+        std::uint32_t bits[16];
+        std::memcpy(bits, &m[0][0], sizeof(bits));
+        for (std::uint32_t b : bits) mix(b);
+    }
     void add(const std::string& s) {
         for (char ch : s) mix(static_cast<unsigned char>(ch));
         mix(0xff);
@@ -329,8 +336,8 @@ void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLight
     std::vector<Caster> casters;
     const Frustum nearFrustum(nearLightViewProjection), farFrustum(lightViewProjection);
     ShadowKey nearKey, farKey;
-    nearKey.add(nearLightViewProjection);
-    farKey.add(lightViewProjection);
+    nearKey.addExact(nearLightViewProjection);
+    farKey.addExact(lightViewProjection);
     for (const DrawItem& item : frame.items) {
         if (!item.castShadows) continue;
         const GpuMesh& m = mesh(item);

@@ -156,9 +156,9 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
     for (const SkinnedDrawItem& item : items) {
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
-        // Limbs reach past their bind bounds, as in visible().
-        const Vector3 centre = Vector3(item.model * Vector4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
-        const float radius = glm::length(m.boundsMax - m.boundsMin) + 0.5f;
+        Vector3 centre;
+        float radius;
+        sphere(item, centre, radius);
         const unsigned terms =
             shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius, plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
