@@ -53,8 +53,9 @@ void boundingSphere(const Matrix4& model, const Vector3& lo, const Vector3& hi, 
     radius = glm::length(hi - lo) * 0.5f * scale;
 }
 
-// What a shadow map was drawn from, to see whether it can be kept: matrix entries rounded
-// to 1/256 (4 mm of translation), so a caster that moves less than that keeps its shadow.
+// What a shadow map was drawn from, to see whether it can be kept: casters' matrix entries
+// rounded to 1/256 (4 mm of translation), so a caster that moves less than that keeps its
+// shadow; the boxes bit for bit.
 class ShadowKey {
 public:
     void add(const Matrix4& m) {
@@ -295,6 +296,8 @@ namespace {
 // Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
 constexpr float kShadowDepthRange = 400.0f;
 constexpr float kShadowBias = 0.03f;
+// Metres the shadow boxes move along the sun at a time.
+constexpr float kShadowDepthStep = 1.0f;
 // The near cascade: metres round the bike in front of the chase camera (at most half the
 // far one), its middle this share of its radius ahead of the camera.
 constexpr float kNearShadowRadius = 9.0f;
@@ -431,6 +434,9 @@ Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, 
     const float texel = 2.0f * radius / static_cast<float>(std::max(texels, 1));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
+    // Along the sun in whole steps too, so that a camera that moves a little leaves the box
+    // exactly as it was (and the map can be kept).
+    c.z = std::floor(c.z / kShadowDepthStep) * kShadowDepthStep;
     const Matrix4 lightView =
         glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + kShadowDepthRange * 0.5f)) * rotation;
     return glm::ortho(-radius, radius, -radius, radius, 0.0f, kShadowDepthRange) * lightView;
