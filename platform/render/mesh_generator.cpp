@@ -353,7 +353,7 @@ float signedPower(float v, float e) { return (v < 0.0f ? -1.0f : 1.0f) * std::po
 
 } // namespace
 
-MeshData loft(const std::vector<Vector4>& input, float exponent, int segments) {
+MeshData loft(const std::vector<Vector4>& input, float exponent, int segments, float taper) {
     MeshData m;
     if (input.size() < 2) return m;
     std::vector<Vector4> sections = input;
@@ -370,7 +370,7 @@ MeshData loft(const std::vector<Vector4>& input, float exponent, int segments) {
         for (int r = 0; r < rows; ++r) {
             const Vector4& s = sections[static_cast<std::size_t>(r)];
             MeshVertex vert;
-            vert.position = Vector3(s.z * cx, s.y + s.w * cy, s.x);
+            vert.position = Vector3(s.z * cx * (1.0f + taper * cy), s.y + s.w * cy, s.x);
             vert.uv = Vector2(t * 0.1f, v[static_cast<std::size_t>(r)]);
             m.vertices.push_back(vert);
         }

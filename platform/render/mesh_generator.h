@@ -31,8 +31,10 @@ MeshData rim(float radius, float width, int spokes, int segments);
 // Lofted body along z through `sections` (z, centre y, half width, half height), in any
 // order. Each cross-section is a superellipse |x/w|^e + |y/h|^e = 1: e = 2 is an ellipse,
 // larger values square it off toward a box with rounded edges. Normals are smooth; the
-// ends are closed flat.
-MeshData loft(const std::vector<Vector4>& sections, float exponent, int segments);
+// ends are closed flat. `taper` widens the top of every section and narrows its bottom
+// (half width times 1 + taper * y/h), or the other way round when negative: a tank that
+// narrows toward the knees, a nose that narrows toward its screen.
+MeshData loft(const std::vector<Vector4>& sections, float exponent, int segments, float taper = 0.0f);
 // Surface of revolution around y through `profile` points (radius, y), bottom to top.
 // Corners sharper than about 50 degrees keep a hard edge; the rest is smooth.
 MeshData lathe(const std::vector<Vector2>& profile, int segments);

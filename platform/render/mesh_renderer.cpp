@@ -24,6 +24,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("knobs", &MeshRenderer::knobs);
     t.field("exponent", &MeshRenderer::exponent);
     t.field("sections", &MeshRenderer::sections);
+    t.field("taper", &MeshRenderer::taper);
     t.field("profile", &MeshRenderer::profile);
     t.field("path", &MeshRenderer::path);
     t.field("resolution", &MeshRenderer::resolution);
@@ -57,6 +58,10 @@ std::string MeshRenderer::meshKey() const {
                   size.y, size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
                   resolution, seed, knobs, exponent);
     std::string key = buffer;
+    if (taper != 0.0f) {
+        std::snprintf(buffer, sizeof buffer, "|t%g", taper);
+        key += buffer;
+    }
     // The point lists by a hash of their bytes (this runs for every renderer every frame):
     // shapes that differ in one point must not share a mesh.
     std::uint64_t h = 1469598103934665603ull;
@@ -93,7 +98,7 @@ MeshData MeshRenderer::buildMesh() const {
     else if (mesh == "loft" || mesh == "tube") {
         // Built in the object's own axes (a loft runs along z, a tube where its points go).
         MeshData placed;
-        placed.append(mesh == "loft" ? MeshGen::loft(sections, exponent, seg) : MeshGen::tube(path, radius, seg),
+        placed.append(mesh == "loft" ? MeshGen::loft(sections, exponent, seg, taper) : MeshGen::tube(path, radius, seg),
                       glm::translate(Matrix4(1.0f), center));
         return placed;
     }

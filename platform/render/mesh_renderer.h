@@ -8,7 +8,7 @@
 //   "ramp"     size (rises toward +z)    "plane"    size.x by size.z
 //   "rim"      radius, height (width), spokes (0 = disc wheel), direction
 //   "terrain"  size (x by z, size.y = hill height), resolution (cells a side), seed
-//   "loft"     sections (z, centre y, half width, half height), exponent (2 round, 4 boxy)
+//   "loft"     sections (z, centre y, half width, half height), exponent (2 round, 4 boxy), taper
 //   "lathe"    profile (radius, y) revolved, direction
 //   "tube"     path points, radius           "tyre"     radius, height (width), knobs, direction
 //   "alloy"    radius, height (width), spokes (split pairs), direction
@@ -41,6 +41,7 @@ public:
     int knobs = 0;                    // tyre tread blocks round (0: a road tyre)
     float exponent = 2.0f;            // loft cross-section: 2 ellipse, higher squarer
     std::vector<Vector4> sections;    // loft: z, centre y, half width, half height (metres)
+    float taper = 0.0f;               // loft: top widened and bottom narrowed by this fraction (< 0 the reverse)
     std::vector<Vector2> profile;     // lathe: radius, y (metres)
     std::vector<Vector3> path;        // tube: points (metres)
     int resolution = 64;              // terrain cells per side

@@ -26,9 +26,11 @@ constexpr HouseAdvert houseAdverts[] = {
     {"TOUCH CIRCUIT", "Ride it with two thumbs", {0.06f, 0.22f, 0.34f, 1.0f}},
 };
 
-const HouseAdvert& advertFor(const std::string& placementId) {
+// Each placement starts at its own advert and goes round them all as it turns or shows again.
+const HouseAdvert& advertFor(const std::string& placementId, int creative) {
     const std::size_t n = sizeof houseAdverts / sizeof houseAdverts[0];
-    return houseAdverts[std::hash<std::string>{}(placementId) % n];
+    const std::size_t turn = static_cast<std::size_t>(std::max(creative, 0));
+    return houseAdverts[(std::hash<std::string>{}(placementId) + turn) % n];
 }
 
 // A side view of a bike from circles and lines, `size` pixels wide.
@@ -58,7 +60,7 @@ void AdsOverlay::paint(const AdsScreen& screen, Batcher2D& b, int width, int hei
     if (!screen.bannerPlacement.empty() && !screen.covering()) {
         Box box = bannerBox(width, height);
         if (screen.bannerPosition == BannerPosition::BottomCenter) box.y = H - box.h;
-        const HouseAdvert& ad = advertFor(screen.bannerPlacement);
+        const HouseAdvert& ad = advertFor(screen.bannerPlacement, screen.bannerCreative);
         b.roundedRect(box.x, box.y, box.w, box.h, box.h * 0.2f, ad.colour);
         bikeSketch(b, box.x + box.h * 0.75f, box.y + box.h * 0.4f, box.h * 0.9f, Vector4(1.0f, 1.0f, 1.0f, 0.9f));
         const int px = static_cast<int>(box.h * 0.34f);
@@ -67,7 +69,7 @@ void AdsOverlay::paint(const AdsScreen& screen, Batcher2D& b, int width, int hei
     }
     if (!screen.covering()) return;
 
-    const HouseAdvert& ad = advertFor(screen.fullScreenPlacement);
+    const HouseAdvert& ad = advertFor(screen.fullScreenPlacement, screen.fullScreenCreative);
     const float unit = std::min(W, H) / 10.0f;
     b.rect(0.0f, 0.0f, W, H, Vector4(0.03f, 0.03f, 0.05f, 1.0f));
     const float cw = std::min(W * 0.8f, unit * 14.0f), ch = std::min(H * 0.7f, unit * 7.0f);

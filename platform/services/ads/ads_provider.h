@@ -20,6 +20,10 @@ struct AdsScreen {
     std::string fullScreenPlacement;  // empty: nothing covers the game
     float secondsLeft = 0.0f;         // of the full-screen advert
     bool skippable = false;           // the skip control is up
+    // Which advert each placement has up: counts the banner's turns and the full-screen
+    // placement's shows, so the same placement does not show the same advert every time.
+    int bannerCreative = 0;
+    int fullScreenCreative = 0;
     bool covering() const { return !fullScreenPlacement.empty(); }
 };
 

@@ -37,6 +37,7 @@ AdsPlacement AdsPlacement::read(const Json& j, const std::string& file, const st
     else throw ContentError(file, where + "/kind", "expected \"banner\", \"interstitial\" or \"video\"");
     p.readyAfter = seconds(j, "readyAfter", p.readyAfter, file, where);
     p.length = seconds(j, "length", p.length, file, where);
+    p.refreshAfter = seconds(j, "refreshAfter", p.refreshAfter, file, where);
     if (j.contains("skippableAfter") && !j["skippableAfter"].is_null()) {
         p.skippableAfter = seconds(j, "skippableAfter", 0.0f, file, where);
     }

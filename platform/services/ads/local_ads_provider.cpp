@@ -74,6 +74,7 @@ void LocalAdsProvider::show(const std::string& placementId) {
     if (!showing_.empty()) return fail(placementId, "another advert is on screen");
     showing_ = placementId;
     showStartedAt_ = clock_;
+    ++shows_[placementId];
     Log::info(std::string("ads (") + name() + "): " + placementId + " started");
     loading_[placementId].ready = false;
     post({AdsEvent::Kind::Started, placementId, {}, ShowResult::Finished});
@@ -103,7 +104,10 @@ void LocalAdsProvider::showBanner(const std::string& placementId) {
         post({AdsEvent::Kind::Error, {}, "cannot show the banner '" + placementId + "'", ShowResult::Failed});
         return;
     }
-    if (banner_ != placementId) Log::info(std::string("ads (") + name() + "): banner " + placementId + " shown");
+    if (banner_ != placementId) {
+        Log::info(std::string("ads (") + name() + "): banner " + placementId + " shown");
+        bannerShownAt_ = clock_;
+    }
     banner_ = placementId;
 }
 
@@ -112,11 +116,16 @@ AdsScreen LocalAdsProvider::screen() const {
     s.bannerPlacement = banner_;
     s.bannerPosition = bannerPosition_;
     s.fullScreenPlacement = showing_;
+    if (!banner_.empty()) {
+        const float refresh = settings_.placements.at(banner_).refreshAfter;
+        if (refresh > 0.0f) s.bannerCreative = static_cast<int>((clock_ - bannerShownAt_) / refresh);
+    }
     if (!showing_.empty()) {
         const AdsPlacement& p = settings_.placements.at(showing_);
         const double elapsed = clock_ - showStartedAt_;
         s.secondsLeft = static_cast<float>(p.length - elapsed);
         s.skippable = p.skippableAfter && elapsed >= *p.skippableAfter;
+        s.fullScreenCreative = shows_.at(showing_) - 1;
     }
     return s;
 }

@@ -60,6 +60,8 @@ private:
     bool testMode_ = false;
     std::map<std::string, Loading> loading_;
     std::string banner_;
+    double bannerShownAt_ = 0.0;
+    std::map<std::string, int> shows_; // full-screen shows per placement
     BannerPosition bannerPosition_ = BannerPosition::TopCenter;
     std::string showing_;
     double showStartedAt_ = 0.0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -151,4 +153,35 @@ TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     b.buildMesh().bounds(lo, hi);
     EXPECT_NEAR(lo.y, 1.5f, 1e-5f);
     EXPECT_NEAR(hi.y, 2.5f, 1e-5f);
+}
+
+// A tapered loft (a tank narrowing toward the knees, a nose toward its screen) leans its
+// sides in one way or the other, still faces outward, and is its own mesh.
+TEST(MeshGenLoft, TaperWidensOneHalfOfEachSectionAndNarrowsTheOther) {
+    const std::vector<Vector4> sections = {{-0.5f, 0.0f, 0.2f, 0.1f}, {0.5f, 0.0f, 0.2f, 0.1f}};
+    for (float taper : {0.4f, -0.4f}) {
+        const MeshData m = MeshGen::loft(sections, 2.0f, 32, taper);
+        float upper = 0.0f, lower = 0.0f;
+        for (const MeshVertex& v : m.vertices) {
+            if (v.position.y > 0.05f) upper = std::max(upper, std::abs(v.position.x));
+            if (v.position.y < -0.05f) lower = std::max(lower, std::abs(v.position.x));
+        }
+        if (taper > 0.0f) EXPECT_GT(upper, lower * 1.3f);
+        else EXPECT_GT(lower, upper * 1.3f);
+        for (std::size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+            const MeshVertex& a = m.vertices[m.indices[i]];
+            const MeshVertex& b = m.vertices[m.indices[i + 1]];
+            const MeshVertex& c = m.vertices[m.indices[i + 2]];
+            const Vector3 face = glm::cross(b.position - a.position, c.position - a.position);
+            if (glm::length(face) < 1e-7f) continue;
+            const Vector3 middle = (a.position + b.position + c.position) / 3.0f;
+            ASSERT_GT(glm::dot(face, middle), 0.0f) << "taper " << taper << ": triangle " << i / 3 << " faces inward";
+            ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << "taper " << taper;
+        }
+    }
+    MeshRenderer straight, tapered;
+    straight.mesh = tapered.mesh = "loft";
+    straight.sections = tapered.sections = sections;
+    tapered.taper = 0.4f;
+    EXPECT_NE(straight.meshKey(), tapered.meshKey());
 }

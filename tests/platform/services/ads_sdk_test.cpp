@@ -29,7 +29,7 @@ AdsSettings service() {
         "placements": {
           "vid":   {"kind": "video", "readyAfter": 2, "length": 10, "skippableAfter": 5},
           "inter": {"kind": "interstitial", "readyAfter": 0, "length": 3},
-          "strip": {"kind": "banner", "readyAfter": 0}}}})"),
+          "strip": {"kind": "banner", "readyAfter": 0, "refreshAfter": 30}}}})"),
                              "product.json");
 }
 
@@ -119,6 +119,30 @@ TEST_F(AdsService, ABannerOrASecondAdvertCannotBeShownFullScreen) {
     AdsSdk::setBannerPosition(BannerPosition::TopCenter);
     AdsSdk::showBanner("strip");
     EXPECT_EQ(local->screen().bannerPlacement, "strip");
+}
+
+TEST_F(AdsService, TheBannerTurnsToTheNextAdvertAndEachShowOfAPlacementIsItsNextAdvert) {
+    AdsSdk::initialize("7654321", false);
+    advance(3.1);
+    AdsSdk::showBanner("strip");
+    EXPECT_EQ(local->screen().bannerCreative, 0);
+    advance(29.9);
+    AdsSdk::showBanner("strip"); // asked again by the next scene: keeps its clock
+    EXPECT_EQ(local->screen().bannerCreative, 0);
+    advance(0.2);
+    EXPECT_EQ(local->screen().bannerCreative, 1);
+    advance(60.0);
+    EXPECT_EQ(local->screen().bannerCreative, 3);
+
+    for (int show = 0; show < 2; ++show) {
+        advance(0.0); // loaded again
+        AdsSdk::show("inter");
+        advance(0.0);
+        EXPECT_TRUE(local->screen().covering());
+        EXPECT_EQ(local->screen().fullScreenCreative, show);
+        advance(3.1);
+        EXPECT_FALSE(local->screen().covering());
+    }
 }
 
 TEST(AdsSettings, BadSettingsAreRefusedWithTheirPath) {
