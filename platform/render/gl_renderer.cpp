@@ -530,8 +530,13 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         if (!frustum.sees(centre, r)) continue;
         visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f), centre, r});
     }
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    // Surfaces round the camera (the ground, the road: their bounds hold it) go after the
+    // things that stand on them, which hide much more of them than they hide.
+    std::stable_sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        const bool aRound = a.distance <= 0.0f, bRound = b.distance <= 0.0f;
+        if (aRound != bRound) return bRound;
+        return a.distance < b.distance;
+    });
     for (const Visible& v : visible) {
         const DrawItem& item = *v.item;
         const GpuMesh& m = *v.mesh;
