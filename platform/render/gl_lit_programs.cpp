@@ -12,17 +12,25 @@ namespace platform {
 
 namespace {
 
+constexpr unsigned kContactCountShift = 9, kMaxContacts = 6;
+
 std::string header(unsigned terms) {
     std::string s = "#version 300 es\n";
-    auto define = [&s](const char* name, bool on) { s += std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+    auto define = [&s](const char* name, bool on) {
+        s += std::string("#define ") + name + (on ? " 1\n" : " 0\n");
+    };
     define("LIT_TEXTURE", terms & GlLitPrograms::kTexture);
     define("LIT_REFLECTION", terms & GlLitPrograms::kReflection);
     define("LIT_FOG", terms & GlLitPrograms::kFog);
-    define("LIT_CONTACT", terms & GlLitPrograms::kContact);
+    const unsigned contacts = (terms >> kContactCountShift) & 7u;
+    s += "#define LIT_CONTACTS " +
+         std::to_string((terms & GlLitPrograms::kContact) ? std::clamp(contacts, 1u, kMaxContacts) : 0u) +
+         "\n";
     define("LIT_HIGHLIGHT", terms & GlLitPrograms::kHighlight);
     define("LIT_MACRO", terms & GlLitPrograms::kMacro);
     define("LIT_SKY_FOG", terms & GlLitPrograms::kSkyFog);
-    const int cascades = (terms & GlLitPrograms::kShadowFar) ? ((terms & GlLitPrograms::kShadowNear) ? 2 : 1) : 0;
+    const int cascades =
+        (terms & GlLitPrograms::kShadowFar) ? ((terms & GlLitPrograms::kShadowNear) ? 2 : 1) : 0;
     s += "#define LIT_CASCADES " + std::to_string(cascades) + "\n";
     return s;
 }
@@ -34,18 +42,21 @@ constexpr float kMatteRoughness = 0.75f;
 constexpr float kContactReach = 3.0f;
 
 constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflection | GlLitPrograms::kFog |
-                               GlLitPrograms::kContact | GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear |
+                               (GlLitPrograms::kContact | (kMaxContacts << kContactCountShift)) |
+                               GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear |
                                GlLitPrograms::kHighlight | GlLitPrograms::kMacro | GlLitPrograms::kSkyFog;
 
 } // namespace
 
-GlLitPrograms::GlLitPrograms(const char* vertexBody, const char* name) : vertexBody_(vertexBody), name_(name) {
+GlLitPrograms::GlLitPrograms(const char* vertexBody, const char* name)
+    : vertexBody_(vertexBody), name_(name) {
     // Built now so that a shader that does not compile shows at start, not mid-ride.
     variants_.emplace(kAllTerms, build(kAllTerms));
 }
 
 GlLitPrograms::~GlLitPrograms() {
-    for (auto& [terms, v] : variants_) glDeleteProgram(v.program);
+    for (auto& [terms, v] : variants_)
+        glDeleteProgram(v.program);
 }
 
 GlLitPrograms::Variant GlLitPrograms::build(unsigned terms) const {
@@ -95,7 +106,6 @@ void GlLitPrograms::upload(const Variant& v) const {
     glUniform3fv(u("uSkyHorizon"), 1, &s.skyHorizon.x);
     glUniform1f(u("uExposure"), s.exposure);
     const int contacts = static_cast<int>(std::min<std::size_t>(s.contacts.size(), 6));
-    glUniform1i(u("uContactCount"), contacts);
     if (contacts > 0) glUniform4fv(u("uContacts"), contacts, &s.contacts[0].x);
 }
 
@@ -103,6 +113,11 @@ void GlLitPrograms::beginFrame(const LitFrameState& state) {
     state_ = state;
     ++frame_;
     bound_ = 0;
+}
+
+unsigned GlLitPrograms::contactTerms(int count) {
+    return kContact | (static_cast<unsigned>(std::clamp(count, 1, static_cast<int>(kMaxContacts)))
+                       << kContactCountShift);
 }
 
 unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius,
@@ -113,7 +128,7 @@ unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3&
     if (glm::length(centre - state_.cameraPosition) + radius > state_.fogRange.x) terms |= kFog;
     if (!state_.contacts.empty() &&
         glm::length(centre - Vector3(state_.contacts[0])) < radius + kContactReach) {
-        terms |= kContact;
+        terms |= contactTerms(static_cast<int>(state_.contacts.size()));
     }
     return terms;
 }

@@ -18,7 +18,8 @@ namespace platform {
 // The frame's lighting, the same for every lit draw of a frame.
 struct LitFrameState {
     Matrix4 viewProjection{1.0f}, lightViewProjection{1.0f};
-    Vector3 toSun{0.0f, 1.0f, 0.0f}, sunColor{1.0f}, skyAmbient{0.5f}, groundAmbient{0.3f}, cameraPosition{0.0f};
+    Vector3 toSun{0.0f, 1.0f, 0.0f}, sunColor{1.0f}, skyAmbient{0.5f}, groundAmbient{0.3f},
+        cameraPosition{0.0f};
     Vector2 fogRange{100.0f, 400.0f};
     float shadowTexel = 0.0f, shadowDepthBias = 0.0f;
     Matrix4 nearLightViewProjection{1.0f};
@@ -42,6 +43,9 @@ public:
         kMacro = 1u << 7,      // broad light and dark patches on textured ground (with kTexture)
         kSkyFog = 1u << 8,     // fog in the sky's colour toward the sun (with kFog), else the horizon's
     };
+    // Contact shadows under this many tyres (1 to 6): kContact with the count, built into the
+    // variant so that the shader's loop unrolls.
+    static unsigned contactTerms(int count);
     // Per-draw uniform locations of a variant.
     struct DrawUniforms {
         int model = -1, normalMatrix = -1, color = -1, roughness = -1, metallic = -1, emission = -1,
@@ -64,8 +68,6 @@ public:
     // glossy or metal surfaces, fog beyond where it starts, contact shadows near the tyres.
     // `plain`: the quality's plainer shading.
     unsigned termsFor(float roughness, float metallic, const Vector3& centre, float radius, bool plain) const;
-    // Variants built so far.
-    std::size_t variantCount() const { return variants_.size(); }
 
 private:
     struct Variant {

@@ -82,7 +82,6 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 uniform vec4 uContacts[6];
-uniform int uContactCount;
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -128,14 +127,14 @@ float sunVisibility() { return 1.0; }
 // Soft darkening of the ground right under each tyre, where the shadow map is too coarse
 // to show the contact.
 float contactOcclusion(vec3 n) {
-#if LIT_CONTACT
+#if LIT_CONTACTS > 0
     // Tyres are all near the first one; most of the frame is far from every one.
-    if (uContactCount == 0 || n.y < 0.4) return 1.0;
+    if (n.y < 0.4) return 1.0;
     vec3 first = vWorld - uContacts[0].xyz;
     if (dot(first, first) > 9.0) return 1.0;
     float ao = 1.0;
-    for (int i = 0; i < 6; ++i) {
-        if (i >= uContactCount) break;
+    // A fixed count (the variant's), so the loop unrolls and reads the contacts directly.
+    for (int i = 0; i < LIT_CONTACTS; ++i) {
         vec3 d = vWorld - uContacts[i].xyz;
         float r2 = uContacts[i].w * uContacts[i].w;
         float q = (dot(d.xz, d.xz) + 25.0 * d.y * d.y) / r2;
