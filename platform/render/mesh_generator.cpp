@@ -256,7 +256,7 @@ MeshData heightField(int countX, int countZ, const Vector2& cellSize, const Vect
         z = std::clamp(z, 0, countZ - 1);
         return h[static_cast<std::size_t>(z) * countX + x];
     };
-    const Vector4 grass(0.31f, 0.45f, 0.19f, 1.0f), dryGrass(0.50f, 0.49f, 0.27f, 1.0f);
+    const Vector4 grass(0.29f, 0.38f, 0.19f, 1.0f), dryGrass(0.46f, 0.45f, 0.28f, 1.0f);
     const Vector4 dirt(0.52f, 0.42f, 0.30f, 1.0f), rock(0.50f, 0.49f, 0.47f, 1.0f);
     const float span = std::max(hi - lo, 1e-3f);
     for (int z = 0; z < countZ; ++z) {

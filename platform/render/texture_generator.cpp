@@ -75,19 +75,27 @@ TextureImage TextureGenerator::generate(std::string_view name, int size) {
                     if (edge || centre) r = g = b = 0.8f + 0.15f * (grain - 0.5f);
                 }
             } else if (name == "dirt") {
+                // Soil with soft-edged stones: the stones come from tiled noise a few pixels
+                // across, faded in over a band of values, so no single pixel pops out up close
+                // and the texture still tiles.
                 const float n = tiledNoise(u, v, 6, 17, 5);
-                const float pebble = MeshGen::fractalNoise(static_cast<float>(x) * 0.5f, static_cast<float>(y) * 0.5f, 23, 1);
-                const float lum = 0.72f + 0.5f * (n - 0.5f) + (pebble > 0.86f ? 0.25f : 0.0f);
-                r = lum * 1.04f;
+                const float stones = tiledNoise(u, v, 48, 23, 2);
+                const float grit = tiledNoise(u, v, 96, 41, 1);
+                const float stone = glm::smoothstep(0.62f, 0.74f, stones);
+                const float lum = 0.72f + 0.5f * (n - 0.5f) + 0.08f * (grit - 0.5f) + 0.1f * stone;
+                r = lum * (1.04f - 0.06f * stone);
                 g = lum;
-                b = lum * 0.92f;
+                b = lum * (0.92f + 0.05f * stone);
             } else { // grass
+                // Blades along one way, clumps, and a slow drift between fresh and drier
+                // green so a field is not one flat colour.
                 const float n = tiledNoise(u, v, 8, 29, 5);
                 const float blade = MeshGen::fractalNoise(static_cast<float>(x) * 1.3f, static_cast<float>(y) * 0.35f, 31, 1);
-                const float lum = 0.70f + 0.4f * (n - 0.5f) + 0.25f * (blade - 0.5f);
-                r = lum * 0.95f;
-                g = lum * 1.05f;
-                b = lum * 0.85f;
+                const float dry = tiledNoise(u, v, 3, 37, 3);
+                const float lum = 0.70f + 0.32f * (n - 0.5f) + 0.18f * (blade - 0.5f);
+                r = lum * (0.95f + 0.12f * (dry - 0.5f));
+                g = lum * 1.03f;
+                b = lum * (0.82f - 0.06f * (dry - 0.5f));
             }
             std::uint8_t* p = &image.rgba[(static_cast<std::size_t>(y) * size + x) * 4];
             p[0] = byte(r);

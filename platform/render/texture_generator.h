@@ -20,7 +20,7 @@ struct TextureImage {
 class TextureGenerator {
 public:
     // Bump whenever a pattern changes: cached copies of older versions are then ignored.
-    static constexpr int version = 1;
+    static constexpr int version = 2;
 
     // "checker", "noise", "asphalt", "dirt", "grass" or "road" (asphalt with white edge lines
     // and a dashed centre line: one tile spans the road's width; set textureScale to

@@ -20,6 +20,7 @@ from common import (obj, mesh, solid_box, box_collider, profile_collider, banked
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
 import flow_objects
 import menu
+import scenery
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 SCENES = os.path.join(CONTENT, "scenes")
@@ -41,6 +42,8 @@ def write(name, scene):
 
 def with_colliders(node):
     """Buildings, barriers, fences, trees and rocks of the circuit collide where they are drawn."""
+    if node["name"] == scenery.LOOK:
+        return  # the dressing over a collider, drawn only
     comps = node.get("components", [])
     types = {c["type"] for c in comps}
     has_collider = any(t.endswith("Collider") for t in types)
@@ -66,7 +69,7 @@ def with_colliders(node):
 # controls, the gauges, the adverts) belongs to other parts of the game and is carried over.
 OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
          "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
-         "Menus", "Hud", "ControlsPage", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
+         "Menus", "Hud", "ControlsPage", "Country", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
 TRACK = {"Ground", "Track", "Scenery"}
 
 
@@ -78,6 +81,23 @@ def carried(source):
 def around_manager(rig, furniture):
     """The carried furniture goes before the bike manager, as the level files had it."""
     return rig[:-1] + furniture + rig[-1:]
+
+
+CIRCUIT_BUILDINGS = {"garage": "garage", "workshop": "garage", "clubhouse": "pit", "barn": "barn"}
+
+
+def dress_circuit(scenery_node):
+    """The kept trees and buildings drawn in the new style, each keeping its collider."""
+    groups = {g["name"]: g for g in scenery_node["children"]}
+    ground = scenery.far_ground([50, -0.06, 350], (4000, 4000), (-100, 200, -100, 800), dict(
+        color=scenery.FAR_GRASS, texture="grass", textureScale=0.5, roughness=0.9, castShadows=False))
+    scenery_node["children"] = [ground if g["name"] == "far_ground" else g for g in scenery_node["children"]]
+    for t in groups["Trees"]["children"]:
+        scenery.dress_tree(t)
+    groups["Buildings"]["children"] = [b for b in groups["Buildings"]["children"] if b["name"] != "grandstand"]
+    for b in groups["Buildings"]["children"]:
+        scenery.dress_building(b, CIRCUIT_BUILDINGS.get(b["name"], "house"))
+    groups["Buildings"]["children"].append(scenery.grandstand("grandstand", [24, 0, 70], -90))
 
 
 def circuit(source):
@@ -97,8 +117,10 @@ def circuit(source):
                 if group["name"] in ("Buildings", "Barriers", "Fences", "Trees", "Rocks"):
                     for child in group.get("children", []):
                         with_colliders(child)
+            dress_circuit(o)
     objects = around_manager(flow_objects.rig([0, 1, -11]), carried(source))
-    objects += [kept["Ground"], kept["Track"], kept["Scenery"], perimeter(-100, 200, -100, 800)]
+    objects += [kept["Ground"], kept["Track"], kept["Scenery"],
+                scenery.dress_perimeter(perimeter(-100, 200, -100, 800)), scenery.country(-100, 200, -100, 800, 5)]
     objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
     objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
                                   fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600],
@@ -161,8 +183,10 @@ def boulevard(furniture):
             w = rng.uniform(14, 22)
             h = rng.choice([9, 12, 15, 18, 24, 30])
             d = rng.uniform(12, 18)
-            town.append(building(f"block_{'l' if s < 0 else 'r'}_{i}", s * (13 + d / 2 + 1), z + w / 2, d, h, w,
-                                 rng.choice(palette), rng=rng))
+            block = building(f"block_{'l' if s < 0 else 'r'}_{i}", s * (13 + d / 2 + 1), z + w / 2, d, h, w,
+                             rng.choice(palette), rng=rng)
+            scenery.dress_building(block, "block", wall=tuple(block["components"][0]["color"]))
+            town.append(block)
             z += w + rng.uniform(4, 9)
             i += 1
     objects.append(obj("Town", children=town))
@@ -170,6 +194,8 @@ def boulevard(furniture):
     lamps = [lamp_post(f"lamp_{'l' if s < 0 else 'r'}_{i}", s * 8.6, 10 + i * 30, s < 0) for s in (-1, 1) for i in range(9)]
     palms = [tree(f"palm_{i}", x, 290 if i % 2 == 0 else 251, rng, kind="palm")
              for i, x in enumerate(range(-240, 940, 36)) if abs(x) > 24]
+    for p in palms:
+        scenery.dress_tree(p, "palm")
     objects.append(obj("StreetFurniture", children=lamps + palms))
 
     rails = []
@@ -179,9 +205,8 @@ def boulevard(furniture):
                                    roughness=0.35, metallic=0.7))
     objects.append(obj("GuardRails", children=rails,
                        doc="Along both sides of the coast highway, open where the boulevard crosses to the pier."))
-    objects.append(obj("far_ground", [350, -0.06, 100], None, [mesh("plane", (0.32, 0.42, 0.2), size=[3000, 0, 400],
-                                                                    texture="grass", textureScale=0.5, roughness=0.95,
-                                                                    castShadows=False)]))
+    objects.append(scenery.far_ground([350, -0.06, 100], (3000, 400), (-300, 1000, -100, 300), dict(
+        color=scenery.FAR_GRASS, texture="grass", textureScale=0.5, roughness=0.95, castShadows=False)))
 
     objects += sun_and_sky((0.2, 0.42, 0.8), (0.85, 0.8, 0.72), sun_yaw=200, sun_pitch=35,
                            sun_color=(1.0, 0.88, 0.72), fog=(300, 1100))
@@ -243,23 +268,28 @@ def motocross_park(furniture):
                                        roughness=1.0, texture="noise", textureScale=1.0))
     objects.append(obj("TrackEdges", children=edges, doc="Hay bales and tyre stacks along both lanes."))
 
-    scenery = []
+    scenery_objects = []
     for i in range(70):
         x, z = rng.uniform(-95, 195), rng.uniform(-95, 395)
         if -15 < x < back_x + 15 and -40 < z < 260:
             continue
-        scenery.append(tree(f"tree_{i}", x, z, rng, kind="pine" if i % 3 else "round"))
-    scenery.append(building("start_tower", -16, -2, 5, 9, 5, (0.8, 0.78, 0.72), rng=rng))
-    scenery.append(building("pit_shed", -22, 30, 10, 4, 24, (0.5, 0.55, 0.6), rng=rng, windows=False))
-    scenery.append(obj("far_ground", [50, -0.06, 150], None, [mesh("plane", (0.5, 0.4, 0.26), size=[3000, 0, 3000],
-                                                                 texture="dirt", textureScale=0.3, roughness=0.95,
-                                                                 castShadows=False)]))
-    scenery.append(obj("start_gate", [0, 2.5, 24], None, [mesh("box", (0.9, 0.15, 0.1), size=[9, 0.6, 0.3],
+        trunk = tree(f"tree_{i}", x, z, rng, kind="pine" if i % 3 else "round")
+        scenery.dress_tree(trunk, "conifer" if i % 3 else ("broadleaf", "birch")[i % 2])
+        scenery_objects.append(trunk)
+    tower = building("start_tower", -16, -2, 5, 9, 5, (0.8, 0.78, 0.72), rng=rng)
+    shed = building("pit_shed", -22, 30, 10, 4, 24, (0.5, 0.55, 0.6), rng=rng, windows=False)
+    scenery.dress_building(tower, "house")
+    scenery.dress_building(shed, "pit")
+    scenery_objects += [tower, shed]
+    scenery_objects.append(scenery.far_ground([50, -0.06, 150], (3000, 3000), (-100, 200, -100, 400), dict(
+        color=(0.34, 0.38, 0.21), texture="grass", textureScale=0.5, roughness=0.95, castShadows=False)))
+    scenery_objects.append(obj("start_gate", [0, 2.5, 24], None, [mesh("box", (0.9, 0.15, 0.1), size=[9, 0.6, 0.3],
                                                                 emission=0.2)], [
         solid_box("post_l", [-4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22)),
         solid_box("post_r", [4.6, -1.0, 0], [0.3, 3, 0.3], (0.2, 0.2, 0.22))]))
-    objects.append(obj("Scenery", children=scenery))
-    objects.append(perimeter(-100, 200, -100, 400))
+    objects.append(obj("Scenery", children=scenery_objects))
+    objects.append(scenery.dress_perimeter(perimeter(-100, 200, -100, 400)))
+    objects.append(scenery.country(-100, 200, -100, 400, 9, hill_color=(0.3, 0.32, 0.18)))
 
     objects += sun_and_sky((0.3, 0.5, 0.82), (0.86, 0.8, 0.68), sun_yaw=120, sun_pitch=40,
                            sun_color=(1.0, 0.92, 0.8), fog=(200, 800))
@@ -282,6 +312,9 @@ def main():
     write("kestra_JS_chop", boulevard(carried(source)))
     write("kestra_JS_motard", motocross_park(carried(source)))
     write("kestra_MainMenu", menu.main_menu(CONTENT))
+    with open(os.path.join(SCENES, "proving_ground.json")) as f:
+        proving = json.load(f)
+    write("proving_ground", scenery.dress_kept_level(proving, (-150, 150, -100, 2100), 13))
 
 
 if __name__ == "__main__":

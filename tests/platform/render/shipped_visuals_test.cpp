@@ -3,6 +3,7 @@
 // bike's wheels are dressed, so the renderer's stand-in tyre is not drawn over them.
 #include "platform/core/core.h"
 #include "platform/core/scene_loader.h"
+#include "platform/physics/terrain_collider.h"
 #include "platform/physics/wheel_collider.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/texture_generator.h"
@@ -46,6 +47,34 @@ TEST(ShippedVisuals, EveryMeshRendererNamesAShapeAndATextureThatExist) {
         }
     }
     EXPECT_GT(renderers, 0);
+}
+
+// A solid collider with nothing drawn at or below it shows as the renderer's grey stand-in:
+// scenery whose look is rebuilt over its collider must not lose the look.
+TEST(ShippedVisuals, EverySolidColliderInTheLevelsIsDressed) {
+    Engine engine;
+    const auto dir = engine.scenes().contentDir();
+    std::function<bool(const GameObject&)> drawn = [&](const GameObject& o) {
+        if (o.GetComponent<MeshRenderer>()) return true;
+        for (const Transform* child : o.transform().children())
+            if (drawn(child->gameObject())) return true;
+        return false;
+    };
+    int solids = 0;
+    for (const std::string& name : engine.scenes().buildList()) {
+        auto scene = SceneLoader::loadFile(dir / "scenes" / (name + ".json"), name, 0, dir);
+        for (const GameObject* root : scene->rootObjects()) {
+            forEachObject(*root, [&](const GameObject& o) {
+                for (const Collider* c : o.GetComponents<Collider>()) {
+                    if (c->isTrigger || dynamic_cast<const TerrainCollider*>(c) || dynamic_cast<const WheelCollider*>(c))
+                        continue; // triggers are unseen, open ground is drawn from its heights
+                    ++solids;
+                    EXPECT_TRUE(drawn(o)) << name << ": " << o.name() << " collides but draws nothing";
+                }
+            });
+        }
+    }
+    EXPECT_GT(solids, 0);
 }
 
 TEST(ShippedVisuals, EachBikeWheelIsDressedOnItsFirstChild) {
