@@ -142,7 +142,20 @@ void GlRenderer::setQuality(const QualityLevel& level) {
     if (level.shadowMapSize != quality_.shadowMapSize || level.msaaSamples != quality_.msaaSamples) {
         targetsDirty_ = true;
     }
+    const bool filterChanged = level.trilinearTextures != quality_.trilinearTextures;
     quality_ = level;
+    if (filterChanged) {
+        for (const auto& [name, id] : textures_) {
+            if (!id) continue;
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter());
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+int GlRenderer::minFilter() const {
+    return quality_.trilinearTextures ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
 void GlRenderer::finish() { glFinish(); }
@@ -177,7 +190,7 @@ unsigned GlRenderer::texture(const std::string& name) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);

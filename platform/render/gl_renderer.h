@@ -59,6 +59,7 @@ private:
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
+    int minFilter() const; // the textures' minification filter at this quality
     void ensureTargets(int width, int height);
     void releaseTargets();
     // Each cascade into its part of the shadow map (far left, near right), unless nothing

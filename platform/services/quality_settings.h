@@ -18,6 +18,9 @@ struct QualityLevel {
     // Plainer shading for slow devices: matte surfaces without the sun's highlight, textured
     // ground without its broad light and dark patches, fog in the horizon's colour.
     bool plainShading = false;
+    // Textures blend between their two nearest mip levels (else each pixel reads the nearest
+    // one: half the reads, faint steps in sharpness across the ground).
+    bool trilinearTextures = true;
 };
 
 class QualitySettings {
