@@ -210,58 +210,227 @@ def write(path, data):
         f.write("\n")
 
 # ---------------------------------------------------------------- skin
-JACKET, JACKET2, PANTS, GLOVE, BOOT, HELMET, VISOR, SKIN = (
-    [0.1, 0.16, 0.42], [0.86, 0.86, 0.84], [0.09, 0.09, 0.1], [0.06, 0.06, 0.06], [0.05, 0.05, 0.05],
-    [0.85, 0.12, 0.08], [0.05, 0.06, 0.08], [0.75, 0.6, 0.5])
+# One-piece leathers in two tones, gloves, boots and a full-face helmet. Every part is
+# rigid to one bone; where two bones meet, both parts end in a round cap centred on the
+# joint, so the joint stays covered however far it bends. The part further out starts
+# with the smaller cap: two caps of one size would fight over the same pixels. The helmet's paint and the
+# visor are glossier than the leathers, so each has its own renderer.
+JACKET, JACKET2, PANTS, ACCENT = [0.1, 0.16, 0.42], [0.86, 0.86, 0.84], [0.09, 0.09, 0.1], [0.8, 0.1, 0.07]
+GLOVE, BOOT, SOLE, SLIDER = [0.06, 0.06, 0.06], [0.8, 0.8, 0.79], [0.1, 0.1, 0.11], [0.55, 0.57, 0.6]
+HELMET, TRIM, VISOR = [0.85, 0.12, 0.08], [0.16, 0.16, 0.17], [0.46, 0.5, 0.6]
 
 def rel(path):  # bone paths relative to CATRigHub001, where the skin lives
     return "." if path == H else path[len(H) + 1:]
 
-def limb(bone, child, radius, color, bone2=None, extra=0.0):
-    """A capsule from `bone` to its child, in the bone's frame."""
-    off = OFFSETS[child]
-    l = length(off)
-    d = tuple(x / l for x in off)
-    ang_x = math.degrees(math.atan2(d[2], d[1]))  # turn +y onto the limb
-    part = {"bone": rel(bone), "shape": "capsule", "radius": radius, "height": round(l + 2 * radius + extra, 3),
-            "direction": 1, "center": r3(tuple(x * 0.5 for x in off)), "rotation": [round(ang_x, 2), 0, 0],
-            "color": color}
-    if abs(d[0]) > 0.5:
-        part["rotation"] = [0, 0, -90 if d[0] > 0 else 90]
-    if bone2:
-        part["bone2"] = rel(bone2)
-    return part
+def r4(v): return [round(float(x), 4) for x in v]
 
-def skin_parts():
+def limb_turn(bone, child):
+    """Length of the bone and the x turn (degrees) that lays +y along it."""
+    off = OFFSETS[child]
+    return length(off), round(math.degrees(math.atan2(off[2], off[1])), 2)
+
+def taper(l, radii, cap_steps=3):
+    """Lathe profile along y from 0 to l through (fraction, radius) points, a round cap
+    centred on each end so the part covers the joint there."""
+    r0, r1 = radii[0][1], radii[-1][1]
+    pts = []
+    for k in range(cap_steps + 1):
+        a = math.radians(-90 + 90 * k / cap_steps)
+        pts.append((r0 * math.cos(a), r0 * math.sin(a)))
+    pts += [(r, t * l) for t, r in radii[1:-1]]
+    for k in range(cap_steps + 1):
+        a = math.radians(90 * k / cap_steps)
+        pts.append((r1 * math.cos(a), l + r1 * math.sin(a)))
+    return [r4(p) for p in pts]
+
+def radius_at(radii, t):
+    for (t0, a), (t1, b) in zip(radii, radii[1:]):
+        if t0 <= t <= t1:
+            return a + (b - a) * (t - t0) / (t1 - t0)
+    return radii[-1][1]
+
+def limb(bone, child, radii, color, segments=12):
+    """A tapered, capped lathe from `bone` to its child, in the bone's frame."""
+    l, turn = limb_turn(bone, child)
+    return {"bone": rel(bone), "shape": "lathe", "profile": taper(l, radii), "segments": segments,
+            "rotation": [turn, 0, 0], "color": color}
+
+def limb_stripe(bone, child, radii, side, t0, t1, color, radius=0.018, inset=0.015):
+    """A flat stripe down the outside (x = side) of a limb: a thin tube just proud of it."""
+    l, turn = limb_turn(bone, child)
+    path = [r4((side * (radius_at(radii, t) - inset), t * l, 0)) for t in [t0 + (t1 - t0) * k / 6 for k in range(7)]]
+    return {"bone": rel(bone), "shape": "tube", "path": path, "radius": radius, "segments": 6,
+            "rotation": [turn, 0, 0], "color": color}
+
+def along_y(bone, sections, color, exponent=2.4, segments=16):
+    """A loft up a bone's y through (y, centre z, half width, half depth) sections."""
+    return {"bone": rel(bone), "shape": "loft", "exponent": exponent, "segments": segments,
+            "sections": [r4((y, -cz, hw, hd)) for y, cz, hw, hd in sections], "rotation": [-90, 0, 0], "color": color}
+
+def dome(bone, center, radius, rise, color, rotation=(0, 0, 0), direction=1, segments=12, steps=4):
+    """A low dome on a flat base (knee sliders, shoulder armour), its top toward +axis."""
+    prof = [(0, 0), (radius, 0)]
+    for k in range(1, steps):
+        a = math.radians(90 * k / steps)
+        prof.append((radius * math.cos(a), rise * math.sin(a)))
+    prof.append((0, rise))
+    return {"bone": rel(bone), "shape": "lathe", "profile": [r4(p) for p in prof], "direction": direction,
+            "segments": segments, "center": r4(center), "rotation": list(rotation), "color": color}
+
+# The helmet shell: a loft along the head's z through (z, centre y, half width, half height).
+SHELL = [(-0.160, 0.112, 0.030, 0.050), (-0.148, 0.108, 0.078, 0.105), (-0.120, 0.104, 0.106, 0.130),
+         (-0.070, 0.100, 0.124, 0.145), (-0.010, 0.095, 0.128, 0.150), (0.050, 0.088, 0.125, 0.152),
+         (0.100, 0.080, 0.113, 0.150), (0.135, 0.070, 0.094, 0.138), (0.158, 0.058, 0.064, 0.112),
+         (0.171, 0.050, 0.028, 0.070)]
+SHELL_EXPONENT = 2.2
+
+def shell_inside(p):
+    x, y, z = p
+    if z < SHELL[0][0] or z > SHELL[-1][0]:
+        return False
+    for a, b in zip(SHELL, SHELL[1:]):
+        if a[0] <= z <= b[0]:
+            f = (z - a[0]) / (b[0] - a[0])
+            _, cy, hw, hh = [u + (v - u) * f for u, v in zip(a, b)]
+            break
+    e = SHELL_EXPONENT
+    return abs(x / hw) ** e + abs((y - cy) / hh) ** e <= 1.0
+
+def shell_point(origin, direction, inset):
+    """Where a ray from inside the shell leaves it, moved `inset` back along the ray."""
+    lo, hi = 0.0, 0.4
+    for _ in range(40):
+        mid = (lo + hi) / 2
+        if shell_inside(add(origin, tuple(d * mid for d in direction))): lo = mid
+        else: hi = mid
+    return add(origin, tuple(d * (lo - inset) for d in direction))
+
+def shell_band(origin, plane, a0, a1, n, radius, inset, end_inset):
+    """Tube path just under the shell: rays from `origin` swept from angle a0 to a1 in the
+    horizontal plane (round the front) or the vertical one (over the top); the ends sink
+    in so the band tapers into the shell."""
+    path = []
+    for k in range(n):
+        a = math.radians(a0 + (a1 - a0) * k / (n - 1))
+        d = (math.sin(a), 0.0, math.cos(a)) if plane == "round" else (0.0, math.sin(a), math.cos(a))
+        path.append(r4(shell_point(origin, d, end_inset if k in (0, n - 1) else inset)))
+    return path
+
+VISOR_Y = 0.112
+
+def helmet_parts():
+    head = rel(HEAD)
+    shell = {"bone": head, "shape": "loft", "exponent": SHELL_EXPONENT, "segments": 28,
+             "sections": [r4(s) for s in SHELL], "color": HELMET}
+    stripe = {"bone": head, "shape": "tube", "radius": 0.03, "segments": 8, "color": JACKET2,
+              "path": shell_band((0, 0.09, -0.01), "over", 32, 200, 16, 0.03, 0.027, 0.034)}
+    pin = lambda x: {"bone": head, "shape": "tube", "radius": 0.012, "segments": 6, "color": JACKET,
+                     "path": shell_band((x, 0.09, -0.01), "over", 40, 190, 12, 0.012, 0.0105, 0.014)}
+    parts = [shell, stripe, pin(-0.045), pin(0.045)]
+    for phi in (-70, 70):  # the visor's pivots, one each side
+        d = (math.sin(math.radians(phi)), 0.0, math.cos(math.radians(phi)))
+        at = shell_point((0, VISOR_Y, 0.0), d, 0.004)
+        parts.append(dome(HEAD, at, 0.024, 0.008, TRIM, rotation=(0, round(phi - 90, 2), 0), direction=0, segments=10))
+    return parts
+
+def visor_parts():
+    # A band round the front at eye height, standing a little proud of the shell: its
+    # curve picks up the sky above and the road below.
+    # Stretched upright (scale) to a tall oval: the path is given in the unstretched frame.
+    tall = 1.5
+    path = [[x, round(y / tall, 4), z] for x, y, z in shell_band((0, VISOR_Y, 0.0), "round", -72, 72, 15, 0.036, 0.022, 0.04)]
+    return [{"bone": rel(HEAD), "shape": "tube", "radius": 0.036, "segments": 14, "color": VISOR,
+             "scale": [1, tall, 1], "path": path}]
+
+THIGH_R = [(0, 0.092), (0.3, 0.088), (0.75, 0.07), (1, 0.062)]
+SHIN_R = [(0, 0.045), (0.3, 0.06), (0.7, 0.047), (1, 0.044)]
+BOOT_R = [(0, 0.057), (0.4, 0.055), (1, 0.052)]
+UPPER_R = [(0, 0.064), (0.4, 0.06), (1, 0.05)]
+FORE_R = [(0, 0.038), (0.2, 0.052), (1, 0.033)]
+
+WAIST = [(-0.06, 0.0, 0.14, 0.105), (0.06, 0.0, 0.138, 0.104), (0.16, 0.0, 0.142, 0.106), (0.25, 0.0, 0.145, 0.108)]
+CHEST = [(-0.11, 0.0, 0.148, 0.112), (-0.03, 0.005, 0.162, 0.12), (0.05, 0.0, 0.178, 0.124),
+         (0.105, -0.01, 0.192, 0.112), (0.145, -0.015, 0.16, 0.092), (0.178, -0.015, 0.09, 0.07),
+         (0.192, -0.015, 0.05, 0.05)]
+
+def side_panel(bone, sections, side, radius=0.03, inset=0.026):
+    """A white panel down the flank of a torso loft (its widest line, x = half width)."""
+    path = [r4((side * (hw - inset), y, cz)) for y, cz, hw, hd in sections]
+    return {"bone": rel(bone), "shape": "tube", "path": path, "radius": radius, "segments": 8,
+            "scale": [1, 1, 2.2], "color": JACKET2}
+
+def suit_parts():
     parts = [
-        {"bone": ".", "shape": "capsule", "radius": 0.13, "height": 0.36, "direction": 0, "center": [0, 0.0, -0.01], "color": PANTS},
-        limb(S1, S2, 0.135, JACKET, bone2=S2),
-        limb(S2, H2, 0.14, JACKET, bone2=H2),
-        {"bone": rel(H2), "shape": "capsule", "radius": 0.13, "height": 0.42, "direction": 0, "center": [0, 0.07, -0.01], "color": JACKET},
-        {"bone": rel(H2), "shape": "box", "size": [0.14, 0.18, 0.02], "center": [0, 0.05, 0.125], "color": JACKET2},
-        {"bone": rel(H2), "shape": "box", "size": [0.2, 0.12, 0.06], "center": [0, 0.05, -0.14], "color": JACKET2},
-        limb(NECK, HEAD, 0.055, SKIN),
-        {"bone": rel(HEAD), "shape": "sphere", "radius": 0.135, "center": [0, 0.1, 0.0], "color": HELMET},
-        {"bone": rel(HEAD), "shape": "box", "size": [0.2, 0.07, 0.06], "center": [0, 0.115, 0.11], "color": VISOR},
-        {"bone": rel(HEAD), "shape": "box", "size": [0.16, 0.05, 0.05], "center": [0, 0.035, 0.115], "color": HELMET},
-        {"bone": rel(HEAD), "shape": "box", "size": [0.03, 0.03, 0.26], "center": [0, 0.23, -0.02], "color": JACKET2},
+        # Seat and hips, the waist, the chest (widest at the shoulders) and the back's hump.
+        along_y(H, [(-0.13, 0.0, 0.09, 0.07), (-0.1, 0.0, 0.145, 0.11), (-0.03, 0.0, 0.158, 0.12),
+                    (0.05, 0.0, 0.15, 0.112), (0.13, 0.0, 0.134, 0.1)], JACKET),
+        along_y(S1, WAIST, JACKET),
+        side_panel(S1, WAIST, -1), side_panel(S1, WAIST, 1),
+        along_y(H2, CHEST, JACKET, exponent=2.6, segments=20),
+        side_panel(H2, CHEST[:4], -1), side_panel(H2, CHEST[:4], 1),
+        along_y(H2, [(-0.08, -0.09, 0.03, 0.02), (-0.01, -0.115, 0.095, 0.045), (0.08, -0.13, 0.105, 0.06),
+                     (0.16, -0.12, 0.09, 0.058), (0.215, -0.09, 0.04, 0.035)], JACKET2, segments=14),
+        along_y(H2, [(-0.06, -0.11, 0.01, 0.008), (0.0, -0.156, 0.02, 0.012), (0.08, -0.186, 0.022, 0.012),
+                     (0.16, -0.175, 0.02, 0.012), (0.21, -0.125, 0.01, 0.008)], ACCENT, segments=8),
+        # Collar and neck (a dark balaclava shows between the leathers and the helmet).
+        limb(NECK, HEAD, [(0, 0.058), (1, 0.05)], TRIM, segments=12),
     ]
-    for c, a1, a2, hand, sx in ((LC, LA1, LA2, LHAND, -1), (RC, RA1, RA2, RHAND, 1)):
+    for a1, a2, hand, sx in ((LA1, LA2, LHAND, -1), (RA1, RA2, RHAND, 1)):
         parts += [
-            {"bone": rel(a1), "shape": "sphere", "radius": 0.075, "center": [0, 0, 0], "color": JACKET},
-            limb(a1, a2, 0.06, JACKET, bone2=a2),
-            limb(a2, hand, 0.05, JACKET2),
-            {"bone": rel(hand), "shape": "box", "size": [0.08, 0.05, 0.1], "center": [0, 0, 0.05], "color": GLOVE},
-            {"bone": rel(hand), "shape": "capsule", "radius": 0.048, "height": 0.14, "direction": 2, "center": [0, 0, -0.03], "color": GLOVE},
+            limb(a1, a2, UPPER_R, JACKET),
+            # Shoulder armour: a shell standing clear of the arm's round top all over, its rim a
+            # lip (a shell that crossed the arm's surface would leave a ragged line).
+            dome(a1, (0, 0, 0), 0.073, 0.08, JACKET2, rotation=(0, 0, -sx * 55), segments=14, steps=6),
+            limb(a2, hand, FORE_R, JACKET2),
+            limb_stripe(a2, hand, FORE_R, sx, 0.12, 0.85, JACKET),
+            # Gauntlet over the wrist, the back of the hand, a fist round the grip with a
+            # hard knuckle guard, and the thumb underneath.
+            {"bone": rel(hand), "shape": "lathe", "direction": 2, "segments": 10, "color": GLOVE,
+             "profile": [[0, -0.1], [0.052, -0.097], [0.056, -0.085], [0.053, -0.04], [0.045, -0.005], [0.042, 0.02], [0, 0.04]]},
+            {"bone": rel(hand), "shape": "loft", "exponent": 2.4, "segments": 10, "color": GLOVE,
+             "sections": [[-0.01, 0.006, 0.036, 0.024], [0.03, 0.012, 0.045, 0.024], [0.066, 0.012, 0.046, 0.022]]},
+            {"bone": rel(hand), "shape": "capsule", "radius": 0.031, "height": 0.1, "direction": 0, "segments": 10,
+             "center": [0, -0.002, 0.062], "color": GLOVE},
+            {"bone": rel(hand), "shape": "capsule", "radius": 0.011, "height": 0.072, "direction": 0, "segments": 8,
+             "center": [0, 0.028, 0.066], "color": JACKET2},
+            {"bone": rel(hand), "shape": "capsule", "radius": 0.014, "height": 0.065, "direction": 2, "segments": 8,
+             "center": [-sx * 0.04, -0.018, 0.035], "rotation": [0, -sx * 20, 0], "color": GLOVE},
         ]
-    for l1, l2, foot in ((LL1, LL2, LFOOT), (RL1, RL2, RFOOT)):
+    for l1, l2, foot, sx in ((LL1, LL2, LFOOT, -1), (RL1, RL2, RFOOT, 1)):
+        shin_l, _ = limb_turn(l2, foot)
         parts += [
-            limb(l1, l2, 0.085, PANTS, bone2=l2),
-            limb(l2, foot, 0.065, BOOT, extra=-0.05),
-            {"bone": rel(l2), "shape": "sphere", "radius": 0.07, "center": [0, 0, 0], "color": JACKET2},
-            {"bone": rel(foot), "shape": "box", "size": [0.1, 0.09, 0.27], "center": [0, -0.04, 0.06], "color": BOOT},
+            limb(l1, l2, THIGH_R, PANTS, segments=14),
+            limb_stripe(l1, l2, THIGH_R, sx, 0.08, 0.82, JACKET2, radius=0.022, inset=0.018),
+            limb(l2, foot, SHIN_R, PANTS),
+            # The knee slider on the outside of the knee, where it meets the road in a lean.
+            dome(l2, (sx * 0.052, -0.03, 0.012), 0.038, 0.018, SLIDER, rotation=(0, 0 if sx > 0 else 180, 0),
+                 direction=0, segments=10),
+            # Boot: the shaft up the shin, the foot with its heel and toe, the sole under it,
+            # a toe slider on the outside.
+            dict(limb(l2, foot, BOOT_R, BOOT), profile=[r4((r, y + 0.5 * shin_l)) if y > 0 else r4((r * 0.92, 0.5 * shin_l))
+                                                        for r, y in taper(0.5 * shin_l, BOOT_R)]),
+            {"bone": rel(foot), "shape": "loft", "exponent": 2.4, "segments": 14, "color": BOOT,
+             "sections": [[-0.086, -0.02, 0.034, 0.05], [-0.072, -0.02, 0.048, 0.066], [-0.02, -0.025, 0.051, 0.066],
+                          [0.05, -0.045, 0.051, 0.046], [0.12, -0.055, 0.049, 0.036], [0.17, -0.06, 0.041, 0.029],
+                          [0.196, -0.062, 0.025, 0.02]]},
+            {"bone": rel(foot), "shape": "loft", "exponent": 4, "segments": 12, "color": SOLE,
+             "sections": [[-0.09, -0.094, 0.044, 0.014], [-0.03, -0.094, 0.05, 0.014], [-0.015, -0.089, 0.05, 0.008],
+                          [0.06, -0.09, 0.054, 0.009], [0.16, -0.086, 0.048, 0.009], [0.203, -0.08, 0.028, 0.008]]},
+            {"bone": rel(foot), "shape": "loft", "exponent": 2.4, "segments": 8, "color": TRIM,
+             "sections": [[0.1, -0.062, 0.012, 0.016], [0.13, -0.065, 0.016, 0.02], [0.165, -0.068, 0.012, 0.014]],
+             "center": [sx * 0.042, 0, 0]},
         ]
     return parts
+
+def skin_renderers():
+    return [
+        {"type": "SkinnedMeshRenderer", "doc": "the rider's leathers, gloves and boots, built around the bones at rest",
+         "roughness": 0.5, "parts": suit_parts()},
+        {"type": "SkinnedMeshRenderer", "doc": "the helmet's painted shell, stripes and trim",
+         "roughness": 0.22, "parts": helmet_parts()},
+        {"type": "SkinnedMeshRenderer", "doc": "the helmet's tinted visor: dark, mirror-smooth, it shows the sky",
+         "roughness": 0.06, "metallic": 1.0, "castShadows": False, "parts": visor_parts()},
+    ]
 
 def skeleton(ragdoll=False):
     """The object tree under the rider (or ragdoll) root, CATRigHub001 first."""
@@ -272,9 +441,7 @@ def skeleton(ragdoll=False):
         p = parent(b)
         if p:
             nodes[p].setdefault("children", []).append(node)
-    nodes[H]["components"] = [{"type": "SkinnedMeshRenderer",
-                               "doc": "the rider's clothes, built around the bones at rest",
-                               "roughness": 0.55, "parts": skin_parts()}]
+    nodes[H]["components"] = skin_renderers()
     if ragdoll:
         add_ragdoll_physics(nodes)
     return nodes[H]

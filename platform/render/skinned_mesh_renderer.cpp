@@ -4,7 +4,9 @@
 #include "platform/render/mesh_generator.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 
 namespace platform {
 
@@ -21,19 +23,32 @@ void FieldCodec<SkinPart>::read(const Json& j, SkinPart& v, LoadContext& ctx) {
             else if (key == "bone2") FieldCodec<std::string>::read(value, v.bone2, ctx);
             else if (key == "shape") {
                 FieldCodec<std::string>::read(value, v.shape, ctx);
-                if (v.shape != "capsule" && v.shape != "sphere" && v.shape != "box" && v.shape != "cylinder") {
-                    ctx.fail("expected \"capsule\", \"sphere\", \"box\" or \"cylinder\"");
+                if (!SkinnedMeshRenderer::knownShape(v.shape)) {
+                    ctx.fail("expected \"capsule\", \"sphere\", \"box\", \"cylinder\", \"cone\", \"torus\", "
+                             "\"lathe\", \"loft\" or \"tube\"");
                 }
             } else if (key == "size") FieldCodec<Vector3>::read(value, v.size, ctx);
             else if (key == "radius") FieldCodec<float>::read(value, v.radius, ctx);
             else if (key == "height") FieldCodec<float>::read(value, v.height, ctx);
+            else if (key == "tubeRadius") FieldCodec<float>::read(value, v.tubeRadius, ctx);
             else if (key == "direction") FieldCodec<int>::read(value, v.direction, ctx);
+            else if (key == "segments") FieldCodec<int>::read(value, v.segments, ctx);
+            else if (key == "exponent") FieldCodec<float>::read(value, v.exponent, ctx);
+            else if (key == "sections") FieldCodec<std::vector<Vector4>>::read(value, v.sections, ctx);
+            else if (key == "profile") FieldCodec<std::vector<Vector2>>::read(value, v.profile, ctx);
+            else if (key == "path") FieldCodec<std::vector<Vector3>>::read(value, v.path, ctx);
             else if (key == "center") FieldCodec<Vector3>::read(value, v.center, ctx);
             else if (key == "rotation") FieldCodec<Quaternion>::read(value, v.rotation, ctx);
+            else if (key == "scale") FieldCodec<Vector3>::read(value, v.scale, ctx);
             else if (key == "color") FieldCodec<Vector3>::read(value, v.color, ctx);
             else if (key != "doc") ctx.fail("expected no entry '" + key + "' in a skin part");
         });
     }
+}
+
+bool SkinnedMeshRenderer::knownShape(const std::string& shape) {
+    static const char* shapes[] = {"capsule", "sphere", "box", "cylinder", "cone", "torus", "lathe", "loft", "tube"};
+    return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
 void SkinnedMeshRenderer::reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
@@ -76,6 +91,14 @@ void SkinnedMeshRenderer::Awake() {
             key += buffer;
         }
     }
+    // Everything else a part is made of goes in by a hash of its bytes: parts that differ
+    // in one profile point or a turn must not share a mesh.
+    std::uint64_t h = 1469598103934665603ull;
+    auto hash = [&h](const void* data, std::size_t bytes) {
+        const auto* c = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) h = (h ^ c[i]) * 1099511628211ull;
+        h = (h ^ bytes) * 1099511628211ull;
+    };
     for (const SkinPart& p : parts) {
         std::snprintf(buffer, sizeof buffer, "|%s%.3f,%.3f,%.3f,%.3f", p.shape.c_str(), p.radius, p.height, p.size.x,
                       p.size.y);
@@ -83,8 +106,17 @@ void SkinnedMeshRenderer::Awake() {
         std::snprintf(buffer, sizeof buffer, "%.3f,%.3f,%.3f,%.2f,%.2f,%.2f", p.center.x, p.center.y, p.center.z,
                       p.color.r, p.color.g, p.color.b);
         key += buffer;
+        const float numbers[] = {p.size.z, p.tubeRadius, p.exponent, p.rotation.w, p.rotation.x, p.rotation.y,
+                                 p.rotation.z, p.scale.x, p.scale.y, p.scale.z};
+        const int whole[] = {p.direction, p.segments};
+        hash(numbers, sizeof numbers);
+        hash(whole, sizeof whole);
+        hash(p.sections.data(), p.sections.size() * sizeof(Vector4));
+        hash(p.profile.data(), p.profile.size() * sizeof(Vector2));
+        hash(p.path.data(), p.path.size() * sizeof(Vector3));
     }
-    meshKey_ = key;
+    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
+    meshKey_ = key + buffer;
 }
 
 std::vector<Matrix4> SkinnedMeshRenderer::palette() const {
@@ -104,16 +136,26 @@ SkinnedMeshData SkinnedMeshRenderer::buildMesh() const {
         if (b1 < 0) continue;
         const int b2 = partBone2_[pi];
         MeshData shape;
-        const int seg = 16;
+        const int seg = std::clamp(p.segments, 3, 64);
         if (p.shape == "box") shape = MeshGen::box(p.size);
         else if (p.shape == "sphere") shape = MeshGen::sphere(p.radius, seg);
         else if (p.shape == "cylinder") shape = MeshGen::cylinder(p.radius, p.height, seg);
+        else if (p.shape == "cone") shape = MeshGen::cone(p.radius, p.height, seg);
+        else if (p.shape == "torus") shape = MeshGen::torus(p.radius, p.tubeRadius, seg, std::max(seg / 2, 6));
+        else if (p.shape == "lathe") shape = MeshGen::lathe(p.profile, seg);
+        else if (p.shape == "loft") shape = MeshGen::loft(p.sections, p.exponent, seg);
+        else if (p.shape == "tube") shape = MeshGen::tube(p.path, p.radius, seg);
         else shape = MeshGen::capsule(p.radius, p.height, seg);
-        // Built along +y; the blend into bone2 runs along that axis before it is turned.
+        // Round shapes are built along +y and turned onto `direction`; boxes, lofts and tubes
+        // keep their own axes. The blend into bone2 runs along the built shape's y.
+        const bool ownAxes = p.shape == "box" || p.shape == "loft" || p.shape == "tube";
         const Matrix4 place = glm::translate(Matrix4(1.0f), p.center) * glm::mat4_cast(p.rotation) *
-                              (p.shape == "box" ? Matrix4(1.0f) : MeshGen::orientAxis(std::clamp(p.direction, 0, 2)));
+                              glm::scale(Matrix4(1.0f), p.scale) *
+                              (ownAxes ? Matrix4(1.0f) : MeshGen::orientAxis(std::clamp(p.direction, 0, 2)));
         const Matrix4 toRenderer = glm::inverse(bindInverse_[static_cast<size_t>(b1)]) * place;
         const glm::mat3 normalToRenderer = glm::transpose(glm::inverse(glm::mat3(toRenderer)));
+        // A mirrored part would turn its faces inside out: wind them the other way.
+        const bool mirrored = glm::determinant(glm::mat3(place)) < 0.0f;
         Vector3 lo, hi;
         shape.bounds(lo, hi);
         const auto base = static_cast<std::uint32_t>(out.vertices.size());
@@ -133,7 +175,11 @@ SkinnedMeshData SkinnedMeshRenderer::buildMesh() const {
             }
             out.vertices.push_back(s);
         }
-        for (std::uint32_t i : shape.indices) out.indices.push_back(base + i);
+        for (std::size_t i = 0; i + 2 < shape.indices.size(); i += 3) {
+            out.indices.push_back(base + shape.indices[i]);
+            out.indices.push_back(base + shape.indices[mirrored ? i + 2 : i + 1]);
+            out.indices.push_back(base + shape.indices[mirrored ? i + 1 : i + 2]);
+        }
     }
     return out;
 }

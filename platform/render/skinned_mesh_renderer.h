@@ -1,5 +1,5 @@
 // SkinnedMeshRenderer: a mesh that bends with a skeleton. The mesh is built from
-// parts (capsules, spheres, boxes, each placed in the frame of one bone) around
+// parts (any of the generator's shapes, each placed in the frame of one bone) around
 // the bones as they stand when the renderer wakes (the bind pose); every frame
 // the renderer draws it with one matrix per bone, so the animated or ragdoll pose
 // shows. A part may blend along its length into a second bone, so the skin bends
@@ -8,6 +8,13 @@
 // In files: {"type": "SkinnedMeshRenderer", "parts": [{"bone": "CATRigSpine1",
 //   "bone2": "CATRigSpine1/CATRigSpine2", "shape": "capsule", "radius": 0.15, "height": 0.4,
 //   "direction": 1, "center": [0, 0.1, 0], "rotation": [0, 0, 0], "size": [..], "color": [r, g, b]}]}
+// Shapes and what they read as MeshRenderer does: "capsule", "sphere", "box", "cylinder",
+// "cone", "torus" (radius, tubeRadius), "lathe" (profile, direction), "loft" (sections,
+// exponent; along the part's z), "tube" (path, radius; in the part's own axes). `segments`
+// sets how round a shape is; `scale` stretches it along the part's axes before `rotation`
+// turns it (a negative scale mirrors it, faces kept outward). A part with different
+// looks (a glossy visor beside matt leather) goes into a second renderer on the same
+// object: one material a renderer.
 // Bone paths are relative to the renderer's object ("" or "." is the object itself).
 #pragma once
 
@@ -22,13 +29,20 @@ namespace platform {
 struct SkinPart {
     std::string bone;
     std::string bone2;               // optional: the part blends into this bone toward its +axis end
-    std::string shape = "capsule";   // "capsule", "sphere", "box", "cylinder"
+    std::string shape = "capsule";   // see the list above
     Vector3 size{0.1f};              // metres (box)
     float radius = 0.05f;            // metres
-    float height = 0.2f;             // metres, whole length (capsule, cylinder)
+    float height = 0.2f;             // metres, whole length (capsule, cylinder, cone)
+    float tubeRadius = 0.02f;        // metres (torus)
     int direction = 1;               // axis of round shapes: 0 x, 1 y, 2 z
+    int segments = 16;               // sides round a round shape
+    float exponent = 2.0f;           // loft cross-section: 2 ellipse, higher squarer
+    std::vector<Vector4> sections;   // loft: z, centre y, half width, half height (metres)
+    std::vector<Vector2> profile;    // lathe: radius, y (metres)
+    std::vector<Vector3> path;       // tube: points (metres)
     Vector3 center{0.0f};            // metres, in the bone's frame
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vector3 scale{1.0f};             // along the part's axes, before the rotation
     Vector3 color{0.8f};
 };
 
@@ -56,6 +70,7 @@ public:
     std::vector<Matrix4> palette() const;
     const std::string& meshKey() const { return meshKey_; }
     SkinnedMeshData buildMesh() const;
+    static bool knownShape(const std::string& shape);
     bool ready() const { return !bones_.empty(); }
 
 private:
