@@ -53,13 +53,21 @@ void boundingSphere(const Matrix4& model, const Vector3& lo, const Vector3& hi, 
     radius = glm::length(hi - lo) * 0.5f * scale;
 }
 
-// What a shadow map was drawn from, to see whether it can be kept: matrix entries rounded
-// to 1/256 (4 mm of translation), so a caster that moves less than that keeps its shadow.
+// What a shadow map was drawn from, to see whether it can be kept: casters' matrix entries
+// rounded to 1/256 (4 mm of translation), so a caster that moves less than that keeps its
+// shadow; the boxes bit for bit.
 class ShadowKey {
 public:
     void add(const Matrix4& m) {
         for (int c = 0; c < 4; ++c)
             for (int r = 0; r < 4; ++r) mix(static_cast<std::uint64_t>(std::llround(m[c][r] * 256.0f)));
+    }
+    // Bit for bit: a shadow box moves in whole texels, so any change at all is a new map
+    // (rounded like a caster, a wide box could move several texels and keep its old map).
+    void addExact(const Matrix4& m) {
+        std::uint32_t bits[16];
+        std::memcpy(bits, &m[0][0], sizeof(bits));
+        for (std::uint32_t b : bits) mix(b);
     }
     void add(const std::string& s) {
         for (char ch : s) mix(static_cast<unsigned char>(ch));
@@ -94,7 +102,7 @@ unsigned program(const char* vs, const char* fs, const char* name) {
 } // namespace
 
 GlRenderer::GlRenderer() {
-    litProgram_ = program(gl::litVertexShader, gl::litFragmentShader, "lit");
+    lit_ = std::make_unique<GlLitPrograms>(gl::litVertexBody, "lit");
     shadowProgram_ = program(gl::shadowVertexShader, gl::shadowFragmentShader, "shadow");
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
@@ -103,37 +111,6 @@ GlRenderer::GlRenderer() {
     softwareGl_ = isSoftwareRenderer();
     decals_ = std::make_unique<GlDecalPass>();
     skinned_ = std::make_unique<GlSkinnedMeshes>();
-    auto u = [this](const char* n) { return glGetUniformLocation(litProgram_, n); };
-    lit_.model = u("uModel");
-    lit_.normalMatrix = u("uNormalMatrix");
-    lit_.viewProjection = u("uViewProjection");
-    lit_.lightViewProjection = u("uLightViewProjection");
-    lit_.color = u("uColor");
-    lit_.roughness = u("uRoughness");
-    lit_.metallic = u("uMetallic");
-    lit_.emission = u("uEmission");
-    lit_.textureScale = u("uTextureScale");
-    lit_.hasTexture = u("uHasTexture");
-    lit_.textureUnit = u("uTexture");
-    lit_.shadowOn = u("uShadowOn");
-    lit_.shadowMap = u("uShadowMap");
-    lit_.shadowTexel = u("uShadowTexel");
-    lit_.shadowDepthBias = u("uShadowDepthBias");
-    lit_.toSun = u("uToSun");
-    lit_.sunColor = u("uSunColor");
-    lit_.skyAmbient = u("uSkyAmbient");
-    lit_.groundAmbient = u("uGroundAmbient");
-    lit_.cameraPosition = u("uCameraPosition");
-    lit_.fogColor = u("uFogColor");
-    lit_.fogRange = u("uFogRange");
-    lit_.nearLightViewProjection = u("uNearLightViewProjection");
-    lit_.shadowNormalOffset = u("uShadowNormalOffset");
-    lit_.skyTop = u("uSkyTop");
-    lit_.skyHorizon = u("uSkyHorizon");
-    lit_.exposure = u("uExposure");
-    lit_.contacts = u("uContacts");
-    lit_.contactCount = u("uContactCount");
-    lit_.textureOffset = u("uTextureOffset");
     glGenVertexArrays(1, &emptyVao_);
     glGenVertexArrays(1, &lineVao_);
     glGenBuffers(1, &lineVbo_);
@@ -148,6 +125,7 @@ GlRenderer::GlRenderer() {
 
 GlRenderer::~GlRenderer() {
     decals_.reset();
+    lit_.reset();
     forgetMeshes();
     skinned_.reset();
     for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
@@ -155,7 +133,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (unsigned p : {litProgram_, shadowProgram_, skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
+    for (unsigned p : {shadowProgram_, skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
         glDeleteProgram(p);
     }
 }
@@ -164,7 +142,20 @@ void GlRenderer::setQuality(const QualityLevel& level) {
     if (level.shadowMapSize != quality_.shadowMapSize || level.msaaSamples != quality_.msaaSamples) {
         targetsDirty_ = true;
     }
+    const bool filterChanged = level.trilinearTextures != quality_.trilinearTextures;
     quality_ = level;
+    if (filterChanged) {
+        for (const auto& [name, id] : textures_) {
+            if (!id) continue;
+            glBindTexture(GL_TEXTURE_2D, id);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter());
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+}
+
+int GlRenderer::minFilter() const {
+    return quality_.trilinearTextures ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST;
 }
 
 void GlRenderer::finish() { glFinish(); }
@@ -199,7 +190,7 @@ unsigned GlRenderer::texture(const std::string& name) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -288,8 +279,9 @@ void GlRenderer::ensureTargets(int width, int height) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_ + shadowSize_ / 2, shadowSize_, 0,
                      GL_DEPTH_COMPONENT,
                      GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Nearest: the lit shader filters its own comparisons.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
@@ -312,73 +304,134 @@ void GlRenderer::ensureTargets(int width, int height) {
     targetsDirty_ = false;
 }
 
-void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
-                               const Matrix4& lightViewProjection) {
-    ShadowKey key;
-    key.add(nearLightViewProjection);
-    key.add(lightViewProjection);
-    for (const DrawItem& item : frame.items) {
-        if (!item.castShadows) continue;
-        key.add(item.meshKey);
-        key.add(item.model);
-    }
-    for (const SkinnedDrawItem& item : frame.skinned) {
-        if (!item.castShadows) continue;
-        key.add(item.meshKey);
-        key.add(item.model);
-        for (const Matrix4& bone : item.palette) key.add(bone);
-    }
-    if (shadowValid_ && key.value() == shadowKey_) return; // nothing that casts has moved
-    shadowKey_ = key.value();
-    shadowValid_ = true;
-    ++shadowPasses_;
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_ + shadowSize_ / 2, shadowSize_);
-    glClear(GL_DEPTH_BUFFER_BIT); // both cascades
-    glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(shadowProgram_);
-    const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    // The far cascade fills the left of the map, the near one a half-size square to its right.
-    for (const Matrix4* box : {&nearLightViewProjection, &lightViewProjection}) {
-        if (box == &nearLightViewProjection) glViewport(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
-        else glViewport(0, 0, shadowSize_, shadowSize_);
-        glUseProgram(shadowProgram_);
-        const Frustum frustum(*box);
-        for (const DrawItem& item : frame.items) {
-            if (!item.castShadows) continue;
-            const GpuMesh& m = mesh(item);
-            if (m.indexCount == 0) continue;
-            Vector3 centre;
-            float radius;
-            boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
-            if (!frustum.sees(centre, radius)) continue;
-            const Matrix4 lightModel = *box * item.model;
-            glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
-            glBindVertexArray(m.vao);
-            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
-        }
-        skinned_->drawShadows(frame.skinned, *box);
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-}
-
 namespace {
 
 // Metres the shadow box reaches along the sun, and the depth bias of the shadow test, metres.
 constexpr float kShadowDepthRange = 400.0f;
 constexpr float kShadowBias = 0.03f;
+// Metres the shadow boxes move along the sun at a time.
+constexpr float kShadowDepthStep = 1.0f;
 // The near cascade: metres round the bike in front of the chase camera (at most half the
 // far one), its middle this share of its radius ahead of the camera.
 constexpr float kNearShadowRadius = 9.0f;
 constexpr float kNearShadowAhead = 0.55f;
+// The edge of the part of the near cascade the lit shader reads (clip space, 0.02 to 0.98
+// of the box), and the margin, metres, by which a caster stays inside that part to be left
+// out of the far cascade.
+constexpr float kNearReadEdge = 0.96f;
+constexpr float kNearOnlyMargin = 1.0f;
 // The sky's ground half is the ground ambient dimmed by this share.
 constexpr float kSkyGroundShade = 0.8f;
 // Fog starts no later than this share of the way to where it ends.
 constexpr float kLatestFogStart = 0.9f;
 
 } // namespace
+
+void GlRenderer::renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
+                               const Matrix4& lightViewProjection) {
+    // A caster whose shadow can only fall inside the near cascade (its sphere, with a margin
+    // for the normal offsets, within the part of the near box the lit shader reads) is left
+    // out of the far one: the far cascade is never read there. So the far cascade, the
+    // world's shadows, is kept while only the bike and rider move in the near one.
+    auto rowScale = [&](int r) {
+        return glm::length(Vector3(nearLightViewProjection[0][r], nearLightViewProjection[1][r],
+                                   nearLightViewProjection[2][r]));
+    };
+    const Vector3 perMetre(rowScale(0), rowScale(1), rowScale(2));
+    auto onlyNear = [&](const Vector3& centre, float radius) {
+        const Vector4 c = nearLightViewProjection * Vector4(centre, 1.0f);
+        const Vector3 reach = perMetre * (radius + kNearOnlyMargin);
+        return std::abs(c.x) + reach.x < kNearReadEdge && std::abs(c.y) + reach.y < kNearReadEdge &&
+               std::abs(c.z) + reach.z < 1.0f;
+    };
+    struct Caster {
+        const DrawItem* item;
+        const GpuMesh* mesh;
+        bool far;
+    };
+    std::vector<Caster> casters;
+    const Frustum nearFrustum(nearLightViewProjection), farFrustum(lightViewProjection);
+    ShadowKey nearKey, farKey;
+    nearKey.addExact(nearLightViewProjection);
+    farKey.addExact(lightViewProjection);
+    for (const DrawItem& item : frame.items) {
+        if (!item.castShadows) continue;
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount == 0) continue;
+        Vector3 centre;
+        float radius;
+        boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, radius);
+        const bool near = nearFrustum.sees(centre, radius);
+        const bool far = farFrustum.sees(centre, radius) && !onlyNear(centre, radius);
+        if (!near && !far) continue;
+        for (ShadowKey* key : {near ? &nearKey : nullptr, far ? &farKey : nullptr}) {
+            if (!key) continue;
+            key->add(item.meshKey);
+            key->add(item.model);
+        }
+        casters.push_back({&item, &m, far});
+    }
+    std::vector<bool> skinnedFar(frame.skinned.size(), false);
+    for (std::size_t i = 0; i < frame.skinned.size(); ++i) {
+        const SkinnedDrawItem& item = frame.skinned[i];
+        if (!item.castShadows) continue;
+        Vector3 centre;
+        float radius;
+        skinnedFar[i] = !(skinned_->sphere(item, centre, radius) && onlyNear(centre, radius));
+        for (ShadowKey* key : {&nearKey, skinnedFar[i] ? &farKey : nullptr}) {
+            if (!key) continue;
+            key->add(item.meshKey);
+            key->add(item.model);
+            for (const Matrix4& bone : item.palette) key->add(bone);
+        }
+    }
+    const bool redrawNear = !shadowValid_ || nearKey.value() != nearShadowKey_;
+    const bool redrawFar = !shadowValid_ || farKey.value() != farShadowKey_;
+    if (!redrawNear && !redrawFar) return; // nothing that casts has moved
+    nearShadowKey_ = nearKey.value();
+    farShadowKey_ = farKey.value();
+    shadowValid_ = true;
+    ++shadowPasses_;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glEnable(GL_SCISSOR_TEST); // each cascade clears only its own part of the map
+    const int location = glGetUniformLocation(shadowProgram_, "uLightModel");
+    // The far cascade fills the left of the map, the near one a half-size square to its right.
+    for (const bool nearBox : {true, false}) {
+        if (!(nearBox ? redrawNear : redrawFar)) continue;
+        const Matrix4& box = nearBox ? nearLightViewProjection : lightViewProjection;
+        if (nearBox) {
+            glViewport(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
+            glScissor(shadowSize_, 0, shadowSize_ / 2, shadowSize_ / 2);
+        } else {
+            glViewport(0, 0, shadowSize_, shadowSize_);
+            glScissor(0, 0, shadowSize_, shadowSize_);
+        }
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(shadowProgram_);
+        const Frustum frustum(box);
+        for (const Caster& c : casters) {
+            if (!nearBox && !c.far) continue;
+            const GpuMesh& m = *c.mesh;
+            if (nearBox) {
+                Vector3 centre;
+                float radius;
+                boundingSphere(c.item->model, m.boundsMin, m.boundsMax, centre, radius);
+                if (!frustum.sees(centre, radius)) continue;
+            }
+            const Matrix4 lightModel = box * c.item->model;
+            glUniformMatrix4fv(location, 1, GL_FALSE, &lightModel[0][0]);
+            glBindVertexArray(m.vao);
+            glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        }
+        skinned_->drawShadows(frame.skinned, box, nearBox ? std::vector<bool>{} : skinnedFar);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
 
 Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, float ahead, int texels) const {
     // An orthographic box along the sun around the part of the world just ahead of the
@@ -394,6 +447,9 @@ Matrix4 GlRenderer::shadowViewProjection(const FrameScene& frame, float radius, 
     const float texel = 2.0f * radius / static_cast<float>(std::max(texels, 1));
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
+    // Along the sun in whole steps too, so that a camera that moves a little leaves the box
+    // exactly as it was (and the map can be kept).
+    c.z = std::floor(c.z / kShadowDepthStep) * kShadowDepthStep;
     const Matrix4 lightView =
         glm::translate(Matrix4(1.0f), -Vector3(c.x, c.y, c.z + kShadowDepthRange * 0.5f)) * rotation;
     return glm::ortho(-radius, radius, -radius, radius, 0.0f, kShadowDepthRange) * lightView;
@@ -437,32 +493,29 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
     glCullFace(GL_BACK);
     // The world is left-handed (x right, y up, z forward): outside faces wind clockwise on screen.
     glFrontFace(GL_CW);
-    glUseProgram(litProgram_);
-    glUniformMatrix4fv(lit_.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniformMatrix4fv(lit_.lightViewProjection, 1, GL_FALSE, &lightViewProjection[0][0]);
-    glUniform3fv(lit_.toSun, 1, &toSun.x);
-    glUniform3fv(lit_.sunColor, 1, &frame.sun.color.x);
-    glUniform3fv(lit_.skyAmbient, 1, &env.skyAmbient.x);
-    glUniform3fv(lit_.groundAmbient, 1, &env.groundAmbient.x);
-    glUniform3fv(lit_.cameraPosition, 1, &frame.view.position.x);
-    glUniform3fv(lit_.fogColor, 1, &env.skyHorizon.x);
+    LitFrameState& s = litState_;
+    s.viewProjection = viewProjection;
+    s.lightViewProjection = lightViewProjection;
+    s.toSun = toSun;
+    s.sunColor = frame.sun.color;
+    s.skyAmbient = env.skyAmbient;
+    s.groundAmbient = env.groundAmbient;
+    s.cameraPosition = frame.view.position;
     const float fogEnd = std::min(env.fogEnd, farClip);
-    glUniform2f(lit_.fogRange, std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
-    glUniform1i(lit_.shadowOn, shadows ? 1 : 0);
-    glUniform1i(lit_.textureUnit, 0);
-    glUniform1i(lit_.shadowMap, 1);
+    s.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
     if (shadowSize_ > 0) {
-        glUniform1f(lit_.shadowTexel, 1.0f / static_cast<float>(shadowSize_));
-        glUniform1f(lit_.shadowDepthBias, kShadowBias / kShadowDepthRange);
+        s.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
+        s.shadowDepthBias = kShadowBias / kShadowDepthRange;
     }
-    glUniformMatrix4fv(lit_.nearLightViewProjection, 1, GL_FALSE, &nearLightViewProjection_[0][0]);
-    glUniform2fv(lit_.shadowNormalOffset, 1, &shadowNormalOffset_.x);
-    glUniform3fv(lit_.skyTop, 1, &env.skyTop.x);
-    glUniform3fv(lit_.skyHorizon, 1, &env.skyHorizon.x);
-    glUniform1f(lit_.exposure, env.exposure);
-    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
-    glUniform1i(lit_.contactCount, contacts);
-    if (contacts > 0) glUniform4fv(lit_.contacts, contacts, &frame.contacts[0].x);
+    s.nearLightViewProjection = nearLightViewProjection_;
+    s.shadowNormalOffset = shadowNormalOffset_;
+    s.skyTop = env.skyTop;
+    s.skyHorizon = env.skyHorizon;
+    s.exposure = env.exposure;
+    const auto contacts = static_cast<std::ptrdiff_t>(std::min<std::size_t>(frame.contacts.size(), 6));
+    s.contacts.assign(frame.contacts.begin(), frame.contacts.begin() + contacts);
+    shadowTerms_ = shadows ? (GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear) : 0u;
+    lit_->beginFrame(s);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTexture_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -476,6 +529,8 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const DrawItem* item;
         const GpuMesh* mesh;
         float distance;
+        Vector3 centre;
+        float radius;
     };
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
@@ -486,25 +541,34 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         float r;
         boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
         if (!frustum.sees(centre, r)) continue;
-        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f), centre, r});
     }
-    std::stable_sort(visible.begin(), visible.end(),
-                     [](const Visible& a, const Visible& b) { return a.distance < b.distance; });
+    // Surfaces round the camera (the ground, the road: their bounds hold it) go after the
+    // things that stand on them, which hide much more of them than they hide.
+    std::stable_sort(visible.begin(), visible.end(), [](const Visible& a, const Visible& b) {
+        const bool aRound = a.distance <= 0.0f, bRound = b.distance <= 0.0f;
+        if (aRound != bRound) return bRound;
+        return a.distance < b.distance;
+    });
     for (const Visible& v : visible) {
         const DrawItem& item = *v.item;
         const GpuMesh& m = *v.mesh;
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix4fv(lit_.model, 1, GL_FALSE, &item.model[0][0]);
-        glUniformMatrix3fv(lit_.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
         const Material& mat = item.material;
-        glUniform3fv(lit_.color, 1, &mat.color.x);
-        glUniform1f(lit_.roughness, mat.roughness);
-        glUniform1f(lit_.metallic, mat.metallic);
-        glUniform1f(lit_.emission, mat.emission);
-        glUniform1f(lit_.textureScale, mat.textureScale);
-        glUniform2fv(lit_.textureOffset, 1, &mat.textureOffset.x);
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-        glUniform1i(lit_.hasTexture, tex ? 1 : 0);
+        const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
+                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius, quality_.plainShading);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
+        glUniform3fv(u.color, 1, &mat.color.x);
+        glUniform1f(u.roughness, mat.roughness);
+        glUniform1f(u.metallic, mat.metallic);
+        glUniform1f(u.emission, mat.emission);
+        if (tex) {
+            glUniform1f(u.textureScale, mat.textureScale);
+            glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
+        }
         glBindTexture(GL_TEXTURE_2D, tex);
         // A mirrored model turns its winding round.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
@@ -516,32 +580,8 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
 }
 
 // The rider and ragdolls, lit like the rest of the frame.
-void GlRenderer::drawSkinned(const FrameScene& frame, const Matrix4& viewProjection,
-                             const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows) {
-    const Environment& env = frame.environment;
-    const float fogEnd = std::min(env.fogEnd, farClip);
-    LitFrameState state;
-    state.viewProjection = viewProjection;
-    state.lightViewProjection = lightViewProjection;
-    state.toSun = toSun;
-    state.sunColor = frame.sun.color;
-    state.skyAmbient = env.skyAmbient;
-    state.groundAmbient = env.groundAmbient;
-    state.cameraPosition = frame.view.position;
-    state.fogColor = env.skyHorizon;
-    state.fogRange = Vector2(std::min(env.fogStart, fogEnd * kLatestFogStart), fogEnd);
-    state.shadowOn = shadows;
-    if (shadowSize_ > 0) {
-        state.shadowTexel = 1.0f / static_cast<float>(shadowSize_);
-        state.shadowDepthBias = kShadowBias / kShadowDepthRange;
-    }
-    state.nearLightViewProjection = nearLightViewProjection_;
-    state.shadowNormalOffset = shadowNormalOffset_;
-    state.skyTop = env.skyTop;
-    state.skyHorizon = env.skyHorizon;
-    state.exposure = env.exposure;
-    state.contacts = frame.contacts;
-    lastDraws_ += skinned_->draw(frame.skinned, state);
+void GlRenderer::drawSkinned(const FrameScene& frame) {
+    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
 }
 
 void GlRenderer::present(int width, int height) {
@@ -597,7 +637,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     if (frame.view.valid) {
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
         drawItems(frame, viewProjection);
-        drawSkinned(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        drawSkinned(frame);
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, farClip);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
+#include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/texture_generator.h"
@@ -50,17 +51,19 @@ public:
 
     std::size_t cachedMeshCount() const { return meshes_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
-    // Shadow map passes drawn so far (it is kept while the sun's box and the casters hold still).
+    // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
+    // its casters hold still).
     long long shadowPasses() const { return shadowPasses_; }
 
 private:
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
+    int minFilter() const; // the textures' minification filter at this quality
     void ensureTargets(int width, int height);
     void releaseTargets();
-    // Both cascades into their halves of the shadow map (near left, far right), unless
-    // nothing that casts has moved since the last time.
+    // Each cascade into its part of the shadow map (far left, near right), unless nothing
+    // that casts into it has moved since the last time.
     void renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
                        const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
@@ -73,13 +76,12 @@ private:
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
                        const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
     void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
-    void drawSkinned(const FrameScene& frame, const Matrix4& viewProjection, const Matrix4& lightViewProjection,
-                     const Vector3& toSun, float farClip, bool shadows);
+    void drawSkinned(const FrameScene& frame);
     void present(int width, int height);
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);
 
-    unsigned litProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
+    unsigned shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
              overlayProgram_ = 0;
     std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
@@ -93,7 +95,8 @@ private:
     unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;   // multisampled target, when used
     unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame (a texture)
     unsigned shadowFbo_ = 0, shadowTexture_ = 0;
-    std::uint64_t shadowKey_ = 0; // what the shadow map holds: the sun's box and the casters' poses
+    // What each cascade of the shadow map holds: its box and its casters' poses.
+    std::uint64_t nearShadowKey_ = 0, farShadowKey_ = 0;
     bool shadowValid_ = false;
     long long shadowPasses_ = 0;
     bool softwareGl_ = false;
@@ -104,13 +107,9 @@ private:
     Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
 
-    // Uniform locations of the lit program.
-    struct {
-        int model, normalMatrix, viewProjection, lightViewProjection, color, roughness, metallic, emission,
-            textureScale, hasTexture, textureUnit, shadowOn, shadowMap, shadowTexel, shadowDepthBias, toSun, sunColor, skyAmbient,
-            groundAmbient, cameraPosition, fogColor, fogRange, nearLightViewProjection, shadowNormalOffset, skyTop,
-            skyHorizon, exposure, contacts, contactCount, textureOffset;
-    } lit_{};
+    std::unique_ptr<GlLitPrograms> lit_;
+    LitFrameState litState_;  // this frame's lighting, for the plain and the skinned lit draws
+    unsigned shadowTerms_ = 0; // the shadow cascades this frame's lit draws read
 };
 
 } // namespace platform

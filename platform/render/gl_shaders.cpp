@@ -5,41 +5,6 @@
 
 namespace platform::gl {
 
-const char* const litVertexShader = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
-uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec2 vUv;
-out vec4 vColor;
-out vec4 vLight;
-out vec4 vLightNear;
-uniform mat4 uNearLightViewProjection;
-uniform vec2 uShadowNormalOffset;
-uniform vec3 uToSun;
-void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUv = aUv;
-    vColor = aColor;
-    // Each shadow cascade is read at the point pushed out along the normal by about a texel
-    // of its own (more where the sun grazes), so lit faces need almost no depth bias and
-    // shadows start right where a tyre meets the road.
-    vec3 n = normalize(vNormal);
-    float push = 1.5 - max(dot(n, uToSun), 0.0);
-    vLight = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.y * push, 1.0);
-    vLightNear = uNearLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.x * push, 1.0);
-    gl_Position = uViewProjection * world;
-}
-)";
-
 // Colour handling shared by the lit and sky shaders: every colour a scene or template
 // gives is an sRGB value; light is summed in linear space and leaves through the same
 // filmic curve and sRGB encoding, so the fog at the horizon is exactly the sky there.
@@ -64,23 +29,51 @@ void main() {
     "    return c + toLinear(uSunColor) * (s8 * 0.2 + s64 * 0.35) * (1.0 - up * 0.6);\n"                          \
     "}\n"
 
-const char* const litFragmentShader = "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+// The lit program's sources follow the #define lines of GlLitPrograms, which leave out
+// the terms a draw does not need (see gl_lit_programs.h).
+const char* const litVertexBody = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+)" VELOCORE_LIT_SHADOW_VERTEX R"(
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    shadowCoordinates(world.xyz, vNormal);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const litFragmentBody = "precision highp float;\nprecision highp sampler2DShadow;\n"
     VELOCORE_LOOK_COMMON R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
+#if LIT_CASCADES > 0
 in vec4 vLight;
+#endif
+#if LIT_CASCADES > 1
 in vec4 vLightNear;
+#endif
 uniform vec3 uColor;
 uniform float uRoughness;
 uniform float uMetallic;
 uniform float uEmission;
 uniform float uTextureScale;
 uniform vec2 uTextureOffset;
-uniform bool uHasTexture;
 uniform sampler2D uTexture;
-uniform bool uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDepthBias;
@@ -89,51 +82,68 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 uniform vec4 uContacts[6];
-uniform int uContactCount;
 out vec4 fragColor;
 
 const float PI = 3.14159265;
 
-// Four taps half a texel apart, each filtered over 2 x 2 texels by the comparison sampler:
-// a 3 x 3 texel soft edge for four reads. The map is one and a half far cascades wide: the
-// far cascade on the left, the half-size near one in the lower right.
-float shadowTaps(vec3 p, float cascade) {
-    vec2 texel = vec2(uShadowTexel / 3.0, 0.5 * uShadowTexel);
-    vec2 at = cascade < 0.5 ? vec2(2.0 / 3.0 + p.x / 3.0, p.y * 0.5) : vec2(p.x * 2.0 / 3.0, p.y);
-    float z = p.z - uShadowDepthBias;
-    return 0.25 * (texture(uShadowMap, vec3(at + vec2(-texel.x, -texel.y), z))
-                 + texture(uShadowMap, vec3(at + vec2(texel.x, -texel.y), z))
-                 + texture(uShadowMap, vec3(at + vec2(-texel.x, texel.y), z))
-                 + texture(uShadowMap, vec3(at + vec2(texel.x, texel.y), z)));
-}
-
-// Two cascades side by side in one map: a small sharp one round the bike, a wide one for
-// the rest (both looked up at the vertices, pushed out along the normal).
+#if LIT_CASCADES > 0
+// Two cascades side by side in one map (one and a half far cascades wide): the wide one
+// on the left, the small sharp one round the bike in the lower right. The cascade is
+// chosen first and read once, over a 3 x 3 texel soft edge: the nine texels round the
+// point, each compared once (nearest), weighted as four bilinear comparisons half a
+// texel apart would weigh them. A software rasteriser does nine single comparisons
+// much faster than four filtered ones.
 float sunVisibility() {
-    if (!uShadowOn) return 1.0;
-    vec3 p = vLightNear.xyz / vLightNear.w * 0.5 + 0.5;
-    if (p.z < 1.0 && all(greaterThan(p.xy, vec2(0.02))) && all(lessThan(p.xy, vec2(0.98)))) return shadowTaps(p, 0.0);
-    p = vLight.xyz / vLight.w * 0.5 + 0.5;
-    if (p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0) return 1.0;
-    return shadowTaps(p, 1.0);
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    bool outside = p.z >= 1.0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0;
+    vec3 at = vec3(p.x * 2.0 / 3.0, p.y, p.z);
+#if LIT_CASCADES > 1
+    vec3 q = vLightNear.xyz / vLightNear.w * 0.5 + 0.5;
+    bool inNear = q.z < 1.0 && all(greaterThan(q.xy, vec2(0.02))) && all(lessThan(q.xy, vec2(0.98)));
+    at = inNear ? vec3(2.0 / 3.0 + q.x / 3.0, q.y * 0.5, q.z) : at;
+    outside = outside && !inNear;
+#endif
+    float z = at.z - uShadowDepthBias;
+    vec2 size = vec2(1.5, 1.0) / uShadowTexel; // the map in texels
+    vec2 t = at.xy * size;
+    vec2 k = floor(t), f = t - k;
+    vec2 d = 1.0 / size;
+    vec2 c = (k + 0.5) * d; // the middle of the texel the point is in
+    // Across: weights 1 - f, 1, f for the texels left, middle, right (f the point's place
+    // in its texel); the same down the rows.
+    float r0 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, -d.y), z))
+             + texture(uShadowMap, vec3(c + vec2(0.0, -d.y), z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, -d.y), z));
+    float r1 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, 0.0), z))
+             + texture(uShadowMap, vec3(c, z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, 0.0), z));
+    float r2 = (1.0 - f.x) * texture(uShadowMap, vec3(c + vec2(-d.x, d.y), z))
+             + texture(uShadowMap, vec3(c + vec2(0.0, d.y), z)) + f.x * texture(uShadowMap, vec3(c + vec2(d.x, d.y), z));
+    float lit = 0.25 * ((1.0 - f.y) * r0 + r1 + f.y * r2);
+    return outside ? 1.0 : lit;
 }
+#else
+float sunVisibility() { return 1.0; }
+#endif
 
 // Soft darkening of the ground right under each tyre, where the shadow map is too coarse
 // to show the contact.
 float contactOcclusion(vec3 n) {
+#if LIT_CONTACTS > 0
     // Tyres are all near the first one; most of the frame is far from every one.
-    if (uContactCount == 0 || n.y < 0.4) return 1.0;
+    if (n.y < 0.4) return 1.0;
     vec3 first = vWorld - uContacts[0].xyz;
     if (dot(first, first) > 9.0) return 1.0;
     float ao = 1.0;
-    for (int i = 0; i < 6; ++i) {
-        if (i >= uContactCount) break;
+    // A fixed count (the variant's), so the loop unrolls and reads the contacts directly.
+    for (int i = 0; i < LIT_CONTACTS; ++i) {
         vec3 d = vWorld - uContacts[i].xyz;
         float r2 = uContacts[i].w * uContacts[i].w;
         float q = (dot(d.xz, d.xz) + 25.0 * d.y * d.y) / r2;
         ao *= 1.0 - 0.75 / (1.0 + q * q);
     }
     return mix(1.0, ao, smoothstep(0.4, 0.9, n.y));
+#else
+    return 1.0;
+#endif
 }
 
 // Split-sum environment term for a sky-lit probe (a fitted curve, no lookup table).
@@ -147,14 +157,17 @@ vec2 environmentBrdf(float roughness, float nv) {
 
 void main() {
     vec3 base = uColor * vColor.rgb;
-    if (uHasTexture) {
-        vec2 uv = vUv * uTextureScale + uTextureOffset;
-        // Broad, slow light and dark patches over tens of metres break up the repeat of a
-        // texture over open ground (a few sines of world position: no texture read).
-        vec2 w = vWorld.xz;
-        float macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
-        base *= texture(uTexture, uv).rgb * (1.25 + 0.08 * macro);
-    }
+#if LIT_TEXTURE
+    vec2 uv = vUv * uTextureScale + uTextureOffset;
+    // Broad, slow light and dark patches over tens of metres break up the repeat of a
+    // texture over open ground (a few sines of world position: no texture read).
+    float macro = 0.0;
+#if LIT_MACRO
+    vec2 w = vWorld.xz;
+    macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
+#endif
+    base *= texture(uTexture, uv).rgb * (1.25 + 0.08 * macro);
+#endif
     vec3 albedo = toLinear(base);
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
@@ -173,6 +186,7 @@ void main() {
     float nl = dot(n, uToSun);
     if (nl > 0.0) {
         float visible = sunVisibility();
+#if LIT_HIGHLIGHT
         vec3 h = normalize(uToSun + v);
         float nh = max(dot(n, h), 0.0);
         float a2 = a * a;
@@ -184,30 +198,37 @@ void main() {
         vec3 fresnel = f0 + (1.0 - f0) * (g2 * g2 * g);
         // The sun's colour is its irradiance over pi, so Lambert needs no 1/pi and the
         // specular lobe takes a pi.
-        color += (diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI) * nl * toLinear(uSunColor) * visible
-                 * (0.45 + 0.55 * ao);
+        vec3 lobe = diffuse * (1.0 - fresnel) + ggx * vis * fresnel * PI;
+#else
+        vec3 lobe = diffuse * (1.0 - f0);
+#endif
+        color += lobe * nl * toLinear(uSunColor) * visible * (0.45 + 0.55 * ao);
     }
 
     vec3 skyAmbient = toLinear(uSkyAmbient), groundAmbient = toLinear(uGroundAmbient);
     color += diffuse * mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5) * ao;
+#if LIT_REFLECTION
     // Reflections: the generated sky above the horizon, the ground's light below it,
-    // blurred toward the hemisphere's average as the surface gets rough.
-    // Only glossy or metal surfaces reflect enough of the sky to show; matte ground and
-    // rubber (most of the frame) skip the reflection.
-    if (roughness < 0.75 || metal > 0.0) {
-        vec3 r = reflect(-v, n);
-        vec3 sharp = mix(groundAmbient * 0.9, skyRadiance(r), smoothstep(-0.04, 0.06, r.y));
-        vec3 environment = mix(sharp, mix(groundAmbient, skyAmbient, r.y * 0.5 + 0.5), roughness);
-        vec2 brdf = environmentBrdf(roughness, nv);
-        color += environment * (f0 * brdf.x + brdf.y) * ao;
-    }
+    // blurred toward the hemisphere's average as the surface gets rough. Only glossy or
+    // metal surfaces reflect enough of the sky to show; matte ground and rubber (most of
+    // the frame) are drawn without it.
+    vec3 r = reflect(-v, n);
+    vec3 sharp = mix(groundAmbient * 0.9, skyRadiance(r), smoothstep(-0.04, 0.06, r.y));
+    vec3 environment = mix(sharp, mix(groundAmbient, skyAmbient, r.y * 0.5 + 0.5), roughness);
+    vec2 brdf = environmentBrdf(roughness, nv);
+    color += environment * (f0 * brdf.x + brdf.y) * ao;
+#endif
     color += albedo * uEmission;
 
+#if LIT_FOG
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-    if (fog > 0.0) {
-        vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
-        color = mix(color, fogColor, fog * (2.0 - fog));
-    }
+#if LIT_SKY_FOG
+    vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
+#else
+    vec3 fogColor = toLinear(uSkyHorizon);
+#endif
+    color = mix(color, fogColor, fog * (2.0 - fog));
+#endif
     fragColor = vec4(present(color), 1.0);
 }
 )";

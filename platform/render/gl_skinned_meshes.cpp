@@ -17,7 +17,6 @@ constexpr GLuint kPaletteBinding = 0;
 
 // The palette block and the blend shared by both vertex shaders.
 #define VELOCORE_SKIN_HEADER                                                                                    \
-    "#version 300 es\n"                                                                                         \
     "layout(location = 0) in vec3 aPosition;\n"                                                                 \
     "layout(location = 1) in vec3 aNormal;\n"                                                                   \
     "layout(location = 2) in vec2 aUv;\n"                                                                       \
@@ -30,19 +29,15 @@ constexpr GLuint kPaletteBinding = 0;
     "         + uBones[int(aBones.z)] * aWeights.z + uBones[int(aBones.w)] * aWeights.w;\n"                     \
     "}\n"
 
-const char* const skinnedVertexShader = VELOCORE_SKIN_HEADER R"(
+// The lit variant's vertex shader (GlLitPrograms puts the version and #define lines first).
+const char* const skinnedVertexBody = VELOCORE_SKIN_HEADER R"(
 uniform mat4 uModel;
 uniform mat4 uViewProjection;
-uniform mat4 uLightViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
-out vec4 vLight;
-out vec4 vLightNear;
-uniform mat4 uNearLightViewProjection;
-uniform vec2 uShadowNormalOffset;
-uniform vec3 uToSun;
+)" VELOCORE_LIT_SHADOW_VERTEX R"(
 void main() {
     mat4 skin = skinMatrix();
     vec4 world = uModel * (skin * vec4(aPosition, 1.0));
@@ -51,16 +46,12 @@ void main() {
     vNormal = mat3(uModel) * (mat3(skin) * aNormal);
     vUv = aUv;
     vColor = aColor;
-    // The shadow cascades are read at the point pushed out along the normal (see the lit shader).
-    vec3 n = normalize(vNormal);
-    float push = 1.5 - max(dot(n, uToSun), 0.0);
-    vLight = uLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.y * push, 1.0);
-    vLightNear = uNearLightViewProjection * vec4(world.xyz + n * uShadowNormalOffset.x * push, 1.0);
+    shadowCoordinates(world.xyz, vNormal);
     gl_Position = uViewProjection * world;
 }
 )";
 
-const char* const skinnedShadowVertexShader = VELOCORE_SKIN_HEADER R"(
+const char* const skinnedShadowVertexShader = "#version 300 es\n" VELOCORE_SKIN_HEADER R"(
 uniform mat4 uLightModel;
 void main() { gl_Position = uLightModel * (skinMatrix() * vec4(aPosition, 1.0)); }
 )";
@@ -90,7 +81,7 @@ bool visible(const Matrix4& viewProjection, const Matrix4& model, const Vector3&
 } // namespace
 
 GlSkinnedMeshes::GlSkinnedMeshes() {
-    litProgram_ = program(skinnedVertexShader, gl::litFragmentShader, "skinned lit");
+    lit_ = std::make_unique<GlLitPrograms>(skinnedVertexBody, "skinned lit");
     shadowProgram_ = program(skinnedShadowVertexShader, gl::shadowFragmentShader, "skinned shadow");
     glGenBuffers(1, &paletteBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, paletteBuffer_);
@@ -101,7 +92,6 @@ GlSkinnedMeshes::GlSkinnedMeshes() {
 GlSkinnedMeshes::~GlSkinnedMeshes() {
     forgetMeshes();
     glDeleteBuffers(1, &paletteBuffer_);
-    glDeleteProgram(litProgram_);
     glDeleteProgram(shadowProgram_);
 }
 
@@ -132,12 +122,22 @@ void GlSkinnedMeshes::uploadPalette(const std::vector<Matrix4>& palette) {
     glBindBufferBase(GL_UNIFORM_BUFFER, kPaletteBinding, paletteBuffer_);
 }
 
-void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection) {
+bool GlSkinnedMeshes::sphere(const SkinnedDrawItem& item, Vector3& centre, float& radius) {
+    const GpuMesh& m = mesh(item);
+    if (m.indexCount == 0) return false;
+    centre = Vector3(item.model * Vector4((m.boundsMin + m.boundsMax) * 0.5f, 1.0f));
+    radius = glm::length(m.boundsMax - m.boundsMin) + 0.5f;
+    return true;
+}
+
+void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection,
+                                  const std::vector<bool>& only) {
     if (items.empty()) return;
     glUseProgram(shadowProgram_);
     const GLint location = glGetUniformLocation(shadowProgram_, "uLightModel");
-    for (const SkinnedDrawItem& item : items) {
-        if (!item.castShadows) continue;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const SkinnedDrawItem& item = items[i];
+        if (!item.castShadows || (!only.empty() && !only[i])) continue;
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(lightViewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
         uploadPalette(item.palette);
@@ -148,47 +148,26 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
     }
 }
 
-std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s) {
+std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
+                                  unsigned shadowTerms, bool plainShading) {
     if (items.empty()) return 0;
-    const unsigned p = litProgram_;
-    glUseProgram(p);
-    auto u = [p](const char* name) { return glGetUniformLocation(p, name); };
-    glUniformMatrix4fv(u("uViewProjection"), 1, GL_FALSE, &s.viewProjection[0][0]);
-    glUniformMatrix4fv(u("uLightViewProjection"), 1, GL_FALSE, &s.lightViewProjection[0][0]);
-    glUniform3fv(u("uToSun"), 1, &s.toSun.x);
-    glUniform3fv(u("uSunColor"), 1, &s.sunColor.x);
-    glUniform3fv(u("uSkyAmbient"), 1, &s.skyAmbient.x);
-    glUniform3fv(u("uGroundAmbient"), 1, &s.groundAmbient.x);
-    glUniform3fv(u("uCameraPosition"), 1, &s.cameraPosition.x);
-    glUniform3fv(u("uFogColor"), 1, &s.fogColor.x);
-    glUniform2f(u("uFogRange"), s.fogRange.x, s.fogRange.y);
-    glUniform1i(u("uShadowOn"), s.shadowOn ? 1 : 0);
-    glUniform1i(u("uTexture"), 0);
-    glUniform1i(u("uShadowMap"), 1);
-    glUniform1f(u("uShadowTexel"), s.shadowTexel);
-    glUniform1f(u("uShadowDepthBias"), s.shadowDepthBias);
-    glUniformMatrix4fv(u("uNearLightViewProjection"), 1, GL_FALSE, &s.nearLightViewProjection[0][0]);
-    glUniform2fv(u("uShadowNormalOffset"), 1, &s.shadowNormalOffset.x);
-    glUniform3fv(u("uSkyTop"), 1, &s.skyTop.x);
-    glUniform3fv(u("uSkyHorizon"), 1, &s.skyHorizon.x);
-    glUniform1f(u("uExposure"), s.exposure);
-    const int contacts = static_cast<int>(std::min<std::size_t>(s.contacts.size(), 6));
-    glUniform1i(u("uContactCount"), contacts);
-    if (contacts > 0) glUniform4fv(u("uContacts"), contacts, &s.contacts[0].x);
-    glUniform1i(u("uHasTexture"), 0);
-    glUniform1f(u("uTextureScale"), 1.0f);
-    const GLint model = u("uModel"), color = u("uColor"), roughness = u("uRoughness"), metallic = u("uMetallic"),
-                emission = u("uEmission");
+    lit_->beginFrame(s);
     std::size_t draws = 0;
     for (const SkinnedDrawItem& item : items) {
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
+        Vector3 centre;
+        float radius;
+        sphere(item, centre, radius);
+        const unsigned terms =
+            shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius, plainShading);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         uploadPalette(item.palette);
-        glUniformMatrix4fv(model, 1, GL_FALSE, &item.model[0][0]);
-        glUniform3fv(color, 1, &item.material.color.x);
-        glUniform1f(roughness, item.material.roughness);
-        glUniform1f(metallic, item.material.metallic);
-        glUniform1f(emission, item.material.emission);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
+        glUniform3fv(u.color, 1, &item.material.color.x);
+        glUniform1f(u.roughness, item.material.roughness);
+        glUniform1f(u.metallic, item.material.metallic);
+        glUniform1f(u.emission, item.material.emission);
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);

@@ -6,28 +6,15 @@
 #pragma once
 
 #include "platform/render/frame_scene.h"
+#include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
 
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace platform {
-
-// What the main pass has set up for its lit program, handed to the skinned one.
-struct LitFrameState {
-    Matrix4 viewProjection{1.0f}, lightViewProjection{1.0f};
-    Vector3 toSun{0.0f, 1.0f, 0.0f}, sunColor{1.0f}, skyAmbient{0.5f}, groundAmbient{0.3f}, cameraPosition{0.0f},
-        fogColor{0.7f};
-    Vector2 fogRange{100.0f, 400.0f};
-    bool shadowOn = false;
-    float shadowTexel = 0.0f, shadowDepthBias = 0.0f;
-    Matrix4 nearLightViewProjection{1.0f};
-    Vector2 shadowNormalOffset{0.0f}; // metres, near and far cascade
-    Vector3 skyTop{0.3f, 0.5f, 0.8f}, skyHorizon{0.7f, 0.8f, 0.9f};
-    float exposure = 1.0f;
-    std::vector<Vector4> contacts;
-};
 
 class GlSkinnedMeshes {
 public:
@@ -39,10 +26,17 @@ public:
     GlSkinnedMeshes(const GlSkinnedMeshes&) = delete;
     GlSkinnedMeshes& operator=(const GlSkinnedMeshes&) = delete;
 
-    // Into the bound shadow map, with the shadow pass's state (polygon offset, no culling).
-    void drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection);
-    // Into the bound frame target; the shadow map is on texture unit 1. Returns the draw count.
-    std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state);
+    // Into the bound shadow map, with the shadow pass's state (polygon offset, no culling);
+    // `only`, when not empty, says which items to draw.
+    void drawShadows(const std::vector<SkinnedDrawItem>& items, const Matrix4& lightViewProjection,
+                     const std::vector<bool>& only = {});
+    // A world sphere round the item in any pose (limbs reach past their bind bounds); false
+    // for an item with no mesh.
+    bool sphere(const SkinnedDrawItem& item, Vector3& centre, float& radius);
+    // Into the bound frame target; the shadow map is on texture unit 1. `shadowTerms`: the
+    // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's. Returns the draw count.
+    std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
+                     bool plainShading);
     void forgetMeshes();
 
 private:
@@ -50,7 +44,8 @@ private:
     const GpuMesh& mesh(const SkinnedDrawItem& item);
     void uploadPalette(const std::vector<Matrix4>& palette);
 
-    unsigned litProgram_ = 0, shadowProgram_ = 0, paletteBuffer_ = 0;
+    std::unique_ptr<GlLitPrograms> lit_;
+    unsigned shadowProgram_ = 0, paletteBuffer_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
 };
 

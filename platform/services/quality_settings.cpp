@@ -14,7 +14,7 @@ namespace {
 constexpr const char* kSettingKey = "QualityLevel";
 
 const QualityLevel kLevels[QualitySettings::levelCount] = {
-    {"low", 0, 0, 350.0f, 0.0f, 0.5f},
+    {"low", 0, 0, 350.0f, 0.0f, 0.5f, true, false},
     {"medium", 1024, 2, 600.0f, 45.0f, 0.75f},
     {"high", 2048, 4, 1200.0f, 70.0f, 1.0f},
 };

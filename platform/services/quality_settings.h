@@ -15,6 +15,12 @@ struct QualityLevel {
     float viewDistance;  // metres: far clip limit and where the fog closes
     float shadowRadius;  // metres around the camera that the shadow map covers
     float renderScale;   // 0.5..1: the 3D view is drawn at this fraction of the window's size, then sharpened up
+    // Plainer shading for slow devices: matte surfaces without the sun's highlight, textured
+    // ground without its broad light and dark patches, fog in the horizon's colour.
+    bool plainShading = false;
+    // Textures blend between their two nearest mip levels (else each pixel reads the nearest
+    // one: half the reads, faint steps in sharpness across the ground).
+    bool trilinearTextures = true;
 };
 
 class QualitySettings {
