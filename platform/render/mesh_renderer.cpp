@@ -1,6 +1,7 @@
 // MeshRenderer registration and geometry; see mesh_renderer.h.
 #include "platform/render/mesh_renderer.h"
 
+#include "platform/render/byte_hash.h"
 #include "platform/render/mesh_generator.h"
 
 #include <algorithm>
@@ -65,18 +66,13 @@ std::string MeshRenderer::meshKey() const {
     }
     // The point lists by a hash of their bytes (this runs for every renderer every frame):
     // shapes that differ in one point must not share a mesh.
-    std::uint64_t h = 1469598103934665603ull;
-    auto add = [&h](const void* data, std::size_t bytes) {
-        const auto* p = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
-        h = (h ^ bytes) * 1099511628211ull;
-    };
     if (sections.empty() && profile.empty() && path.empty() && colors.empty()) return key;
-    add(sections.data(), sections.size() * sizeof(Vector4));
-    add(profile.data(), profile.size() * sizeof(Vector2));
-    add(path.data(), path.size() * sizeof(Vector3));
-    add(colors.data(), colors.size() * sizeof(Vector3));
-    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
+    ByteHash h;
+    h.run(sections.data(), sections.size() * sizeof(Vector4));
+    h.run(profile.data(), profile.size() * sizeof(Vector2));
+    h.run(path.data(), path.size() * sizeof(Vector3));
+    h.run(colors.data(), colors.size() * sizeof(Vector3));
+    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h.value()));
     key += buffer;
     return key;
 }

@@ -1,6 +1,7 @@
 // SkinnedMeshRenderer; see skinned_mesh_renderer.h.
 #include "platform/render/skinned_mesh_renderer.h"
 
+#include "platform/render/byte_hash.h"
 #include "platform/render/mesh_generator.h"
 
 #include <algorithm>
@@ -93,12 +94,7 @@ void SkinnedMeshRenderer::Awake() {
     }
     // Everything else a part is made of goes in by a hash of its bytes: parts that differ
     // in one profile point or a turn must not share a mesh.
-    std::uint64_t h = 1469598103934665603ull;
-    auto hash = [&h](const void* data, std::size_t bytes) {
-        const auto* c = static_cast<const unsigned char*>(data);
-        for (std::size_t i = 0; i < bytes; ++i) h = (h ^ c[i]) * 1099511628211ull;
-        h = (h ^ bytes) * 1099511628211ull;
-    };
+    ByteHash h;
     for (const SkinPart& p : parts) {
         std::snprintf(buffer, sizeof buffer, "|%s%.3f,%.3f,%.3f,%.3f", p.shape.c_str(), p.radius, p.height, p.size.x,
                       p.size.y);
@@ -109,13 +105,13 @@ void SkinnedMeshRenderer::Awake() {
         const float numbers[] = {p.size.z, p.tubeRadius, p.exponent, p.rotation.w, p.rotation.x, p.rotation.y,
                                  p.rotation.z, p.scale.x, p.scale.y, p.scale.z};
         const int whole[] = {p.direction, p.segments};
-        hash(numbers, sizeof numbers);
-        hash(whole, sizeof whole);
-        hash(p.sections.data(), p.sections.size() * sizeof(Vector4));
-        hash(p.profile.data(), p.profile.size() * sizeof(Vector2));
-        hash(p.path.data(), p.path.size() * sizeof(Vector3));
+        h.run(numbers, sizeof numbers);
+        h.run(whole, sizeof whole);
+        h.run(p.sections.data(), p.sections.size() * sizeof(Vector4));
+        h.run(p.profile.data(), p.profile.size() * sizeof(Vector2));
+        h.run(p.path.data(), p.path.size() * sizeof(Vector3));
     }
-    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h));
+    std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h.value()));
     meshKey_ = key + buffer;
 }
 

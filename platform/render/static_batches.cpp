@@ -1,6 +1,8 @@
 // Merged static scenery; see static_batches.h.
 #include "platform/render/static_batches.h"
 
+#include "platform/render/byte_hash.h"
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -13,27 +15,8 @@ namespace {
 
 constexpr float kCell = 128.0f; // metres a side of the ground a batch covers
 
-class Hash {
-public:
-    void bytes(const void* p, std::size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (std::size_t i = 0; i < n; ++i) {
-            h_ ^= b[i];
-            h_ *= 0x100000001b3ull;
-        }
-    }
-    void text(const std::string& s) {
-        bytes(s.data(), s.size());
-        bytes("\0", 1);
-    }
-    std::uint64_t value() const { return h_; }
-
-private:
-    std::uint64_t h_ = 0xcbf29ce484222325ull;
-};
-
 // The look a batch shares; the colour is not part of it, it goes into the vertex colours.
-void addLook(Hash& h, const Material& m, bool castShadows) {
+void addLook(ByteHash& h, const Material& m, bool castShadows) {
     h.text(m.texture);
     h.bytes(&m.textureScale, sizeof m.textureScale);
     // Road pieces line their paint up by the offset: pieces shifted apart are not one look.
@@ -46,7 +29,7 @@ void addLook(Hash& h, const Material& m, bool castShadows) {
 
 // Which item this is, frame after frame: its mesh, its exact pose, its look.
 std::uint64_t signature(const DrawItem& item) {
-    Hash h;
+    ByteHash h;
     h.text(item.meshKey);
     h.bytes(&item.model[0][0], sizeof item.model);
     h.bytes(&item.material.color, sizeof item.material.color);
@@ -75,7 +58,7 @@ void StaticBatches::build(const FrameScene& frame) {
         if (!batchable(item)) continue;
         const std::uint64_t sig = signature(item);
         if (memberBatch_.count(sig)) continue; // two identical items: the first is batched, the other drawn alone
-        Hash look;
+        ByteHash look;
         addLook(look, item.material, item.castShadows);
         const Vector3 at(item.model[3]);
         const auto key = std::make_tuple(look.value(), static_cast<int>(std::floor(at.x / kCell)),
