@@ -208,12 +208,15 @@ def sign(name, position, color, text_color=(1, 1, 1), icon_color=(1, 0.8, 0.1)):
 
 
 def sun_and_sky(sky_top, sky_horizon, sun_yaw=35, sun_pitch=50, sun_color=(1.0, 0.96, 0.88), intensity=1.15,
-                fog=(250, 900)):
+                fog=(250, 900), ambient=1.3):
+    # ambient: the sky's fill on both ambient colours; enough that hedges, trees and the bike's
+    # shaded side keep their colour against a bright sky instead of turning black.
     return [
         obj("Sun", None, [sun_pitch, sun_yaw, 0], [{"type": "Light", "color": list(sun_color), "intensity": intensity,
                                                     "shadows": True}]),
         obj("Sky", None, None, [{"type": "RenderEnvironment", "skyTopColor": list(sky_top),
-                                 "skyHorizonColor": list(sky_horizon), "fogStart": fog[0], "fogEnd": fog[1]}]),
+                                 "skyHorizonColor": list(sky_horizon), "fogStart": fog[0], "fogEnd": fog[1],
+                                 "ambientIntensity": ambient, "doc": {"ambientIntensity": "multiplier on both ambient colours"}}]),
     ]
 
 
