@@ -1,5 +1,5 @@
 # Cross build for 64-bit Arm Linux with Debian's cross compilers and the :arm64 packages
-# (scripts/cross-aarch64.sh installs both):
+# (scripts/dev/cross-aarch64.sh installs both):
 #   cmake -S . -B build-aarch64 -DCMAKE_TOOLCHAIN_FILE=cmake/aarch64-linux-gnu.cmake
 # Tests and the CLI test run the aarch64 binaries through qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)

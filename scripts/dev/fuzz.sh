@@ -3,9 +3,9 @@
 # input scripts) with libFuzzer under address and undefined-behaviour sanitizers, each for
 # SECONDS (default 60). Seeds: the shipped content and fuzz/seeds/. A crash, a sanitizer
 # report or an unexpected exception fails the run and leaves the input in build-fuzz/crashes/.
-# Usage: scripts/fuzz.sh [SECONDS] [BUILD_DIR]
+# Usage: scripts/dev/fuzz.sh [SECONDS] [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 seconds=${1:-60}
 dir=${2:-build-fuzz}
 jobs=$(nproc)

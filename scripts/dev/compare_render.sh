@@ -2,8 +2,8 @@
 # The frame time of each quality level in two builds, from one set of interleaved runs of
 # bench/render_bench: each round runs the older build and then the newer one on the same core,
 # so both see the same machine. Prints the minimum and median per level and the ratio.
-# Usage: scripts/compare_render.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [CORE...]
-#   e.g. scripts/compare_render.sh ../old/build build 8 2 3
+# Usage: scripts/dev/compare_render.sh BEFORE_BUILD AFTER_BUILD [ROUNDS] [CORE...]
+#   e.g. scripts/dev/compare_render.sh ../old/build build 8 2 3
 set -euo pipefail
 before=${1:?build directory of the older tree}
 after=${2:?build directory of the newer tree}

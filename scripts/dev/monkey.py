@@ -8,8 +8,8 @@ or a bike that stays below the level without the game putting it back. Each fail
 keeps its input script and telemetry in the output folder with the command that
 replays it.
 
-    scripts/monkey.py --hours 2                 # about two simulated hours
-    scripts/monkey.py --runs 50 --seconds 120   # fifty rides of two minutes
+    scripts/dev/monkey.py --hours 2                 # about two simulated hours
+    scripts/dev/monkey.py --runs 50 --seconds 120   # fifty rides of two minutes
 """
 
 import argparse
@@ -26,7 +26,7 @@ import sys
 import tempfile
 import time
 
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 KEYS = ["UpArrow", "DownArrow", "LeftArrow", "RightArrow", "W", "A", "S", "D", "X", "Z", "C", "R",
         "RightShift", "LeftShift", "F", "V", "Q", "E", "L", "U", "Alpha2", "Space", "Return", "Escape"]

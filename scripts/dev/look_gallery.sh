@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The look gallery: the same six pictures of the first level every time, for comparing the
-# look before and after a change. Usage: scripts/look_gallery.sh OUTPUT_DIR [BUILD_DIR]
+# look before and after a change. Usage: scripts/dev/look_gallery.sh OUTPUT_DIR [BUILD_DIR]
 #   sport_behind_speed  sport bike from the chase camera at speed (5 s of full throttle)
 #   side_<bike>         each bike at rest, seen from its left side
 #   sport_lean45        the sport bike at about 45 degrees of lean in the banked right-hander,

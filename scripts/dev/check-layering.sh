@@ -3,9 +3,9 @@
 # folders below them, platform/ never includes a game header, each outside library is
 # included by the one folder that owns it, and game folders include only the game
 # folders they build on. Prints each wrong include and exits 1; exits 0 when all is well.
-# Run from anywhere: scripts/check-layering.sh [REPO]
+# Run from anywhere: scripts/dev/check-layering.sh [REPO]
 set -uo pipefail
-cd "${1:-$(dirname "$0")/..}" || exit 2
+cd "${1:-$(dirname "$0")/../..}" || exit 2
 
 # Folder -> the folders it may include (besides itself).
 declare -A may=(

@@ -2,7 +2,7 @@
 # Builds the game for 64-bit Arm Linux with Debian's cross compilers and runs the whole test
 # suite on this machine through qemu-user.
 #
-#   bash scripts/cross-aarch64.sh [--no-install] [--headless] [BUILD_DIR]
+#   bash scripts/dev/cross-aarch64.sh [--no-install] [--headless] [BUILD_DIR]
 #
 # First it installs what it needs (idempotent: the arm64 architecture is added once and
 # packages already present are skipped; root or sudo). --no-install skips that step.
@@ -13,7 +13,7 @@
 # (its JIT and threads do not get on with the emulator), and softpipe, which does finish, has
 # none of the multisampling the quality test looks for, so it fails there on any CPU.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 
 install=1
 window=ON
