@@ -1,7 +1,6 @@
 #include "app/game_setup.h"
 
 #include "platform/audio/loopback_audio_backend.h"
-#include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
 #include "app/ads_mute.h"
 #include "platform/anim/anim_module.h"
@@ -23,21 +22,6 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
     platform::installUi(engine);
     platform::installAudio(engine, audio);
-}
-
-bool writeRecordedAudio(platform::Engine& engine, const std::string& file) {
-    auto* audio = engine.module<platform::AudioModule>();
-    auto* loopback = audio ? dynamic_cast<platform::LoopbackAudioBackend*>(&audio->backend()) : nullptr;
-    if (!loopback) {
-        std::cerr << "velocore: no recorded audio to write to " << file << '\n';
-        return false;
-    }
-    if (!platform::WavFile::write(file, loopback->samples(), platform::LoopbackAudioBackend::channels,
-                                  loopback->sampleRate())) {
-        std::cerr << "velocore: cannot write the audio recording " << file << '\n';
-        return false;
-    }
-    return true;
 }
 
 } // namespace app

@@ -6,6 +6,7 @@
 
 #if VELOCORE_WITH_WINDOW
 
+#include "app/audio_recording.h"
 #include "app/game_setup.h"
 #include "app/window.h"
 #include "platform/input/input.h"
@@ -45,6 +46,7 @@ struct WindowedRun {
     platform::RenderModule* render = nullptr;
     long long frame = 0;
     platform::TextureImage shot; // the last frame's picture, when a screenshot is asked for
+    std::unique_ptr<app::AudioRecording> recording; // --audio-out
 };
 
 // Opens the window, wires the live devices (and the script) into the game and installs the
@@ -73,6 +75,7 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     try {
         app::installGame(engine, std::move(backend),
                          options.audioOut.empty() ? AudioOutput::Device : AudioOutput::Loopback);
+        if (!options.audioOut.empty()) run.recording = std::make_unique<app::AudioRecording>(engine, options.audioOut);
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
         return false;
@@ -161,7 +164,7 @@ bool closeWindowedRun(platform::Engine& engine, const RunOptions& options, Windo
             return false;
         }
     }
-    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return false;
+    if (run.recording && !run.recording->finish()) return false;
     std::printf("velocore: ran %lld frames of '%s' in a window\n", run.frame,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
     return true;

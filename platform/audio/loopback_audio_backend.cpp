@@ -43,9 +43,16 @@ void LoopbackAudioBackend::advance(double seconds) {
     const auto frames = static_cast<std::size_t>(std::floor(pendingFrames_));
     if (frames == 0) return;
     pendingFrames_ -= static_cast<double>(frames);
+    alcMakeContextCurrent(context().context);
+    if (sink_) {
+        // Streaming reuses one frame's buffer.
+        scratch_.resize(frames * channels);
+        renderSamples(context().device, scratch_.data(), static_cast<ALCsizei>(frames));
+        sink_(scratch_.data(), scratch_.size());
+        return;
+    }
     const std::size_t at = samples_.size();
     samples_.resize(at + frames * channels);
-    alcMakeContextCurrent(context().context);
     renderSamples(context().device, samples_.data() + at, static_cast<ALCsizei>(frames));
 }
 
