@@ -13,17 +13,17 @@ Vector4 g_color{1.0f};
 
 void GUI::DrawTexture(const Rect& r, const Texture2D& image) {
     if (!image) throw MissingReference("GUI.DrawTexture was given no texture");
-    if (UiModule* ui = UiModule::current()) ui->batch().texture(image, r.x, r.y, r.width, r.height, g_color);
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) ui->batch().texture(image, r.x, r.y, r.width, r.height, g_color);
 }
 
 void GUI::Label(const Rect& r, std::string_view text, const GUIStyle& style) {
-    if (UiModule* ui = UiModule::current()) {
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) {
         ui->batch().text(text, style.fontSize, r.x, r.y, r.width, r.height, style.alignment, style.textColor);
     }
 }
 
 void GUI::DrawRect(const Rect& r, const Vector4& color) {
-    if (UiModule* ui = UiModule::current()) ui->batch().rect(r.x, r.y, r.width, r.height, color);
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) ui->batch().rect(r.x, r.y, r.width, r.height, color);
 }
 
 glm::mat3 GUI::matrix() {

@@ -82,7 +82,7 @@ void UiModule::render(Engine&, Scene& scene) {
     list_.screenWidth = width_;
     list_.screenHeight = height_;
     batch_.setTransform(glm::mat3(1.0f));
-    UiPainter::paint(scene, batch_, width_, height_);
+    if (painting_) UiPainter::paint(scene, batch_, width_, height_);
     // The immediate GUI starts every pass from an untransformed, untinted screen.
     batch_.setTransform(glm::mat3(1.0f));
     GUI::setColor(Vector4(1.0f));
@@ -90,7 +90,7 @@ void UiModule::render(Engine&, Scene& scene) {
 
 void UiModule::afterGUI(Engine&, Scene&) {
     batch_.setTransform(glm::mat3(1.0f));
-    AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
+    if (painting_) AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
 }
 
 UiModule& installUi(Engine& engine, int w, int h) {

@@ -2,7 +2,8 @@
 // of the frame (fingers, the mouse, script pointer lines: one path) to the retained UI;
 // at step 11 it draws the shown canvases into the frame's DrawList, then OnGUI adds to
 // the same list through GUI. The renderer, when there is one, draws the list after the
-// 3D view; headless the list is built all the same (tests and the dump read it).
+// 3D view. A run where nothing draws the list (headless, no dump) turns painting off:
+// the canvases are not walked and OnGUI's drawing calls add nothing.
 #pragma once
 
 #include "platform/core/engine_module.h"
@@ -46,6 +47,10 @@ public:
     // After OnGUI: what the ads service has on screen, over everything.
     void afterGUI(Engine& engine, Scene& scene) override;
 
+    // Whether the frame's 2D list is built at all (on unless a run turns it off).
+    void setPainting(bool on) { painting_ = on; }
+    bool painting() const { return painting_; }
+
     // This frame's 2D drawing: the retained UI, then whatever OnGUI drew.
     const DrawList& drawList() const { return list_; }
     Batcher2D& batch() { return batch_; }
@@ -62,6 +67,7 @@ private:
     int width_, height_;
     std::optional<bool> touchOverride_;
     std::optional<bool> storedSetting_;
+    bool painting_ = true;
     DrawList list_;
     Batcher2D batch_;
     PointerRouter router_;
