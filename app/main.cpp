@@ -160,14 +160,16 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     return 0;
 }
 
-// The active scene as it stands after the last frame.
+// The active scene as it stands after the last frame, with what the immediate GUI drew in it.
 int writeDump(const platform::Engine& engine, const std::string& path) {
     if (!engine.activeScene()) {
         std::cerr << "velocore: no scene is loaded, so there is nothing to dump\n";
         return 1;
     }
     try {
-        platform::SceneDump::write(*engine.activeScene(), path);
+        platform::Json dump = platform::SceneDump::build(*engine.activeScene());
+        if (const auto* ui = engine.module<platform::UiModule>()) dump.update(ui->dumpJson());
+        platform::SceneDump::write(dump, path);
     } catch (const std::exception& e) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 1;
