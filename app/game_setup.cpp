@@ -3,6 +3,7 @@
 #include "platform/audio/loopback_audio_backend.h"
 #include "app/ads_input_gate.h"
 #include "app/ads_mute.h"
+#include "app/ads_time_hold.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
@@ -20,6 +21,7 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
     engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
+    engine.addModule(std::make_unique<AdsTimeHold>());
     platform::installUi(engine);
     platform::installAudio(engine, audio);
 }

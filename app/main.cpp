@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -200,7 +201,23 @@ int writeDump(const platform::Engine& engine, const std::string& path) {
 
 } // namespace
 
+int run(int argc, char** argv);
+
+} // namespace
+
+// Out of memory anywhere in the run ends with one clear line, not an abort.
 int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velocore: out of memory\n", stderr);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     RunOptions options;
     try {
         if (!parse(argc, argv, options)) {
@@ -300,3 +317,5 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+} // namespace

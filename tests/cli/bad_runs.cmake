@@ -89,6 +89,33 @@ if(rc EQUAL 0 OR NOT err MATCHES "4 call line")
   message(SEND_ERROR "bad call arguments gave exit ${rc} and stderr '${err}'")
 endif()
 
+# A failed scene change in a call line is a failed call like any other.
+file(WRITE ${WORK}/bad_levels.txt "0.1 call LevelZone ChangeBikeLogic.ChangeScene -1\n0.2 call LevelZone ChangeBikeLogic.ChangeScene 99\n")
+execute_process(COMMAND ${run} --scene kestra_JS --frames 30 --input ${WORK}/bad_levels.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "2 call line")
+  message(SEND_ERROR "failed scene changes gave exit ${rc} and stderr '${err}'")
+endif()
+
+# A level that asks for too much (two thousand bike spawners) is refused with a content error,
+# quickly and within a memory limit, never ended by a signal; the game falls back to the menu.
+set(big ${WORK}/big)
+file(REMOVE_RECURSE ${big})
+file(MAKE_DIRECTORY ${big}/scenes)
+foreach(dir templates clips controllers)
+  file(CREATE_LINK ${CONTENT}/${dir} ${big}/${dir} SYMBOLIC)
+endforeach()
+file(CREATE_LINK ${CONTENT}/product.json ${big}/product.json SYMBOLIC)
+file(CREATE_LINK ${CONTENT}/scenes/kestra_MainMenu.json ${big}/scenes/kestra_MainMenu.json SYMBOLIC)
+file(WRITE ${big}/build.json "{\"scenes\": [\"kestra_MainMenu\", \"crowded\"]}")
+set(spawner "{\"name\": \"GameManager\", \"components\": [{\"type\": \"GameManager\", \"motocross\": {\"template\": \"bike_motocross\"}, \"sportBike\": {\"template\": \"bike_sport\"}, \"chopBike\": {\"template\": \"bike_chopper\"}, \"insPoint\": {\"ref\": \"SpawnPoint\"}, \"camRef\": {\"ref\": \"CameraRig\"}}]},")
+string(REPEAT "${spawner}" 2000 spawners)
+file(WRITE ${big}/scenes/crowded.json "{\"objects\": [{\"name\": \"gameScenario\", \"components\": [{\"type\": \"controlHub\"}]}, {\"name\": \"CameraRig\", \"components\": [{\"type\": \"camSwitcher\"}]}, ${spawners} {\"name\": \"SpawnPoint\", \"position\": [0, 1, -11]}]}")
+execute_process(COMMAND prlimit --as=3221225472 ${CMAKE_COMMAND} -E env VELOCORE_CONTENT=${big} ${run} --scene crowded --frames 3
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "crowded.json" OR NOT err MATCHES "at most 50000 objects")
+  message(SEND_ERROR "a level of 2000 bike spawners: exit ${rc}, stderr '${err}'")
+endif()
+
 # A scene list that is missing or unreadable: exit 2, one line naming build.json.
 foreach(text "" "{\"scenes\": [\"menu\", " "{\"scenes\": [\"menu\"], \"x\": 1e400}")
   file(REMOVE_RECURSE ${WORK}/content)
