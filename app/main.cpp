@@ -199,8 +199,6 @@ int writeDump(const platform::Engine& engine, const std::string& path) {
     return 0;
 }
 
-} // namespace
-
 int run(int argc, char** argv);
 
 } // namespace
