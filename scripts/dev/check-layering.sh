@@ -25,6 +25,7 @@ declare -A may=(
   [feedback]="platform bike"
   [flow]="platform bike camera rider"
   [ads]="platform"
+  [challenge]="platform bike flow"
 )
 # Outside library -> include pattern and the folders that may use it.
 declare -A owner_pattern=(
@@ -32,12 +33,14 @@ declare -A owner_pattern=(
   [SDL]='<SDL2?/'
   [Bullet]='<(btBulletDynamicsCommon|btBulletCollisionCommon)\.h>|<(BulletCollision|BulletDynamics|LinearMath)/'
   [OpenAL]='<AL/'
+  [zlib]='<zlib\.h>'
 )
 declare -A owner_folders=(
   [GL]="platform/render"
   [SDL]="platform/input app"
   [Bullet]="platform/physics"
   [OpenAL]="platform/audio"
+  [zlib]="platform/services"
 )
 
 status=0
@@ -66,7 +69,7 @@ for lib in "${!owner_pattern[@]}"; do
     done
     [ $ok -eq 1 ] || fail "$file:$line includes $lib (only ${owner_folders[$lib]} may)"
   done < <(grep -rnE "^\s*#\s*include\s+(${owner_pattern[$lib]})" --include='*.h' --include='*.cpp' \
-             platform bike camera input rider feedback flow ads app 2>/dev/null)
+             platform bike camera input rider feedback flow ads challenge app 2>/dev/null)
 done
 
 [ $status -eq 0 ] && echo "layering: every include points down"
