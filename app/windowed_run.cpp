@@ -38,27 +38,35 @@ private:
     std::unique_ptr<platform::InputBackend> script_, devices_;
 };
 
-} // namespace
+// What the three stages of a windowed run share.
+struct WindowedRun {
+    std::unique_ptr<app::Window> window;
+    platform::SdlInput* sdl = nullptr;
+    platform::RenderModule* render = nullptr;
+    long long frame = 0;
+    platform::TextureImage shot; // the last frame's picture, when a screenshot is asked for
+};
 
-int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique_ptr<platform::InputBackend> script) {
+// Opens the window, wires the live devices (and the script) into the game and installs the
+// renderer. Prints the one error line and returns false when any of it fails.
+bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
+                     std::unique_ptr<platform::InputBackend> script, WindowedRun& run) {
     using namespace platform;
     if (!options.quality.empty()) {
         if (auto level = QualitySettings::indexOf(options.quality)) QualitySettings::SetQualityLevel(*level);
     }
-    using app::Window;
     app::WindowConfig config;
     config.width = options.width;
     config.height = options.height;
-    std::unique_ptr<Window> window;
     try {
-        window = std::make_unique<Window>(config);
+        run.window = std::make_unique<app::Window>(config);
     } catch (const app::WindowError& e) {
         std::cerr << "velocore: " << e.what() << '\n';
-        return 1;
+        return false;
     }
 
     auto devices = std::make_unique<SdlInput>();
-    SdlInput* sdl = devices.get();
+    run.sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
     // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
@@ -67,40 +75,47 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
                          options.audioOut.empty() ? AudioOutput::Device : AudioOutput::Loopback);
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
-        return 1;
+        return false;
     }
     if (auto* ui = engine.module<UiModule>()) ui->setTouchControls(options.touchControls);
-    RenderModule* render = nullptr;
     try {
-        render = &installRender(engine);
+        run.render = &installRender(engine);
     } catch (const std::exception& e) {
         std::cerr << "velocore: " << e.what() << '\n';
-        return 1;
+        return false;
     }
 
     std::printf("velocore: %dx%d window on the %s video driver, %s, quality %s\n%s", options.width, options.height,
-                window->videoDriver().c_str(), RenderModule::contextDescription().c_str(), QualitySettings::current().name,
-                SdlInput::keyMapText().c_str());
+                run.window->videoDriver().c_str(), RenderModule::contextDescription().c_str(),
+                QualitySettings::current().name, SdlInput::keyMapText().c_str());
     std::fflush(stdout);
+    return true;
+}
 
+// Runs frames until the window closes, the game quits or the run's frames or seconds are
+// done. Returns false, with the error line printed, when the first scene did not load.
+bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, WindowedRun& run) {
+    using namespace platform;
+    app::Window& window = *run.window;
+    SdlInput* sdl = run.sdl;
+    RenderModule* render = run.render;
     std::optional<long long> frameLimit = options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
     // With no display nobody can close the window: an open-ended run stops after 10 s.
-    if (!frameLimit && !options.seconds && window->videoDriver() == "offscreen") {
+    if (!frameLimit && !options.seconds && window.videoDriver() == "offscreen") {
         frameLimit = 600;
         std::printf("velocore: no display, so the window is offscreen; stopping after %lld frames\n", *frameLimit);
     }
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     double elapsed = 0.0;
-    long long frame = 0;
-    TextureImage shot;
-    while (!window->closeRequested()) {
+    long long& frame = run.frame;
+    while (!window.closeRequested()) {
         if (frameLimit && frame >= *frameLimit) break;
         if (!frameLimit && options.seconds && elapsed >= *options.seconds) break;
-        window->pumpEvents([sdl](const SDL_Event& e) { sdl->handleEvent(e); });
+        window.pumpEvents([sdl](const SDL_Event& e) { sdl->handleEvent(e); });
         int width = 0, height = 0, pointsWide = 0, pointsHigh = 0;
-        window->drawableSize(width, height);
-        window->windowSize(pointsWide, pointsHigh);
+        window.drawableSize(width, height);
+        window.windowSize(pointsWide, pointsHigh);
         sdl->setSurface(width, height, pointsWide > 0 ? static_cast<float>(width) / static_cast<float>(pointsWide) : 1.0f);
         render->setTargetSize(width, height);
         if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
@@ -120,29 +135,45 @@ int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique
         ++frame;
         if (frame == 1 && !engine.activeScene()) {
             std::cerr << "velocore: scene '" << options.scene << "' could not be loaded (see the log line above)\n";
-            return 1;
+            return false;
         }
         const bool lastFrame = (frameLimit && frame >= *frameLimit) ||
                                (!frameLimit && options.seconds && elapsed >= *options.seconds);
         // The screenshot is taken before the swap, while the back buffer still holds the frame.
-        if (lastFrame && !options.screenshot.empty()) shot = render->readWindow();
-        window->swapBuffers();
+        if (lastFrame && !options.screenshot.empty()) run.shot = render->readWindow();
+        window.swapBuffers();
         if (Application::quitRequested()) {
             std::printf("velocore: the game quit after %lld frames\n", frame);
             break;
         }
     }
+    return true;
+}
+
+// Writes what the run was asked to keep (the screenshot, the recorded sound). Returns false,
+// with the error line printed, when a file cannot be written.
+bool closeWindowedRun(platform::Engine& engine, const RunOptions& options, WindowedRun& run) {
+    using namespace platform;
     if (!options.screenshot.empty()) {
-        if (shot.empty()) shot = render->readLastFrame(); // closed by the user: the last 3D frame
-        if (!PngFile::write(options.screenshot, shot)) {
+        if (run.shot.empty()) run.shot = run.render->readLastFrame(); // closed by the user: the last 3D frame
+        if (!PngFile::write(options.screenshot, run.shot)) {
             std::cerr << "velocore: cannot write the screenshot " << options.screenshot << '\n';
-            return 1;
+            return false;
         }
     }
-    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return 1;
-    std::printf("velocore: ran %lld frames of '%s' in a window\n", frame,
+    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return false;
+    std::printf("velocore: ran %lld frames of '%s' in a window\n", run.frame,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
-    return 0;
+    return true;
+}
+
+} // namespace
+
+int runWindowed(platform::Engine& engine, const RunOptions& options, std::unique_ptr<platform::InputBackend> script) {
+    WindowedRun run;
+    if (!openWindowedRun(engine, options, std::move(script), run)) return 1;
+    if (!loopWindowedRun(engine, options, run)) return 1;
+    return closeWindowedRun(engine, options, run) ? 0 : 1;
 }
 
 #else

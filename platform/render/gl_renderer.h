@@ -8,6 +8,7 @@
 #include "platform/render/frame_scene.h"
 #include "platform/render/gl_lit_programs.h"
 #include "platform/render/gl_mesh_buffers.h"
+#include "platform/render/gl_render_targets.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/texture_generator.h"
 
@@ -20,6 +21,7 @@
 namespace platform {
 
 class GlDecalPass;
+class GlShadowPass;
 class GlSkinnedMeshes;
 
 class GlRenderer {
@@ -53,24 +55,17 @@ public:
     std::size_t lastDrawCount() const { return lastDraws_; }
     // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
     // its casters hold still).
-    long long shadowPasses() const { return shadowPasses_; }
+    long long shadowPasses() const;
 
 private:
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
     int minFilter() const; // the textures' minification filter at this quality
+    // Remakes the frame targets and the shadow map when the size or the quality changed.
     void ensureTargets(int width, int height);
-    void releaseTargets();
-    // Each cascade into its part of the shadow map (far left, near right), unless nothing
-    // that casts into it has moved since the last time.
-    void renderShadows(const FrameScene& frame, const Matrix4& nearLightViewProjection,
-                       const Matrix4& lightViewProjection);
     void drawLines(const FrameScene& frame, const Matrix4& viewProjection);
     // The steps of render, in order.
-    // The shadow box of `radius` metres whose middle is `ahead` metres in front of the camera,
-    // drawn `texels` across.
-    Matrix4 shadowViewProjection(const FrameScene& frame, float radius, float ahead, int texels) const;
     void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
                  const Vector3& toSun);
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
@@ -81,7 +76,7 @@ private:
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);
 
-    unsigned shadowProgram_ = 0, skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
+    unsigned skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
              overlayProgram_ = 0;
     std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;
@@ -91,14 +86,8 @@ private:
 
     QualityLevel quality_ = QualitySettings::level(QualitySettings::defaultLevel);
     bool targetsDirty_ = true;
-    int width_ = 0, height_ = 0, samples_ = 0, shadowSize_ = 0;
-    unsigned msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;   // multisampled target, when used
-    unsigned resolveFbo_ = 0, resolveColor_ = 0, resolveDepth_ = 0; // single-sample copy of the frame (a texture)
-    unsigned shadowFbo_ = 0, shadowTexture_ = 0;
-    // What each cascade of the shadow map holds: its box and its casters' poses.
-    std::uint64_t nearShadowKey_ = 0, farShadowKey_ = 0;
-    bool shadowValid_ = false;
-    long long shadowPasses_ = 0;
+    GlRenderTargets targets_;
+    std::unique_ptr<GlShadowPass> shadows_;
     bool softwareGl_ = false;
     bool haveFrame_ = false;
     int windowWidth_ = 0, windowHeight_ = 0; // the size the last frame was presented at
