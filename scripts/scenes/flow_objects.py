@@ -3,6 +3,7 @@ the bike manager, the fall-out volume, the bike-change and level-change zones wi
 markers and canvases, the pause panel and the way back to the menu."""
 
 from common import obj, trigger_box, sign
+import challenge_objects
 import ui
 
 # Build indices of the riding levels, as content/build.json lists them.
@@ -69,4 +70,5 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
             doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
     ]
     objects += ui.level_screens(BIKES, [(i, label) for i, label, name in LEVELS if name != this_level])
+    objects += challenge_objects.level_objects(this_level, [(name, label) for i, label, name in LEVELS], BIKES)
     return objects

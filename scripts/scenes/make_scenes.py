@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
+import challenge_objects
 import flow_objects
 import menu
 import roads
@@ -77,6 +78,7 @@ def with_colliders(node):
 OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
          "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
          "Menus", "Hud", "ControlsPage", "Country", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
+OWNED |= challenge_objects.NAMES
 TRACK = {"Ground", "Track", "Scenery"}
 
 

@@ -7,6 +7,8 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import challenge_objects
+import flow_objects
 import ui
 
 
@@ -111,5 +113,7 @@ def main_menu(content):
                 "The intro page shows for the length of the clip intro_logo."),
     ]
     objects += ui.menu_screens()
+    objects.append(challenge_objects.records_canvas([(name, label) for i, label, name in flow_objects.LEVELS],
+                                                    flow_objects.BIKES))
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
