@@ -82,13 +82,17 @@ GOLD = [1.0, 0.8, 0.2, 1]
 
 
 def hud():
-    top = dict(anchor=(0.5, 1), pivot=(0.5, 1))
+    # Top left under the hint line: the top middle is the advert banner's, the top right the
+    # pause button's.
+    top = dict(anchor=(0, 1), pivot=(0, 1))
     return ui.canvas("TrialHud", 6, [
-        obj("Back", components=[ui.rect(**top, pos=(0, -8), size=(360, 118)),
+        obj("Back", components=[ui.rect(**top, pos=(12, -44), size=(330, 112)),
                                 ui.image([0.04, 0.05, 0.08, 0.45], radius=16, raycast=False)]),
-        ui.label("Time", "0:00.00", 44, dict(top, pos=(0, -12), size=(340, 54))),
-        ui.label("Split", "", 24, dict(top, pos=(0, -66), size=(520, 30)), color=[1, 0.85, 0.4, 1]),
-        ui.label("Best", "", 20, dict(top, pos=(0, -96), size=(340, 26)), color=[1, 1, 1, 0.75]),
+        ui.label("Time", "0:00.00", 44, dict(top, pos=(28, -48), size=(300, 52)), align="middleLeft"),
+        ui.label("Split", "", 22, dict(top, pos=(28, -100), size=(420, 28)), color=[1, 0.85, 0.4, 1],
+                 align="middleLeft"),
+        ui.label("Best", "", 20, dict(top, pos=(28, -128), size=(300, 24)), color=[1, 1, 1, 0.75],
+                 align="middleLeft"),
     ], doc="The run clock, the last checkpoint's split against the best, the best time.")
 
 
