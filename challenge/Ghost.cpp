@@ -67,12 +67,13 @@ void Ghost::LateUpdate() {
     if (!trial || tree_.size() != track_.paths().size()) return;
     const Engine* engine = Engine::current();
     const float fraction = engine ? engine->time().fixedStepFraction : 0.0f;
-    // Between steps the ghost moves on as the bike's body is drawn: from the last step's pose
-    // toward the next one. Standing still before the run and after the track ends.
+    // The ghost shows the best run at this run's clock, steps and the fraction of the next
+    // one: where that run's bike was at the same time. Before the run it stands at the start,
+    // after its track ends at the track's end.
     const long long steps = trial->runSteps();
     if (steps <= 0) {
         track_.apply(0, 0.0f, tree_);
         return;
     }
-    track_.apply(static_cast<std::size_t>(steps - 1), trial->running() ? fraction : 1.0f, tree_);
+    track_.apply(static_cast<std::size_t>(steps), fraction, tree_);
 }

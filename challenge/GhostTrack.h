@@ -25,7 +25,7 @@ public:
     // Appends the pose of `tree` (as treeOf gives it) as the next sample.
     void capture(const std::vector<platform::Transform*>& tree);
     // Puts sample `index` on `tree`; the root goes `fraction` of the way on toward the next
-    // sample, as interpolated bodies are drawn between their last two steps.
+    // sample (the time between two fixed steps).
     void apply(std::size_t index, float fraction, const std::vector<platform::Transform*>& tree) const;
     void clear() { root_.clear(), poses_.clear(); }
 

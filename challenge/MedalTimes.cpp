@@ -12,8 +12,10 @@ void MedalTimes::reflect(TypeBuilder<MedalTimes>& t) {
 }
 
 std::string MedalTimes::medalFor(double seconds) const {
-    if (seconds <= gold) return "gold";
-    if (seconds <= silver) return "silver";
-    if (seconds <= bronze) return "bronze";
+    // In the bounds' own precision: a run of exactly the gold time earns gold.
+    const float t = static_cast<float>(seconds);
+    if (t <= gold) return "gold";
+    if (t <= silver) return "silver";
+    if (t <= bronze) return "bronze";
     return "";
 }

@@ -16,15 +16,15 @@ SCRIPTED_TIMES = {
     "kestra_JS": {"SportBike": 17.22, "Motocross": 21.70, "ChopBike": 21.08},
     "kestra_JS_chop": {"SportBike": 9.44, "Motocross": 10.32, "ChopBike": 11.32},
     "kestra_JS_motard": {"SportBike": 11.60, "Motocross": 12.82, "ChopBike": 13.84},
-    "kestra_JS_mobile": {"SportBike": 18.58, "Motocross": 23.06, "ChopBike": 22.50},
 }
 MEDAL_FACTORS = {"gold": 1.05, "silver": 1.15, "bronze": 1.30}
 
+# The touch circuit is the circuit with its touch controls shown (make_scenes.py copies it
+# whole), so it rides the circuit's course for the circuit's medals.
 # The courses: along +z from the spawn point; the start gate where the bike stands, then
 # the checkpoints in riding order, then the finish (z in metres, x of the course's middle).
 COURSES = {
     "kestra_JS": {"x": 0, "start": -9, "checkpoints": [150, 300, 450], "finish": 560, "width": 18},
-    "kestra_JS_mobile": {"x": 0, "start": -9, "checkpoints": [150, 300, 450], "finish": 560, "width": 18},
     "kestra_JS_chop": {"x": 0, "start": -9, "checkpoints": [60, 120], "finish": 180, "width": 22},
     "kestra_JS_motard": {"x": 0, "start": 20, "checkpoints": [90, 180], "finish": 260, "width": 14},
 }
@@ -133,9 +133,9 @@ def records_canvas(levels, bikes):
     return c
 
 
-def level_objects(level, levels, bikes):
-    """Everything the time trial adds to one riding level."""
-    trial = obj("TimeTrial", components=[{
+def trial_object(level):
+    """The TimeTrial object of one level, with its medal times."""
+    return obj("TimeTrial", components=[{
         "type": "TimeTrial", "hudTime": {"ref": "TrialHud/Time"}, "hudSplit": {"ref": "TrialHud/Split"},
         "hudBest": {"ref": "TrialHud/Best"}, "results": {"ref": "TrialResults"},
         "resultTime": {"ref": "TrialResults/Panel/Time"}, "resultMedal": {"ref": "TrialResults/Panel/Medal"},
@@ -145,4 +145,8 @@ def level_objects(level, levels, bikes):
         "doc": {"splitSeconds": "seconds a split stays on the HUD", "ghostOpacity": "0 invisible .. 1 solid"}}],
         children=medal_times(level),
         doc="The level's time trial: run clock, checkpoints, records, ghost. Medal times per bike below, seconds.")
-    return [trial, gates(level), hud(), results(), records_canvas(levels, bikes)]
+
+
+def level_objects(level, levels, bikes):
+    """Everything the time trial adds to one riding level."""
+    return [trial_object(level), gates(level), hud(), results(), records_canvas(levels, bikes)]
