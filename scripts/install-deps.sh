@@ -12,7 +12,7 @@ packages=(
   libglm-dev
   zlib1g-dev
   nlohmann-json3-dev
-  libstb-dev fonts-dejavu-core
+  libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-matplotlib

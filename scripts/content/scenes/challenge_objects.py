@@ -19,8 +19,6 @@ SCRIPTED_TIMES = {
 }
 MEDAL_FACTORS = {"gold": 1.05, "silver": 1.15, "bronze": 1.30}
 
-# The touch circuit is the circuit with its touch controls shown (make_scenes.py copies it
-# whole), so it rides the circuit's course for the circuit's medals.
 # The courses: along +z from the spawn point; the start gate where the bike stands, then
 # the checkpoints in riding order, then the finish (z in metres, x of the course's middle).
 COURSES = {
@@ -28,6 +26,10 @@ COURSES = {
     "kestra_JS_chop": {"x": 0, "start": -9, "checkpoints": [60, 120], "finish": 180, "width": 22},
     "kestra_JS_motard": {"x": 0, "start": 20, "checkpoints": [90, 180], "finish": 260, "width": 14},
 }
+
+# The touch circuit is the circuit with its touch controls shown: the circuit's course and
+# medals.
+SAME_COURSE = {"kestra_JS_mobile": "kestra_JS"}
 
 GATE_HEIGHT = 10  # metres: high enough that a bike flying over a jump still passes through
 START_COLOR = (0.15, 0.7, 0.3)
@@ -57,7 +59,7 @@ def arch(name, x, z, width, color, checker=False, trigger=None, doc=None):
 
 
 def gates(level):
-    c = COURSES[level]
+    c = COURSES[SAME_COURSE.get(level, level)]
     x, w = c["x"], c["width"]
     kids = [arch("StartGate", x, c["start"], w, START_COLOR, doc="Where the run starts: the bike stands at it.")]
     for i, z in enumerate(c["checkpoints"], start=1):
@@ -72,7 +74,7 @@ def gates(level):
 
 def medal_times(level):
     kids = []
-    for bike, seconds in sorted(SCRIPTED_TIMES.get(level, {}).items()):
+    for bike, seconds in sorted(SCRIPTED_TIMES.get(SAME_COURSE.get(level, level), {}).items()):
         times = {k: round(seconds * f, 2) for k, f in MEDAL_FACTORS.items()}
         kids.append(obj("Medals_" + bike, components=[dict({"type": "MedalTimes", "bike": bike}, **times)]))
     return kids
