@@ -10,6 +10,7 @@
 #include "platform/input/input.h"
 #include "platform/services/scene_loading.h"
 #include "platform/services/settings.h"
+#include "platform/services/user_folder.h"
 
 #include <cmath>
 #include <cstdio>
@@ -216,10 +217,16 @@ void TimeTrial::refreshGhostLabel() {
     setText(ghostLabel, Settings::GetString("Ghost") == "off" ? "GHOST: OFF" : "GHOST: ON");
 }
 
+// Ghosts live beside the records: only when the settings are kept on disk (a test or tool with
+// settings in memory leaves the player's folder alone).
+std::filesystem::path TimeTrial::ghostFile() const {
+    if (Settings::directory().empty()) return {};
+    return GhostFile::pathFor(UserFolder::data(), level_, bikeName_);
+}
+
 void TimeTrial::loadGhost() {
-    const std::filesystem::path folder = Settings::directory();
-    if (folder.empty()) return;
-    const std::filesystem::path file = GhostFile::pathFor(folder, level_, bikeName_);
+    const std::filesystem::path file = ghostFile();
+    if (file.empty()) return;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return;
     std::string error;
@@ -245,9 +252,8 @@ void TimeTrial::loadGhost() {
 }
 
 void TimeTrial::saveGhost() {
-    const std::filesystem::path folder = Settings::directory();
-    if (folder.empty() || recording_.samples() == 0) return;
-    const std::filesystem::path file = GhostFile::pathFor(folder, level_, bikeName_);
+    const std::filesystem::path file = ghostFile();
+    if (file.empty() || recording_.samples() == 0) return;
     if (!GhostFile::write(file, GhostFile::encode(recording_, level_, bikeName_)))
         Log::warning("ghost: cannot write " + file.string());
 }

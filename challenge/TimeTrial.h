@@ -15,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/ui/text.h"
 
+#include <filesystem>
 #include <string>
 
 class MedalTimes;
@@ -64,6 +65,7 @@ public:
 private:
     void startRun();
     void finish();
+    std::filesystem::path ghostFile() const;
     void loadGhost();
     void saveGhost();
     void showSplit(std::string text);

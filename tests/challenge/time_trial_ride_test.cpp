@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/services/settings.h"
+#include "platform/services/user_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -88,11 +89,13 @@ protected:
         folder = fs::temp_directory_path() / ("velocore_trial_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         fs::remove_all(folder);
         fs::create_directories(folder);
+        UserFolder::setData(folder);
         Settings::openIn(folder);
         Settings::SetString("Bike", "SportBike");
     }
     void TearDown() override {
         Settings::useMemory();
+        UserFolder::setData({});
         fs::remove_all(folder);
     }
 

@@ -68,7 +68,7 @@ class FreshnessCheck(unittest.TestCase):
         cases = [
             ("scenes/kestra_JS_chop.json", lift_block, "/objects/14/children/3/position/1"),
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
-            ("scenes/kestra_MainMenu.json", add_object, "/objects/12"),
+            ("scenes/kestra_MainMenu.json", add_object, "/objects/13"),
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),
             ("build.json", lambda d: d["scenes"].reverse(), "/scenes/0"),
         ]

@@ -150,5 +150,8 @@ def trial_object(level):
 
 
 def level_objects(level, levels, bikes):
-    """Everything the time trial adds to one riding level."""
+    """Everything the time trial adds to one riding level; a level without a course has only
+    the records page."""
+    if SAME_COURSE.get(level, level) not in COURSES:
+        return [records_canvas(levels, bikes)]
     return [trial_object(level), gates(level), hud(), results(), records_canvas(levels, bikes)]
