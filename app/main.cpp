@@ -149,6 +149,8 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     if (auto* ui = engine.module<platform::UiModule>()) {
         ui->setScreenSize(o.width, o.height);
         ui->setTouchControls(o.touchControls);
+        // Nothing draws the 2D list headless; a dump may report what it holds.
+        ui->setPainting(!o.dump.empty());
     }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     long long frames = o.frameLimit(dt).value_or(600);
