@@ -14,6 +14,13 @@
 
 namespace platform::detail {
 
+namespace {
+bool samePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
+} // namespace
+
 void PhysicsWorld::showInterpolatedPoses(float fraction) {
     const float f = std::clamp(fraction, 0.0f, 1.0f);
     for (auto& [id, b] : bodies_) {
@@ -175,6 +182,14 @@ void PhysicsWorld::endStep() {
         BodyRecord& r = *b;
         if (!r.body) continue;
         Transform& t = r.rb->transform();
+        if (!r.body->isActive() && !r.rb->isKinematic && r.wheels.empty() && samePose(r.body->getWorldTransform(), r.endPose) &&
+            r.previousPosition == r.currentPosition && r.previousRotation == r.currentRotation &&
+            t.position() == r.writtenPosition && t.rotation() == r.writtenRotation) {
+            r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
+            r.hasMoveTarget = r.hasRotateTarget = false;
+            continue;
+        }
+        r.endPose = r.body->getWorldTransform();
         const Vector3 p = objectPosition(r);
         const Quaternion q = objectRotation(r);
         t.setPositionAndRotation(p, q);
