@@ -117,6 +117,8 @@ struct BodyRecord {
     // last two poses are the same and that no script moved, is left alone at the step's end.
     btTransform endPose = btTransform::getIdentity();
     btVector3 sweepBodyFrom{0, 0, 0};
+    btTransform sweepFromPose = btTransform::getIdentity();
+    bool sweepStartsPending = false; // asleep before the sub-step: the spheres' starts not yet worked out
     // Wheel rays: the static objects (and bodies asleep) whose bounds meet a box that every wheel ray of this
     // step is expected to stay inside, in the order the broadphase's own ray walk meets them;
     // found once at the step's start. A ray leaving the box, another body coming near, or a

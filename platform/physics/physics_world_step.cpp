@@ -14,13 +14,6 @@
 
 namespace platform::detail {
 
-namespace {
-bool samePose(const btTransform& a, const btTransform& b) {
-    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
-           a.getBasis()[2] == b.getBasis()[2];
-}
-} // namespace
-
 void PhysicsWorld::showInterpolatedPoses(float fraction) {
     const float f = std::clamp(fraction, 0.0f, 1.0f);
     for (auto& [id, b] : bodies_) {
