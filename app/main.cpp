@@ -9,6 +9,7 @@
 #include "platform/services/product_settings.h"
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/user_folder.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/input/input_module.h"
@@ -193,8 +194,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        platform::Settings::openIn(options.settingsDir.empty() ? platform::SettingsStore::defaultDirectory()
-                                                                 : std::filesystem::path(options.settingsDir));
+        // --settings-dir moves all of the player's data (settings, records, ghosts) with it.
+        if (!options.settingsDir.empty()) platform::UserFolder::setData(options.settingsDir);
+        platform::Settings::openIn(platform::UserFolder::data());
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot use the settings folder: " << e.what() << '\n';
         return 1;

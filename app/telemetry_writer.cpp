@@ -30,7 +30,7 @@ void TelemetryWriter::afterFixedStep(platform::Engine& engine, platform::Scene& 
         row += ",,,,,,,,,,,,";
     }
 
-    const platform::GameObject* hubObject = scene.Find("gameScenario");
+    const platform::GameObject* hubObject = scene.Find(controlHub::objectName);
     const controlHub* hub = hubObject ? hubObject->GetComponent<controlHub>() : nullptr;
     if (hub) {
         std::snprintf(buf, sizeof buf, "%.4f,%.4f", hub->Vertical, hub->Horizontal);

@@ -13,3 +13,16 @@ void controlHub::reflect(platform::TypeBuilder<controlHub>& t) {
     t.field("fullRestartBike", &controlHub::fullRestartBike);
     t.field("reverse", &controlHub::reverse);
 }
+
+void controlHub::find(platform::Ref<platform::GameObject>& object, platform::Ref<controlHub>& hub) {
+    object = platform::GameObject::Find(objectName);
+    hub = object->GetComponent<controlHub>();
+}
+
+bool controlHub::findIfPresent(platform::Ref<platform::GameObject>& object, platform::Ref<controlHub>& hub) {
+    platform::GameObject* found = platform::GameObject::Find(objectName);
+    if (!found) return false;
+    object = found;
+    hub = found->GetComponent<controlHub>();
+    return true;
+}

@@ -18,4 +18,13 @@ public:
     bool restartBike = false;         // restart held: back on the wheels where it stands
     bool fullRestartBike = false;     // with restartBike: back to the level's start point
     bool reverse = false;             // one-shot request to toggle reverse; the bike clears it
+
+    // The object of a riding level that carries the hub.
+    static constexpr const char* objectName = "gameScenario";
+    // How a hub user finds the hub once, before its first frame: `object` becomes the active
+    // object named objectName and `hub` its record. In a scene without that object `find`
+    // throws MissingReference (the caller's Start ends there, as at any missing reference),
+    // `findIfPresent` leaves both empty and returns false.
+    static void find(platform::Ref<platform::GameObject>& object, platform::Ref<controlHub>& hub);
+    static bool findIfPresent(platform::Ref<platform::GameObject>& object, platform::Ref<controlHub>& hub);
 };

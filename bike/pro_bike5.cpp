@@ -143,8 +143,7 @@ Rigidbody& pro_bike5::body() const {
 void pro_bike5::syncCenterOfMass() { body().setCenterOfMass(CoM->localPosition()); }
 
 void pro_bike5::Start() {
-    ctrlHub = GameObject::Find("gameScenario");
-    outsideControls = ctrlHub->GetComponent<controlHub>();
+    controlHub::find(ctrlHub, outsideControls);
 
     // Held once: the body is on the bike's own object for the bike's whole life.
     rigidbody = gameObject().GetComponent<Rigidbody>();

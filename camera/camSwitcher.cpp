@@ -24,8 +24,7 @@ void camSwitcher::Awake() {
 }
 
 void camSwitcher::Start() {
-    ctrlHub = GameObject::Find("gameScenario");
-    outsideControls = ctrlHub->GetComponent<controlHub>();
+    controlHub::find(ctrlHub, outsideControls);
 
     backCamera->setEnabled(true);
     aroundCamera->setEnabled(false);

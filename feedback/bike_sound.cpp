@@ -23,8 +23,7 @@ void bike_sound::reflect(TypeBuilder<bike_sound>& t) {
 }
 
 void bike_sound::Start() {
-    ctrlHub = GameObject::Find("gameScenario");
-    outsideControls = ctrlHub->GetComponent<controlHub>();
+    controlHub::find(ctrlHub, outsideControls);
 
     AudioSource& high = gameObject().AddComponent<AudioSource>();
     high.playOnAwake = false;

@@ -14,21 +14,26 @@ void keyboardControls::reflect(platform::TypeBuilder<keyboardControls>& t) {
 }
 
 void keyboardControls::Start() {
-    ctrlHub = platform::GameObject::Find("gameScenario");
-    outsideControls = ctrlHub->GetComponent<controlHub>();
+    controlHub::find(ctrlHub, outsideControls);
 }
 
 namespace {
+
+// The throttle key's share of the hub's range is 1 / kThrottleKeyDivisor = 0.8993, just
+// under the bike's 0.9 full-throttle threshold (a plain number, no unit).
+constexpr float kThrottleKeyDivisor = 1.112f;
+// Mass shift moved per frame while its key is held (hub units, -1..1).
+constexpr float kShiftPerFrame = 0.1f;
 
 // A per-frame ramp: the step is per frame, not per second, so it runs faster at
 // higher frame rates. Neither key held snaps straight back to exactly 0.
 float rampShift(float value, bool up, bool down) {
     if (up) {
-        value += 0.1f;
+        value += kShiftPerFrame;
         if (value > 1.0f) value = 1.0f;
     }
     if (down) {
-        value -= 0.1f;
+        value -= kShiftPerFrame;
         if (value < -1.0f) value = -1.0f;
     }
     if (!up && !down) value = 0.0f;
@@ -44,11 +49,11 @@ void keyboardControls::Update() {
     }
 
     controlHub& hub = *outsideControls;
-    // The axis alone stays just under the 0.9 full-throttle threshold (1 / 1.112 =
-    // 0.8993); braking passes through at full size. Key 2 is the full-throttle key.
+    // The axis alone stays just under the full-throttle threshold; braking passes through
+    // at full size. Key 2 is the full-throttle key.
     if (!Input::GetKey(KeyCode::Alpha2)) {
-        hub.Vertical = Input::GetAxis("Vertical") / 1.112f;
-        if (Input::GetAxis("Vertical") < 0.0f) hub.Vertical *= 1.112f;
+        hub.Vertical = Input::GetAxis("Vertical") / kThrottleKeyDivisor;
+        if (Input::GetAxis("Vertical") < 0.0f) hub.Vertical *= kThrottleKeyDivisor;
     }
     hub.Horizontal = Input::GetAxis("Horizontal");
     if (Input::GetKey(KeyCode::Alpha2)) hub.Vertical = 1.0f;

@@ -17,6 +17,9 @@ void mobileControls::reflect(TypeBuilder<mobileControls>& t) {
 
 namespace {
 
+// The left stick takes only drags below this height, screen pixels from the bottom edge.
+constexpr float kLeftStickTopPixels = 170.0f;
+
 // The image on child `index` of the image's object; throws when there is none, which
 // ends the step that needs it.
 Image* childImage(const Image& parent, int index) {
@@ -27,7 +30,7 @@ Image* childImage(const Image& parent, int index) {
     return image;
 }
 
-// Steps 1.1 to 1.3 of a joystick: the value from the local point, at most length 1, and
+// A joystick drag: the value from the local point, at most length 1, and
 // the knob placed on it. Returns the value.
 Vector3 moveStick(const Image& background, Image& knob, Vector2 local) {
     const Rect r = background.rectTransform().rect();
@@ -43,8 +46,7 @@ Vector3 moveStick(const Image& background, Image& knob, Vector2 local) {
 void mobileControls::Start() {
     // Without the hub the joysticks are still set up; the steps stop at their first
     // write to the hub instead.
-    ctrlHub = GameObject::Find("gameScenario");
-    if (ctrlHub) outsideControls = ctrlHub->GetComponent<controlHub>();
+    controlHub::findIfPresent(ctrlHub, outsideControls);
     joystickImg = childImage(*bgImgJoyRight, 0);
     joystickImgLeft = childImage(*bgImgJoyLeft, 0);
 }
@@ -62,7 +64,7 @@ void mobileControls::OnPointerDrag(PointerEventData& event) {
     }
     if (RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyLeft->rectTransform(), p,
                                                           event.pressEventCamera.get(), local) &&
-        p.x < static_cast<float>(W / 2) && p.y < 170.0f) {
+        p.x < static_cast<float>(W / 2) && p.y < kLeftStickTopPixels) {
         inputVectorLeft = moveStick(*bgImgJoyLeft, *joystickImgLeft, local);
         outsideControls->VerticalMassShift = inputVectorLeft.z;
         outsideControls->HorizontalMassShift = inputVectorLeft.x;

@@ -48,10 +48,7 @@ void biker_logic_mecanim::reflect(TypeBuilder<biker_logic_mecanim>& t) {
 }
 
 void biker_logic_mecanim::Start() {
-    GameObject* hub = GameObject::Find("gameScenario");
-    if (!hub) return;
-    ctrlHub = hub;
-    outsideControls = hub->GetComponent<controlHub>();
+    if (!controlHub::findIfPresent(ctrlHub, outsideControls)) return;
     myAnimator = GetComponent<Animator>();
     lookPoint = camPoint;
     bikeStatusCrashed = bikeRideOn->GetComponent<pro_bike5>();

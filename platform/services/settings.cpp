@@ -4,6 +4,9 @@
 #include "platform/services/settings_store.h"
 #include "platform/core/log.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <map>
 #include <memory>
 
@@ -58,6 +61,29 @@ void Settings::DeleteKey(std::string_view key) {
     } else if (auto it = state().memory.find(key); it != state().memory.end()) {
         state().memory.erase(it);
     }
+}
+
+float Settings::GetFloat(std::string_view key, float fallback, float min, float max) {
+    const std::string text = GetString(key);
+    float value = 0.0f;
+    const char* end = text.data() + text.size();
+    const auto [ptr, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc{} || ptr != end || !std::isfinite(value)) return fallback;
+    return std::clamp(value, min, max);
+}
+
+void Settings::SetFloat(std::string_view key, float value) {
+    // Shortest text that reads back as the same float.
+    char buffer[32];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    SetString(key, error == std::errc{} ? std::string_view(buffer, static_cast<std::size_t>(end - buffer)) : "0");
+}
+
+bool Settings::GetFlag(std::string_view key, bool fallback) {
+    const std::string text = GetString(key);
+    if (text == "1") return true;
+    if (text == "0") return false;
+    return fallback;
 }
 
 void Settings::Save() {

@@ -20,6 +20,13 @@ public:
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
     static void DeleteKey(std::string_view key);
+
+    // The stored text as a number clamped to [min, max]; `fallback` when unset or unreadable.
+    static float GetFloat(std::string_view key, float fallback, float min, float max);
+    static void SetFloat(std::string_view key, float value);
+    // "1" is on and "0" off; anything else (or nothing) reads as `fallback`.
+    static bool GetFlag(std::string_view key, bool fallback);
+    static void SetFlag(std::string_view key, bool on) { SetString(key, on ? "1" : "0"); }
     // Every change is written through at once; this retries a write that failed (at quit).
     static void Save();
 };

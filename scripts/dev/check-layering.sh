@@ -18,14 +18,15 @@ declare -A may=(
   [platform/services]="platform/core platform/math"
   [platform/ui]="platform/core platform/math platform/input platform/physics platform/anim platform/audio platform/services"
   [platform/render]="platform/core platform/math platform/physics platform/anim platform/audio platform/services platform/ui"
-  [bike]="platform"
-  [camera]="platform bike"
-  [input]="platform bike"
-  [rider]="platform bike"
-  [feedback]="platform bike"
-  [flow]="platform bike camera rider"
-  [ads]="platform"
 )
+# Game folders: platform/ and the game folders on their line of cmake/game_folders.txt, the
+# same file the build links them by.
+game_folders=()
+while IFS=: read -r folder uses; do
+  [[ $folder =~ ^[a-z_]+$ ]] || continue
+  game_folders+=("$folder")
+  may[$folder]="platform $uses"
+done < cmake/game_folders.txt
 # Outside library -> include pattern and the folders that may use it.
 declare -A owner_pattern=(
   [GL]='<(GLES[0-9]*|EGL|GL)/'
@@ -66,7 +67,7 @@ for lib in "${!owner_pattern[@]}"; do
     done
     [ $ok -eq 1 ] || fail "$file:$line includes $lib (only ${owner_folders[$lib]} may)"
   done < <(grep -rnE "^\s*#\s*include\s+(${owner_pattern[$lib]})" --include='*.h' --include='*.cpp' \
-             platform bike camera input rider feedback flow ads app 2>/dev/null)
+             platform "${game_folders[@]}" app 2>/dev/null)
 done
 
 [ $status -eq 0 ] && echo "layering: every include points down"
