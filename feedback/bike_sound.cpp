@@ -31,6 +31,7 @@ void bike_sound::Start() {
     high.clip = highRPM;
     high.pitch = 0.0f;
     high.volume = 0.0f;
+    high.group = AudioGroup::Engine;
     highRPMAudio = &high;
 
     AudioSource& skidding = gameObject().AddComponent<AudioSource>();

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+// Which volume of the player's settings a source answers to, under the master volume.
+enum class AudioGroup { Effects, Engine };
+
+// In files: "effects" or "engine".
+template <> struct FieldCodec<AudioGroup> {
+    static void read(const Json& j, AudioGroup& v, LoadContext& ctx);
+    static Json write(AudioGroup v) { return v == AudioGroup::Engine ? "engine" : "effects"; }
+    static void remap(AudioGroup&, const RefRemap&) {}
+};
+
 class AudioSource : public Behaviour {
     VELOCORE_COMPONENT(AudioSource)
 public:
@@ -27,6 +37,7 @@ public:
     float volume = 1.0f;      // 0 .. 1; below 0 is silence
     bool spatial = false;     // false: heard the same wherever the listener is
     float minDistance = 5.0f; // metres: full volume up to here, then it falls off (spatial only)
+    AudioGroup group = AudioGroup::Effects;
 
     // Plays `clip` from its beginning (what it played before stops).
     void Play();

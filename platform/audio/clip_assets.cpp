@@ -33,7 +33,7 @@ StrikeRecipe gearClick() {
     return r;
 }
 
-// Wind over helmet and fairing: a broad roar with a hiss above it that swells slowly.
+// Wind over helmet and fairing: a broad roar that swells slowly.
 // The bike raises its pitch with speed, which also brightens it.
 NoiseLoopRecipe wind() {
     NoiseLoopRecipe r;
@@ -41,9 +41,11 @@ NoiseLoopRecipe wind() {
     r.seed = 0x3141u;
     r.rumbleCutoff = 220.0f;
     r.rumbleGain = 3.0f;
-    r.bands = {{500.0f, 0.7f, 0.6f}, {1400.0f, 0.8f, 0.35f}, {3800.0f, 1.0f, 0.2f}};
+    r.bands = {{450.0f, 0.7f, 0.6f}, {1200.0f, 0.9f, 0.3f}};
     r.swellRate = 0.5f;
     r.swellDepth = 0.35f;
+    r.drive = 1.5f;        // dense: the roar fills its loop rather than peaking now and then
+    r.topCutoff = 1500.0f; // the roar stays below the gear click's ring
     return r;
 }
 
@@ -57,6 +59,7 @@ NoiseLoopRecipe tyreAsphalt() {
     r.bands = {{650.0f, 4.0f, 0.5f}, {1100.0f, 2.0f, 0.2f}};
     r.swellRate = 1.5f;
     r.swellDepth = 0.2f;
+    r.topCutoff = 1800.0f;
     return r;
 }
 
@@ -144,7 +147,7 @@ StrikeRecipe impactBody() {
 
 ToneRecipe uiPress() {
     ToneRecipe r;
-    r.notes = {{0.0f, 1600.0f, 1400.0f, 0.045f, 1.0f}};
+    r.notes = {{0.0f, 1600.0f, 1400.0f, 0.06f, 1.0f}};
     r.partials = {1.0f, 2.0f};
     r.partialFalloff = 0.3f;
     r.attack = 0.001f;

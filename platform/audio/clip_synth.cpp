@@ -346,7 +346,14 @@ Asset<AudioClip> ClipSynth::noiseLoop(const NoiseLoopRecipe& r, std::string name
         for (float v : out) sum += double(v) * v;
         return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(length, 1)));
     }());
-    for (float& v : out) v = std::tanh(v / static_cast<float>(2.0 * level));
+    for (float& v : out) v = std::tanh(r.drive * v / static_cast<float>(level));
+    if (r.topCutoff > 0.0f) {
+        struct TwoPole {
+            OnePoleLowPass a, b;
+            float process(float x) { return b.process(a.process(x)); }
+        } top{OnePoleLowPass(r.topCutoff), OnePoleLowPass(r.topCutoff)};
+        out = circular(out, top);
+    }
     normalize(out);
     return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
 }

@@ -50,6 +50,8 @@ struct NoiseLoopRecipe {
     float grainGain = 0.0f;
     float grainLength = 0.002f;   // seconds
     std::vector<ClipBand> grainBands; // how a grain rings
+    float drive = 0.5f;               // how hard the noise's peaks are rounded off (per RMS)
+    float topCutoff = 0.0f;           // Hz: a last two-pole low-pass over it all; 0: none
 };
 
 // A struck sound: a body that drops in pitch, ringing partials and a burst of noise

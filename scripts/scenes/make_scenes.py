@@ -24,6 +24,7 @@ import flow_objects
 import menu
 import roads
 import scenery
+import surfaces
 
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 SCENES = os.path.join(CONTENT, "scenes")
@@ -386,16 +387,17 @@ def main():
         source = json.load(f)
     with open(os.path.join(SCENES, "kestra_JS_mobile.json")) as f:
         touch_source = json.load(f)
-    js = circuit(source)
+    js = surfaces.tag(circuit(source), {"Ground": "grass", "Track": "asphalt"})
     write("kestra_JS", js)
     write("kestra_JS_mobile", touch_circuit(js, touch_source))
-    write("kestra_JS_chop", boulevard(carried(source)))
-    write("kestra_JS_motard", motocross_park(carried(source)))
+    write("kestra_JS_chop", surfaces.tag(boulevard(carried(source)), {"Ground": "asphalt"}))
+    write("kestra_JS_motard", surfaces.tag(motocross_park(carried(source)), {"Ground": "grass", "Track": "dirt"}))
     write("kestra_MainMenu", menu.main_menu(CONTENT))
     with open(os.path.join(SCENES, "proving_ground.json")) as f:
         proving = json.load(f)
     dress_proving_ground(proving)
-    write("proving_ground", scenery.dress_kept_level(proving, (-150, 150, -100, 2100), 13))
+    write("proving_ground", surfaces.tag(scenery.dress_kept_level(proving, (-150, 150, -100, 2100), 13),
+                                         {"Ground": "grass", "Features": "grass"}))
 
 
 if __name__ == "__main__":
