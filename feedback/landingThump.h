@@ -21,7 +21,7 @@ public:
     platform::Asset<platform::AudioClip> thump;
     float minAirTime = 0.2f;      // s with both wheels off the ground before a touchdown counts
     float softImpactSpeed = 1.5f; // m/s falling: slower than this is not heard
-    float fullImpactSpeed = 6.0f; // m/s falling: full volume (a drop of about 1.8 m)
+    float fullImpactSpeed = 5.0f; // m/s falling: full volume (a drop of about 1.3 m)
 
     void Start() override;
     void FixedUpdate() override;

@@ -51,6 +51,7 @@ void AudioModule::sync(Tracked& t, const AudioSource& source) {
     v.spatial = source.spatial;
     v.position = source.transform().position();
     v.minDistance = source.minDistance;
+    v.ignorePause = source.ignorePause;
 
     if (!source.isPlaying()) {
         if (t.main) backend_->stop(t.main);
@@ -91,8 +92,12 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
         scene_ = &scene;
     }
     const double dt = engine.time().deltaTime;
+    const bool paused = engine.time().timeScale == 0.0f;
+    // While game time stands still the frame clock still runs for the sources that ignore
+    // the pause, and the recording keeps time with it.
+    const double clock = dt > 0.0 ? dt : engine.time().unscaledDeltaTime;
     backend_->beginUpdate();
-    backend_->setPaused(engine.time().timeScale == 0.0f);
+    backend_->setPaused(paused);
 
     const float hear = masterGain_ * std::clamp(volumes_.master, 0.0f, 1.0f);
     // The first listener on an active object hears; with none the listener stays at the origin.
@@ -126,8 +131,8 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     });
     for (Tracked& t : tracked_) sync(t, *t.source);
     backend_->endUpdate();
-    backend_->advance(dt);
-    for (Tracked& t : tracked_) t.source->advance(dt);
+    backend_->advance(clock);
+    for (Tracked& t : tracked_) t.source->advance(t.source->ignorePause ? clock : dt);
 }
 
 AudioModule& installAudio(Engine& engine, AudioOutput output) {

@@ -24,13 +24,15 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("spatial", &AudioSource::spatial);
     t.field("minDistance", &AudioSource::minDistance);
     t.field("group", &AudioSource::group);
+    t.field("ignorePause", &AudioSource::ignorePause);
     t.operation("Play", &AudioSource::Play);
     t.operation("Stop", &AudioSource::Stop);
 }
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake), pitch(other.pitch),
-      volume(other.volume), spatial(other.spatial), minDistance(other.minDistance), group(other.group) {}
+      volume(other.volume), spatial(other.spatial), minDistance(other.minDistance), group(other.group),
+      ignorePause(other.ignorePause) {}
 
 void AudioSource::Awake() {
     if (Scene* scene = gameObject().scene()) scene->extension<AudioSourceList>().add(*this);

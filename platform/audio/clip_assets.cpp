@@ -101,8 +101,8 @@ StrikeRecipe landingThump() {
     r.seconds = 0.5f;
     r.seed = 0x7d0u;
     r.bodyFrom = 110.0f;
-    r.bodyTo = 48.0f;
-    r.bodyDecay = 0.09f;
+    r.bodyTo = 52.0f;
+    r.bodyDecay = 0.12f;
     r.bodyGain = 1.0f;
     r.ring = {{420.0f, 0.04f, 0.25f}, {960.0f, 0.025f, 0.15f}};
     r.noiseBands = {{300.0f, 0.8f, 1.0f}, {1800.0f, 1.5f, 0.3f}};

@@ -77,7 +77,8 @@ def with_colliders(node):
 # controls, the gauges, the adverts) belongs to other parts of the game and is carried over.
 OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
          "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
-         "Menus", "Hud", "ControlsPage", "Country", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
+         "Menus", "Hud", "ControlsPage", "Country", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas",
+         "InterfaceSound"}
 TRACK = {"Ground", "Track", "Scenery"}
 
 

@@ -7,6 +7,7 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import flow_objects
 import ui
 
 
@@ -109,6 +110,10 @@ def main_menu(content):
                                      "fakePage": {"ref": "IntroCanvas/FakePage"}}],
             doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
                 "The intro page shows for the length of the clip intro_logo."),
+        obj("MenuAmbience", components=[{"type": "AudioSource", "clip": {"asset": "clip/menu_ambience"},
+                                         "loop": True, "playOnAwake": True, "volume": 0.6}],
+            doc="The menu's quiet loop, from the intro on."),
+        flow_objects.interface_sound(panels=["IntroCanvas/FakePage"]),
     ]
     objects += ui.menu_screens()
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",

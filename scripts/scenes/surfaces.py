@@ -13,6 +13,15 @@ def _renderer(node):
     return next((c for c in node.get("components", []) if c.get("type") == "MeshRenderer"), None)
 
 
+def _strip(node):
+    # Kept levels are read back from their own output: tags from the last run go first.
+    node["components"] = [c for c in node.get("components", []) if c.get("type") != "groundSurface"]
+    if not node["components"]:
+        del node["components"]
+    for child in node.get("children", []):
+        _strip(child)
+
+
 def _tag(node, surface, size=None):
     component = {"type": "groundSurface", "surface": surface}
     if size:
@@ -35,6 +44,8 @@ def _visit(node):
 
 def tag(scene, groups):
     """`groups`: top-level object name -> the surface of the colliders under it."""
+    for o in scene["objects"]:
+        _strip(o)
     for o in scene["objects"]:
         if o["name"] in groups:
             _tag(o, groups[o["name"]])
