@@ -12,12 +12,16 @@
 #include "platform/services/user_folder.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
+#include "platform/core/schema.h"
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
+#include "platform/math/checked_number.h"
 #include "platform/ui/ui_module.h"
 
-#include <charconv>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -35,19 +39,26 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
-    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n";
+    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n"
+    "       velocore --schema\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Option numbers go through the one checked reader: decimal, finite, the whole value.
 template <typename T> T number(std::string_view flag, const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
-    return value;
+    if constexpr (std::is_integral_v<T>) {
+        const std::optional<long long> value = platform::parseWholeNumber(text);
+        if (!value || !std::in_range<T>(*value))
+            throw UsageError(std::string(flag) + " expects a whole number, got '" + text + "'");
+        return static_cast<T>(*value);
+    } else {
+        const std::optional<double> value = platform::parseDecimal(text);
+        if (!value) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
+        return static_cast<T>(*value);
+    }
 }
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> choices) {
@@ -62,12 +73,16 @@ bool parse(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        // An empty value never means "the default": with --settings-dir "" a test run would
+        // write the player's own settings.
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(flag + " needs a value");
+            if (args[i + 1].empty()) throw UsageError(flag + " needs a value, got an empty one");
             return args[++i];
         };
         if (flag == "--help" || flag == "-h") return false;
         if (flag == "--headless") o.headless = true;
+        else if (flag == "--schema") o.schema = true;
         else if (flag == "--scene") o.scene = value();
         else if (flag == "--frames") o.frames = number<long long>(flag, value());
         else if (flag == "--seconds") o.seconds = number<double>(flag, value());
@@ -91,6 +106,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         }
         else throw UsageError("unknown option '" + flag + "'");
     }
+    if (o.schema && args.size() != 1) throw UsageError("--schema takes no other option");
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
     // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
@@ -137,6 +153,8 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     if (auto* ui = engine.module<platform::UiModule>()) {
         ui->setScreenSize(o.width, o.height);
         ui->setTouchControls(o.touchControls);
+        // Nothing draws the 2D list headless; a dump may report what it holds.
+        ui->setPainting(!o.dump.empty());
     }
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     long long frames = o.frameLimit(dt).value_or(600);
@@ -160,14 +178,16 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     return 0;
 }
 
-// The active scene as it stands after the last frame.
+// The active scene as it stands after the last frame, with what the immediate GUI drew in it.
 int writeDump(const platform::Engine& engine, const std::string& path) {
     if (!engine.activeScene()) {
         std::cerr << "velocore: no scene is loaded, so there is nothing to dump\n";
         return 1;
     }
     try {
-        platform::SceneDump::write(*engine.activeScene(), path);
+        platform::Json dump = platform::SceneDump::build(*engine.activeScene());
+        if (const auto* ui = engine.module<platform::UiModule>()) dump.update(ui->dumpJson());
+        platform::SceneDump::write(dump, path);
     } catch (const std::exception& e) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 1;
@@ -187,6 +207,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "velocore: " << e.what() << " (see --help)\n";
         return 2;
+    }
+    if (options.schema) {
+        std::cout << platform::sceneSchema().dump(1) << '\n';
+        return 0;
     }
 
     if (!options.logFile.empty() && !platform::Log::setFile(options.logFile)) {

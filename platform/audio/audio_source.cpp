@@ -22,7 +22,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("pitch", &AudioSource::pitch);
     t.field("volume", &AudioSource::volume);
     t.field("spatial", &AudioSource::spatial);
-    t.field("minDistance", &AudioSource::minDistance);
+    t.field("minDistance", &AudioSource::minDistance).unit("m");
     t.field("group", &AudioSource::group);
     t.field("ignorePause", &AudioSource::ignorePause);
     t.operation("Play", &AudioSource::Play);

@@ -13,6 +13,7 @@
 #include "platform/core/component.h"
 #include "platform/core/content_error.h"
 #include "platform/core/hook.h"
+#include "platform/math/checked_number.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,16 +64,6 @@ private:
 // Specialise for new field types (see field_codecs.h for the common ones).
 template <typename T, typename Enable = void> struct FieldCodec;
 
-// The values a number field (or each component of a vector field) can take and still make
-// sense, so that a mass of 0 or a million-sample terrain is refused at load, not met in play.
-struct ValueRange {
-    double min = 0.0;
-    double max = 0.0;
-    bool minExcluded = false; // (min, max] instead of [min, max]
-    bool contains(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
-    std::string text() const;
-};
-
 // Checks a value just read against its range; specialised beside the codecs.
 template <typename T, typename Enable = void> struct RangeCheck;
 
@@ -82,7 +73,22 @@ struct FieldInfo {
     std::function<void(Component&, const RefRemap&)> remap;
     // The value as the scene dump shows it (the file form where there is one).
     std::function<Json(const Component&)> write;
+    // What `velocore --schema` says of the field: the value's form as a scene file writes it
+    // (the codec's schema()), its unit and the range its numbers must lie in.
+    Json schema;
+    std::string unit;
+    std::optional<ValueRange> range;
 };
+
+// The form of a field's value in a scene file, for the schema: the codec's own description
+// ({"type": "number"}, {"type": "vector", "size": 3}, ...) or "any" where it gives none.
+template <typename F> Json fieldSchema() {
+    if constexpr (requires { FieldCodec<F>::schema(); }) {
+        return FieldCodec<F>::schema();
+    } else {
+        return Json{{"type", "any"}};
+    }
+}
 
 // A field value for the scene dump: the codec's own form when it has a `write`,
 // otherwise a placeholder naming that it is not shown.
@@ -99,9 +105,13 @@ enum class ArgKind { None, Int, Float, String };
 struct OperationInfo {
     std::string name;
     ArgKind argument = ArgKind::None;
-    // The argument arrives as text (from a button or a script line) and is parsed by kind;
-    // a bad argument throws std::invalid_argument.
+    // The values a number argument may take; an argument outside is refused like a bad one.
+    ValueRange range = anyFloat;
+    // The argument arrives as text (from a button or a script line) and is parsed by kind with
+    // the checked number reader; a bad argument throws std::invalid_argument (NumberError).
     std::function<void(Component&, const std::optional<std::string>&)> call;
+    // Throws as `call` would for a bad argument, without calling (a button checks at load).
+    void checkArgument(const std::optional<std::string>& arg) const;
 };
 
 struct TypeInfo {
@@ -133,8 +143,8 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
-float parseFloatArgument(const std::optional<std::string>& arg);
-int parseIntArgument(const std::optional<std::string>& arg);
+float parseFloatArgument(const std::optional<std::string>& arg, const ValueRange& range = anyFloat);
+int parseIntArgument(const std::optional<std::string>& arg, const ValueRange& range = anyFloat);
 
 template <typename T> class TypeBuilder {
 public:
@@ -150,6 +160,7 @@ public:
             FieldCodec<F>::remap(static_cast<T&>(c).*member, remap);
         };
         f.write = [member](const Component& c) { return fieldToJson(static_cast<const T&>(c).*member); };
+        f.schema = fieldSchema<F>();
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -163,6 +174,14 @@ public:
             RangeCheck<F>::check(value, range, ctx);
             static_cast<T&>(c).*member = value;
         };
+        info_.fields.back().range = range;
+        return *this;
+    }
+
+    // The unit of the field registered last ("m", "kg", "s", "deg", "km/h", "px", ...), for the
+    // schema: t.field("dist", &camSwitcher::dist).unit("m");
+    TypeBuilder& unit(std::string name) {
+        info_.fields.back().unit = std::move(name);
         return *this;
     }
 
@@ -177,6 +196,7 @@ public:
         };
         f.remap = [](Component&, const RefRemap&) {};
         f.write = [get](const Component& c) { return fieldToJson<F>((static_cast<const T&>(c).*get)()); };
+        f.schema = fieldSchema<F>();
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -185,15 +205,16 @@ public:
         return add(std::move(name), ArgKind::None,
                    [method](Component& c, const std::optional<std::string>&) { (static_cast<T&>(c).*method)(); });
     }
-    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(int)) {
-        return add(std::move(name), ArgKind::Int, [method](Component& c, const std::optional<std::string>& a) {
-            (static_cast<T&>(c).*method)(parseIntArgument(a));
-        });
+    // A number operation; `range` limits its argument (every finite value by default).
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(int), ValueRange range = anyFloat) {
+        return add(std::move(name), ArgKind::Int, [method, range](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseIntArgument(a, range));
+        }, range);
     }
-    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(float)) {
-        return add(std::move(name), ArgKind::Float, [method](Component& c, const std::optional<std::string>& a) {
-            (static_cast<T&>(c).*method)(parseFloatArgument(a));
-        });
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(float), ValueRange range = anyFloat) {
+        return add(std::move(name), ArgKind::Float, [method, range](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseFloatArgument(a, range));
+        }, range);
     }
     template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(std::string)) {
         return add(std::move(name), ArgKind::String, [method](Component& c, const std::optional<std::string>& a) {
@@ -209,8 +230,9 @@ public:
 
 private:
     TypeBuilder& add(std::string name, ArgKind kind,
-                     std::function<void(Component&, const std::optional<std::string>&)> call) {
-        info_.operations.push_back(OperationInfo{std::move(name), kind, std::move(call)});
+                     std::function<void(Component&, const std::optional<std::string>&)> call,
+                     ValueRange range = anyFloat) {
+        info_.operations.push_back(OperationInfo{std::move(name), kind, range, std::move(call)});
         return *this;
     }
 
