@@ -31,7 +31,7 @@ Json FieldCodec<GroundKind>::write(GroundKind v) {
 VELOCORE_REGISTER(groundSurface)
 void groundSurface::reflect(TypeBuilder<groundSurface>& t) {
     t.field("surface", &groundSurface::surface);
-    t.field("size", &groundSurface::size);
+    t.field("size", &groundSurface::size).unit("m");
 }
 
 void groundSurface::Awake() {

@@ -10,10 +10,10 @@ using namespace platform;
 VELOCORE_REGISTER(impactSound)
 void impactSound::reflect(TypeBuilder<impactSound>& t) {
     t.field("impact", &impactSound::impact);
-    t.field("softKnock", &impactSound::softKnock);
-    t.field("fullKnock", &impactSound::fullKnock);
+    t.field("softKnock", &impactSound::softKnock).unit("m/s");
+    t.field("fullKnock", &impactSound::fullKnock).unit("m/s");
     t.field("maxAtOnce", &impactSound::maxAtOnce);
-    t.field("minInterval", &impactSound::minInterval);
+    t.field("minInterval", &impactSound::minInterval).unit("s");
 }
 
 namespace {

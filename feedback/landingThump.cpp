@@ -12,9 +12,9 @@ using namespace platform;
 VELOCORE_REGISTER(landingThump)
 void landingThump::reflect(TypeBuilder<landingThump>& t) {
     t.field("thump", &landingThump::thump);
-    t.field("minAirTime", &landingThump::minAirTime);
-    t.field("softImpactSpeed", &landingThump::softImpactSpeed);
-    t.field("fullImpactSpeed", &landingThump::fullImpactSpeed);
+    t.field("minAirTime", &landingThump::minAirTime).unit("s");
+    t.field("softImpactSpeed", &landingThump::softImpactSpeed).unit("m/s");
+    t.field("fullImpactSpeed", &landingThump::fullImpactSpeed).unit("m/s");
 }
 
 void landingThump::Start() {

@@ -15,10 +15,10 @@ void tyreSound::reflect(TypeBuilder<tyreSound>& t) {
     t.field("dirt", &tyreSound::dirt);
     t.field("grass", &tyreSound::grass);
     t.field("defaultSurface", &tyreSound::defaultSurface);
-    t.field("fullSpeed", &tyreSound::fullSpeed);
+    t.field("fullSpeed", &tyreSound::fullSpeed).unit("km/h");
     t.field("restPitch", &tyreSound::restPitch);
     t.field("fullPitch", &tyreSound::fullPitch);
-    t.field("fadeTime", &tyreSound::fadeTime);
+    t.field("fadeTime", &tyreSound::fadeTime).unit("s");
 }
 
 void tyreSound::Start() {

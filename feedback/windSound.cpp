@@ -10,7 +10,7 @@ using namespace platform;
 VELOCORE_REGISTER(windSound)
 void windSound::reflect(TypeBuilder<windSound>& t) {
     t.field("windClip", &windSound::windClip);
-    t.field("fullSpeed", &windSound::fullSpeed);
+    t.field("fullSpeed", &windSound::fullSpeed).unit("km/h");
     t.field("restPitch", &windSound::restPitch);
     t.field("fullPitch", &windSound::fullPitch);
 }
