@@ -177,6 +177,14 @@ void PhysicsWorld::endStep() {
         BodyRecord& r = *b;
         if (!r.body) continue;
         Transform& t = r.rb->transform();
+        if (!r.body->isActive() && !r.rb->isKinematic && r.wheels.empty() && samePose(r.body->getWorldTransform(), r.endPose) &&
+            r.previousPosition == r.currentPosition && r.previousRotation == r.currentRotation &&
+            t.position() == r.writtenPosition && t.rotation() == r.writtenRotation) {
+            r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
+            r.hasMoveTarget = r.hasRotateTarget = false;
+            continue;
+        }
+        r.endPose = r.body->getWorldTransform();
         const Vector3 p = objectPosition(r);
         const Quaternion q = objectRotation(r);
         t.setPositionAndRotation(p, q);
