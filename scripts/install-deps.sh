@@ -15,7 +15,7 @@ packages=(
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 python3-matplotlib
+  python3 python3-numpy python3-matplotlib sox
 )
 
 missing=()
