@@ -7,6 +7,7 @@
 #if VELOCORE_WITH_WINDOW
 
 #include "app/game_setup.h"
+#include "app/input_recorder.h"
 #include "app/window.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
@@ -69,6 +70,14 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     run.sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
+    if (!options.record.empty()) {
+        try {
+            backend = std::make_unique<InputRecorder>(std::move(backend), options.record, options.recordHeader);
+        } catch (const std::exception& e) {
+            std::cerr << "velocore: " << e.what() << '\n';
+            return false;
+        }
+    }
     // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
     try {
         app::installGame(engine, std::move(backend),
@@ -100,6 +109,7 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
     SdlInput* sdl = run.sdl;
     RenderModule* render = run.render;
     std::optional<long long> frameLimit = options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
+    if (!frameLimit && !options.seconds && !options.replaySteps.empty()) frameLimit = options.frameLimit(1.0 / 60.0);
     // With no display nobody can close the window: an open-ended run stops after 10 s.
     if (!frameLimit && !options.seconds && window.videoDriver() == "offscreen") {
         frameLimit = 600;
@@ -124,7 +134,7 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;
-        const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
+        const double dt = options.frameStep(frame, options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured));
         engine.runFrame(static_cast<float>(dt));
         // F3: the debug view (physics lines and the frame-time graph) on or off, from the next frame on.
         if (Input::GetKeyDown(KeyCode::F3)) {
