@@ -95,6 +95,10 @@ struct BodyRecord {
     bool showingBlend = false;
     Vector3 shownPosition{0.0f};
     Quaternion shownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The hardest knock of this step: the largest total contact impulse (N·s) the body
+    // took in one sub-step, and where its strongest point was.
+    float contactImpulse = 0.0f;
+    Vector3 contactPoint{0.0f};
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.

@@ -48,6 +48,7 @@ void PhysicsWorld::beginStep(float seconds) {
     for (auto& [id, b] : bodies_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
+        r.contactImpulse = 0.0f;
         r.stepStartPosition = objectPosition(r);
         r.stepStartRotation = objectRotation(r);
         if (!r.rb->isKinematic) {
@@ -157,6 +158,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
     }
     collectTriggerOverlaps();
+    collectContactImpulses();
     if (drawing) {
         for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
