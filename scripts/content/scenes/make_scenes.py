@@ -21,12 +21,14 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
+import challenge_objects
 import flow_objects
 import levels
 import menu
 import roads
 import schema
 import scenery
+import surfaces
 
 ASPHALT = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
 DIRT = {"texture": "dirt", "textureScale": 0.3, "roughness": 0.95, "color": [0.55, 0.4, 0.26]}
@@ -69,9 +71,17 @@ class Build:
         return part_file(self.content, name).get("doc", "")
 
     def zones(self, **placing):
-        """The game-flow zones of this level, its level-change panel offering the others."""
-        return flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
-                                                      if lv.pads and lv.scene != self.entry.scene])
+        """The game-flow zones of this level, its level-change panel offering the others, and
+        its time trial."""
+        objects = flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
+                                                         if lv.pads and lv.scene != self.entry.scene])
+        return objects + challenge_objects.level_objects(self.entry.scene, riding_levels(self.levels),
+                                                         flow_objects.BIKES)
+
+
+def riding_levels(level_list):
+    """[(scene, label)] of the levels a player rides (the ones the level pads offer)."""
+    return [(lv.scene, lv.label) for lv in level_list if lv.pads]
 
 
 _PARTS = {}
@@ -466,6 +476,17 @@ def main_menu(build):
     return menu.main_menu(build.content, build.levels)
 
 
+# What each riding level's ground is made of, by top-level group, for the tyres' sound;
+# painted roads and lanes on it are found by surfaces.tag.
+GROUND_SURFACES = {
+    "kestra_JS": {"Ground": "grass", "Track": "asphalt"},
+    "kestra_JS_mobile": {"Ground": "grass", "Track": "asphalt"},
+    "kestra_JS_chop": {"Ground": "asphalt"},
+    "kestra_JS_motard": {"Ground": "grass", "Track": "dirt"},
+    "proving_ground": {"Ground": "grass", "Features": "grass"},
+}
+
+
 # Scenes outside the level list, for tests only.
 TEST_SCENES = {
     # The renderer's test bed, kept whole as a part.
@@ -485,7 +506,10 @@ def main(content):
     _PARTS.clear()
     os.makedirs(os.path.join(content, "scenes"), exist_ok=True)
     for lv in level_list:
-        write(content, lv.scene, GENERATORS[lv.scene](Build(content, level_list, lv)))
+        scene = GENERATORS[lv.scene](Build(content, level_list, lv))
+        if lv.scene in GROUND_SURFACES:
+            surfaces.tag(scene, GROUND_SURFACES[lv.scene])
+        write(content, lv.scene, scene)
     for name, build in TEST_SCENES.items():
         write(content, name, build(content))
     levels.write_build_list(content, level_list, GENERATED)

@@ -7,6 +7,8 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import challenge_objects
+import flow_objects
 import ui
 
 
@@ -125,9 +127,15 @@ def main_menu(content, levels):
                                      "fakePage": {"ref": "IntroCanvas/FakePage"}}],
             doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
                 "The intro page shows for the length of the clip intro_logo."),
+        obj("MenuAmbience", components=[{"type": "AudioSource", "clip": {"asset": "clip/menu_ambience"},
+                                         "loop": True, "playOnAwake": True, "volume": 0.6}],
+            doc="The menu's quiet loop, from the intro on."),
+        flow_objects.interface_sound(panels=["IntroCanvas/FakePage"]),
     ]
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
+    objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
+                                                    flow_objects.BIKES))
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
