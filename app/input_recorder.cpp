@@ -63,6 +63,8 @@ void InputRecorder::poll(double frameClock, RawInputState& state) {
     clock_ = frameClock;
     // The frame's own step, exactly as the loop handed it to the engine.
     if (const Engine* engine = Engine::current()) line("frame " + exact(engine->time().unscaledDeltaTime));
+    for (AppEvent e : pending_) line("app " + std::string(appEventName(e)));
+    pending_.clear();
     if (inner_) inner_->poll(frameClock, state);
 
     for (std::size_t i = 0; i < keyCodeCount; ++i) {
@@ -94,6 +96,12 @@ void InputRecorder::poll(double frameClock, RawInputState& state) {
     last_.keys = state.keys;
     last_.axisOverrides = state.axisOverrides;
     last_.pointer = state.pointer;
+}
+
+std::vector<AppEvent> InputRecorder::takeAppEvents() {
+    std::vector<AppEvent> events = inner_ ? inner_->takeAppEvents() : std::vector<AppEvent>{};
+    for (AppEvent e : events) line("app " + std::string(appEventName(e)));
+    return events;
 }
 
 std::vector<CallRequest> InputRecorder::takeCalls() {

@@ -1,6 +1,6 @@
 // The recorder's script read back by the script reader gives the game the same input,
 // frame by frame: keys, axis overrides set and released, finger and mouse pointers (a
-// mouse event is no touch), a hovering mouse, calls with spaces in them; and frame lines
+// mouse event is no touch), a hovering mouse, calls with spaces in them, app events; and frame lines
 // give the replay its frame steps.
 #include "app/input_recorder.h"
 #include "platform/input/scripted_input.h"
@@ -25,6 +25,7 @@ public:
         if (next < frames.size()) frames[next++](state, calls);
     }
     std::vector<CallRequest> takeCalls() override { return std::exchange(calls, {}); }
+    std::vector<AppEvent> takeAppEvents() override { return next == 5 ? std::vector{AppEvent::Background} : std::vector<AppEvent>{}; }
 
 private:
     std::size_t next = 0;
@@ -38,11 +39,12 @@ struct Seen {
     glm::vec2 pointer;
     std::vector<std::tuple<int, int, float, float, bool>> events; // phase, id, x, y, touch
     std::vector<std::string> calls;
+    std::vector<AppEvent> app;
     bool operator==(const Seen&) const = default;
 };
 
 Seen seen(RawInputState& s, InputBackend& b) {
-    Seen out{s.keys, s.axisOverrides, s.pointer.down, s.pointer.position, {}, {}};
+    Seen out{s.keys, s.axisOverrides, s.pointer.down, s.pointer.position, {}, {}, b.takeAppEvents()};
     for (const PointerEvent& e : s.pointerEvents)
         out.events.emplace_back(static_cast<int>(e.phase), e.id, e.position.x, e.position.y, e.touch);
     for (const CallRequest& c : b.takeCalls()) out.calls.push_back(c.object + "|" + c.component + "." + c.operation + "|" + c.argument.value_or("-"));
