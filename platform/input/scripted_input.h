@@ -55,7 +55,6 @@ public:
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, AxisRelease, PointerDown, PointerMove, PointerUp, Call };
     enum class Kind { KeyDown, KeyUp, Axis, AxisRelease, PointerDown, PointerMove, PointerUp, Call, App };
 
     struct Event {
