@@ -15,9 +15,12 @@
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
+#include "platform/math/checked_number.h"
 #include "platform/ui/ui_module.h"
 
-#include <charconv>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -42,12 +45,18 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Option numbers go through the one checked reader: decimal, finite, the whole value.
 template <typename T> T number(std::string_view flag, const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
-    return value;
+    if constexpr (std::is_integral_v<T>) {
+        const std::optional<long long> value = platform::parseWholeNumber(text);
+        if (!value || !std::in_range<T>(*value))
+            throw UsageError(std::string(flag) + " expects a whole number, got '" + text + "'");
+        return static_cast<T>(*value);
+    } else {
+        const std::optional<double> value = platform::parseDecimal(text);
+        if (!value) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
+        return static_cast<T>(*value);
+    }
 }
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> choices) {
@@ -62,8 +71,11 @@ bool parse(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        // An empty value never means "the default": with --settings-dir "" a test run would
+        // write the player's own settings.
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(flag + " needs a value");
+            if (args[i + 1].empty()) throw UsageError(flag + " needs a value, got an empty one");
             return args[++i];
         };
         if (flag == "--help" || flag == "-h") return false;

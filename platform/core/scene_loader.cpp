@@ -55,10 +55,14 @@ public:
         const Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.key() != "objects" && it.key() != "doc") {
+            if (it.key() != "objects" && it.key() != "doc" && it.key() != "generated") {
                 jsonPath = "/" + it.key();
                 fail("unknown key (expected \"objects\")");
             }
+        }
+        if (root.contains("generated") && !root["generated"].is_string()) {
+            jsonPath = "/generated";
+            fail("expected a text naming what wrote the file");
         }
         if (!root.contains("objects") || !root["objects"].is_array()) {
             jsonPath = "/objects";
