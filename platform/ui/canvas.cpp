@@ -32,7 +32,6 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("touchControls", &Canvas::touchControls);
     t.field("showOnDesktop", &Canvas::showOnDesktop);
-    t.field("replaces", &Canvas::replaces);
 }
 
 float Canvas::scale(int screenWidth, int screenHeight) const {

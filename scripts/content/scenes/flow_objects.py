@@ -34,9 +34,10 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
     return objects
 
 
-def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
+def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
-    [(build index, label)] the level-change panel offers."""
+    [(build index, label)] the level-change panel offers; `floor_y`: metres, below every
+    surface a bike can ride on (the fall-out fade starts there)."""
     bx, by, bz = bike_zone
     lx, ly, lz = level_zone
     objects = [
@@ -65,6 +66,18 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
                                   "pausePanel": {"ref": "PauseCanvas/PausePanel"},
                                   "pauseButton": {"ref": "PauseCanvas/PauseButton"}}],
             doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
+        obj("RideStatus", components=[dict({
+            "type": "RideStatus", "hudLine": {"ref": "Hud/Hint"}, "crashPrompt": {"ref": "StatusCanvas/CrashPrompt"},
+            "crashText": {"ref": "StatusCanvas/CrashPrompt/Label"}, "touchCanvas": {"ref": "MobileControls"},
+            "espButton": {"ref": "MobileControls/Button_E"}, "reverseButton": {"ref": "MobileControls/Button_rev"},
+            "buttonOn": [1.0, 0.55, 0.1, 0.9], "buttonOff": [0.08, 0.1, 0.14, 0.55]}, **ui.RIDE_STATUS)],
+            doc="What the player sees of the ride: ESP and reverse on or off, the crash prompt."),
+        obj("FallOutFade", components=[{
+            "type": "FallOutFade", "floorY": floor_y, "fadeSeconds": 0.6, "chaseCamera": {"ref": "CameraRig"},
+            "cover": {"ref": "FallCover/Cover"},
+            "doc": {"floorY": "metres: the bike's root below this has left the level",
+                    "fadeSeconds": "seconds from clear to black"}}],
+            doc="Off the level: the camera stops following and the view fades to black until the fall-out restart."),
     ]
     objects += ui.level_screens(BIKES, levels)
     return objects
