@@ -235,6 +235,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.view.position = object->transform().position();
                 frame.view.rotation = object->transform().rotation();
                 frame.view.fieldOfView = camera->fieldOfView;
+                frame.view.minHorizontalFieldOfView = camera->minHorizontalFieldOfView;
                 frame.view.nearClip = camera->nearClipPlane;
                 frame.view.farClip = camera->farClipPlane;
             } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {

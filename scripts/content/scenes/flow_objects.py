@@ -37,28 +37,35 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
 def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
     [(build index, label)] the level-change panel offers; `floor_y`: metres, below every
-    surface a bike can ride on (the fall-out fade starts there)."""
-    bx, by, bz = bike_zone
-    lx, ly, lz = level_zone
+    surface a bike can ride on (the fall-out fade starts there).
+
+    Each zone is a lay-by beside the riding line: {"at": [x, y, z] (the pad's centre on the
+    ground), "size": [x, z] (metres), "post": [x, z] (the marker's post, at the pad's far side)}.
+    A bike riding its lane never enters one; the rider turns into it."""
+
+    def zone(name, where, colour, doc, flags):
+        x, y, z = where["at"]
+        w, l = where["size"]
+        px, pz = where["post"]
+        return [
+            trigger_box(name, [x, y + 1.5, z], [w, 3, l], [dict({
+                "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
+                "cfObj": {"ref": name + "Marker"}, "interactBtn": {"ref": "InteractCanvas"}}, **flags)], doc=doc),
+            sign(name + "Marker", [px, y + 4.2, pz], colour, 4.2),
+            obj(name + "Pad", [x, y + 0.02, z], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [w, 0, l],
+                                                       "color": [c * 0.85 for c in colour], "emission": 0.06,
+                                                       "castShadows": False}]),
+        ]
+
     objects = [
         trigger_box("FallOut", fall_out_centre, fall_out_size, [{"type": "DeathPlat"}],
                     doc="Under the whole level: a bike that falls off the world restarts the level."),
-        trigger_box("BikeZone", [bx, by + 1.5, bz], [8, 3, 8], [{
-            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
-            "cfObj": {"ref": "BikeZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeBike": True}],
-            doc="Stand here and press U (or the on-screen button) to choose another bike."),
-        sign("BikeZoneMarker", [bx, by + 4.2, bz], (0.1, 0.35, 0.85)),
-        obj("BikeZonePad", [bx, by + 0.02, bz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                       "color": [0.1, 0.3, 0.75], "emission": 0.06,
-                                                       "castShadows": False}]),
-        trigger_box("LevelZone", [lx, ly + 1.5, lz], [8, 3, 8], [{
-            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
-            "cfObj": {"ref": "LevelZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeLVL": True}],
-            doc="Stand here and press U (or the on-screen button) to ride another level."),
-        sign("LevelZoneMarker", [lx, ly + 4.2, lz], (0.85, 0.45, 0.05)),
-        obj("LevelZonePad", [lx, ly + 0.02, lz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                        "color": [0.75, 0.4, 0.08], "emission": 0.06,
-                                                        "castShadows": False}]),
+        *zone("BikeZone", bike_zone, (0.1, 0.35, 0.85),
+              "Ride onto this lay-by and press U (or the on-screen button) to choose another bike.",
+              {"changeBike": True}),
+        *zone("LevelZone", level_zone, (0.85, 0.45, 0.05),
+              "Ride onto this lay-by and press U (or the on-screen button) to ride another level.",
+              {"changeLVL": True}),
         obj("Menus", components=[{"type": "PauseM"}, {"type": "toMainMenu"},
                                  {"type": "PanelSwitch", "panel": {"ref": "PauseCanvas/PausePanel"},
                                   "opener": {"ref": "PauseCanvas/PauseButton"}},
