@@ -10,8 +10,8 @@ using namespace platform;
 VELOCORE_REGISTER(FallOutFade)
 
 void FallOutFade::reflect(TypeBuilder<FallOutFade>& t) {
-    t.field("floorY", &FallOutFade::floorY);
-    t.field("fadeSeconds", &FallOutFade::fadeSeconds);
+    t.field("floorY", &FallOutFade::floorY).unit("m");
+    t.field("fadeSeconds", &FallOutFade::fadeSeconds).unit("s");
     t.field("chaseCamera", &FallOutFade::chaseCamera);
     t.field("cover", &FallOutFade::cover);
 }

@@ -25,6 +25,10 @@ public:
 };
 
 template <> struct FieldCodec<Texture2D> {
+    // An optional "size": pixels on a 720-pixel-high screen, one number or [width, height].
+    static Json schema() {
+        return {{"type", "asset"}, {"of", "texture"}, {"size", {{"unit", "px at 720 px screen height"}, {"range", {1, 4096}}}}};
+    }
     static void read(const Json& j, Texture2D& v, LoadContext& ctx);
     static void remap(Texture2D&, const RefRemap&) {}
     static Json write(const Texture2D& v) { return v ? Json{{"asset", "texture/" + v.name()}} : Json(nullptr); }
