@@ -70,7 +70,7 @@ class FreshnessCheck(unittest.TestCase):
         cases = [
             ("scenes/kestra_JS_chop.json", lift_block, "/objects/14/children/3/position/1"),
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
-            ("scenes/kestra_MainMenu.json", add_object, "/objects/12"),
+            ("scenes/kestra_MainMenu.json", add_object, None),  # the new last object
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),
             ("build.json", lambda d: d["scenes"].reverse(), "/scenes/0"),
         ]
@@ -79,6 +79,8 @@ class FreshnessCheck(unittest.TestCase):
                 folder = self.checked_in()
                 data = read(os.path.join(folder, rel))
                 edit(data)
+                if path is None:
+                    path = f"/objects/{len(data['objects']) - 1}"
                 write(os.path.join(folder, rel), data)
                 problems = check_fresh.compare(folder, self.fresh)
                 self.assertEqual(problems, [f"{rel}: differs from the generators' output at {path}"])
