@@ -105,7 +105,7 @@ def level_screens(bikes, levels):
         ], doc="The HUD line: stability mode and reverse on or off, and the keys; hidden while L is held."),
         canvas("StatusCanvas", 6, [
             obj("CrashPrompt", active=False, components=[
-                rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -200), size=(760, 52)),
+                rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -232), size=(760, 52)),
                 image([0.45, 0.08, 0.06, 0.85], radius=16, raycast=False)], children=[
                 label("Label", RIDE_STATUS["crashKeys"], 24, dict(anchor=(0, 0), anchor_max=(1, 1), size=(-24, -8)))]),
         ], doc="The crash prompt: how to get back on the wheels, shown while the bike lies crashed."),
@@ -136,7 +136,8 @@ def level_screens(bikes, levels):
                    icon="pause", shape="circle"),
             obj("PausePanel", active=False, children=[
                 obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
-                obj("Panel", components=[rect(size=(600, 470)), image(PANEL, radius=24), {
+                # Grown downward for the records and ghost row, so the buttons above stay put.
+                obj("Panel", components=[rect(pos=(0, -37), size=(600, 544)), image(PANEL, radius=24), {
                     "type": "QualityMarks", "activeColor": ACCENT, "idleColor": BUTTON,
                     "buttons": [{"ref": f"PauseCanvas/PausePanel/Panel/ChangeGraph_{name}"} for name in QUALITY]}],
                     children=[
@@ -155,6 +156,12 @@ def level_screens(bikes, levels):
                     button("QuitGame", "QUIT GAME", [call("Menus", "PauseM.QuitGame")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -374), size=(460, 62)),
                            color=[0.45, 0.1, 0.1, 0.95]),
+                    button("Records", "RECORDS", [call("RecordsCanvas", "RecordsPage.Open")],
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(-118, -456), size=(224, 58)),
+                           color=[0.12, 0.16, 0.24, 0.95], size=22),
+                    button("Ghost", "GHOST: ON", [call("TimeTrial", "TimeTrial.ToggleGhost")],
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(118, -456), size=(224, 58)),
+                           color=[0.12, 0.16, 0.24, 0.95], size=22),
                 ]),
             ]),
         ], layer="panel"),
@@ -173,6 +180,8 @@ def menu_screens():
                    dict(column, pos=(48, -62), size=(260, 64)), color=[0.12, 0.16, 0.24, 0.92]),
             button("Quit", "QUIT", [call("MainMenu", "MainMenu.Quit")], dict(column, pos=(48, -138), size=(260, 64)),
                    color=[0.45, 0.1, 0.1, 0.92]),
+            button("Records", "RECORDS", [call("RecordsCanvas", "RecordsPage.Open")],
+                   dict(column, pos=(48, -230), size=(260, 64)), color=[0.1, 0.3, 0.55, 0.92]),
             label("TapHint", "Tap a bike to ride it  -  the phone: touch controls", 20,
                   dict(anchor=(1, 0), pivot=(1, 0), pos=(-24, 18), size=(480, 28)), color=[1, 1, 1, 0.7],
                   align="middleRight"),
