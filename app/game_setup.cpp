@@ -1,9 +1,11 @@
 #include "app/game_setup.h"
 
+#include "platform/services/lifecycle_module.h"
 #include "platform/audio/loopback_audio_backend.h"
 #include "app/ads_input_gate.h"
 #include "app/ads_mute.h"
 #include "app/ads_time_hold.h"
+#include "app/sound_volumes.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
@@ -22,8 +24,10 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     engine.addModule(std::make_unique<platform::AdsModule>());
     engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
     engine.addModule(std::make_unique<AdsTimeHold>());
+    engine.addModule(std::make_unique<SoundVolumes>());
     platform::installUi(engine);
     platform::installAudio(engine, audio);
+    engine.addModule(std::make_unique<platform::LifecycleModule>());
 }
 
 } // namespace app

@@ -8,6 +8,7 @@
 #include "platform/audio/device_audio_backend.h"
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 
@@ -45,11 +46,13 @@ void AudioModule::sceneUnloading(Engine&, Scene&) {
 void AudioModule::sync(Tracked& t, const AudioSource& source) {
     VoiceSettings v;
     v.pitch = std::max(source.pitch, 0.0f);
-    v.gain = std::clamp(source.volume, 0.0f, 1.0f); // below 0 is silence
+    const float group = std::clamp(source.group == AudioGroup::Engine ? volumes_.engine : volumes_.effects, 0.0f, 1.0f);
+    v.gain = std::clamp(source.volume, 0.0f, 1.0f) * group; // below 0 is silence
     v.loop = source.loop;
     v.spatial = source.spatial;
     v.position = source.transform().position();
     v.minDistance = source.minDistance;
+    v.ignorePause = source.ignorePause;
 
     if (!source.isPlaying()) {
         if (t.main) backend_->stop(t.main);
@@ -73,7 +76,7 @@ void AudioModule::sync(Tracked& t, const AudioSource& source) {
     VoiceSettings once = v;
     once.loop = false;
     for (const AudioSource::OneShot& shot : shots) {
-        once.gain = std::clamp(source.volume * shot.volumeScale, 0.0f, 1.0f);
+        once.gain = std::clamp(source.volume * shot.volumeScale, 0.0f, 1.0f) * group;
         auto it = std::find_if(t.shots.begin(), t.shots.end(), [&](const auto& s) { return s.first == shot.serial; });
         if (it == t.shots.end()) {
             t.shots.emplace_back(shot.serial, backend_->start(shot.clip, static_cast<float>(shot.position), once));
@@ -83,6 +86,14 @@ void AudioModule::sync(Tracked& t, const AudioSource& source) {
     }
 }
 
+void AudioModule::appEvent(Engine&, AppEvent event) {
+    if (event != AppEvent::Background && event != AppEvent::Foreground) return;
+    const bool pause = event == AppEvent::Background;
+    if (pause == backend_->devicePaused()) return;
+    backend_->pauseDevice(pause);
+    Log::info(std::string("audio: ") + backend_->name() + " device " + (pause ? "paused" : "resumed"));
+}
+
 void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     if (scene_ != &scene) {
         for (Tracked& t : tracked_) release(t);
@@ -90,21 +101,26 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
         scene_ = &scene;
     }
     const double dt = engine.time().deltaTime;
+    const bool paused = engine.time().timeScale == 0.0f;
+    // While game time stands still the frame clock still runs for the sources that ignore
+    // the pause, and the recording keeps time with it.
+    const double clock = dt > 0.0 ? dt : engine.time().unscaledDeltaTime;
     backend_->beginUpdate();
-    backend_->setPaused(engine.time().timeScale == 0.0f);
+    backend_->setPaused(paused);
 
+    const float hear = masterGain_ * std::clamp(volumes_.master, 0.0f, 1.0f);
     // The first listener on an active object hears; with none the listener stays at the origin.
     bool heard = false;
     if (auto* listeners = scene.findExtension<AudioListenerList>()) {
         std::erase_if(listeners->listeners, [](const Ref<AudioListener>& l) { return !l; });
         for (const Ref<AudioListener>& l : listeners->listeners) {
             if (!l->isActiveAndEnabled()) continue;
-            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume * masterGain_);
+            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume * hear);
             heard = true;
             break;
         }
     }
-    if (!heard) backend_->setListener(Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), masterGain_);
+    if (!heard) backend_->setListener(Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), hear);
 
     if (auto* list = scene.findExtension<AudioSourceList>()) {
         // New sources join the tracked list in the order they woke.
@@ -124,8 +140,9 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     });
     for (Tracked& t : tracked_) sync(t, *t.source);
     backend_->endUpdate();
-    backend_->advance(dt);
-    for (Tracked& t : tracked_) t.source->advance(dt);
+    // A paused device plays nothing for the frame's real time, whatever the game's clock does.
+    backend_->advance(backend_->devicePaused() ? static_cast<double>(engine.time().unscaledDeltaTime) : clock);
+    for (Tracked& t : tracked_) t.source->advance(t.source->ignorePause ? clock : dt);
 }
 
 AudioModule& installAudio(Engine& engine, AudioOutput output) {

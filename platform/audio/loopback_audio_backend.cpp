@@ -28,7 +28,9 @@ std::unique_ptr<OpenAlBackend::Context> LoopbackAudioBackend::openLoopback(int s
         throw AudioUnavailable("OpenAL's loopback cannot mix float stereo at " + std::to_string(sampleRate) + " Hz");
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 // Loud moments are held under full scale instead of clipping.
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     auto context = std::make_unique<Context>();
     std::string error;
     if (!context->open(device, attributes, error)) throw AudioUnavailable(error);
@@ -43,16 +45,22 @@ void LoopbackAudioBackend::advance(double seconds) {
     const auto frames = static_cast<std::size_t>(std::floor(pendingFrames_));
     if (frames == 0) return;
     pendingFrames_ -= static_cast<double>(frames);
-    alcMakeContextCurrent(context().context);
+    // A paused sound card plays nothing: the recording holds that silence, mixed by nobody.
+    const bool paused = devicePaused();
     if (sink_) {
         // Streaming reuses one frame's buffer.
-        scratch_.resize(frames * channels);
-        renderSamples(context().device, scratch_.data(), static_cast<ALCsizei>(frames));
+        scratch_.assign(frames * channels, 0.0f);
+        if (!paused) {
+            alcMakeContextCurrent(context().context);
+            renderSamples(context().device, scratch_.data(), static_cast<ALCsizei>(frames));
+        }
         sink_(scratch_.data(), scratch_.size());
         return;
     }
     const std::size_t at = samples_.size();
     samples_.resize(at + frames * channels);
+    if (paused) return;
+    alcMakeContextCurrent(context().context);
     renderSamples(context().device, samples_.data() + at, static_cast<ALCsizei>(frames));
 }
 

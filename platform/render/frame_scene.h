@@ -22,6 +22,7 @@ struct Material {
     float roughness = 0.6f;
     float metallic = 0.0f;
     float emission = 0.0f;
+    float opacity = 1.0f; // below 1: drawn see-through over the solid scene (a ghost)
 };
 
 struct DrawItem {
@@ -54,6 +55,7 @@ struct ViewPoint {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fieldOfView = 60.0f; // vertical, degrees
+    float minHorizontalFieldOfView = 0.0f; // degrees, 0: none (Camera::verticalFieldOfView)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };

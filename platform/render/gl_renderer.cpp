@@ -1,5 +1,7 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
+#include "platform/render/camera.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_frustum.h"
@@ -73,9 +75,10 @@ GlRenderer::~GlRenderer() {
     lit_.reset();
     forgetMeshes();
     skinned_.reset();
-    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     targets_.release();
     shadows_.reset();
+    if (GlContextLoss::namesLost()) return;
+    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -112,6 +115,11 @@ void GlRenderer::forgetMeshes() {
     for (auto& [key, m] : meshes_) m.release();
     meshes_.clear();
     if (skinned_) skinned_->forgetMeshes();
+}
+
+void GlRenderer::forgetTextures() {
+    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+    textures_.clear();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {
@@ -238,7 +246,7 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
     // Nearest first, so that the depth test turns away the pixels of what lies behind
     // before they are shaded.
     const GlFrustum frustum(viewProjection);
@@ -252,6 +260,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
     for (const DrawItem& item : frame.items) {
+        if ((item.material.opacity < 1.0f) != seeThrough) continue;
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0) continue;
         Vector3 centre;
@@ -287,6 +296,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
             glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
         }
         glBindTexture(GL_TEXTURE_2D, tex);
+        if (seeThrough) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(mat.opacity, 0.0f, 1.0f));
         // A mirrored model turns its winding round.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
         glBindVertexArray(m.vao);
@@ -297,8 +307,40 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
 }
 
 // The rider and ragdolls, lit like the rest of the frame.
-void GlRenderer::drawSkinned(const FrameScene& frame) {
-    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
+void GlRenderer::drawSkinned(const FrameScene& frame, bool seeThrough) {
+    const bool mixed = std::any_of(frame.skinned.begin(), frame.skinned.end(),
+                                   [](const SkinnedDrawItem& s) { return s.material.opacity < 1.0f; });
+    if (!mixed) {
+        if (!seeThrough) lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
+        return;
+    }
+    std::vector<SkinnedDrawItem> some;
+    for (const SkinnedDrawItem& s : frame.skinned) {
+        if ((s.material.opacity < 1.0f) == seeThrough) some.push_back(s);
+    }
+    // One opacity for the lot: the see-through skins are the ghost's, which shares one.
+    if (seeThrough && !some.empty()) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(some.front().material.opacity, 0.0f, 1.0f));
+    lastDraws_ += skinned_->draw(some, litState_, shadowTerms_, quality_.plainShading);
+}
+
+// What is see-through (a ghost) goes over everything solid, blended by its opacity as a
+// constant alpha, so no shader changes; it tests depth but writes none, so it never hides
+// the solid scene behind it.
+bool GlRenderer::hasSeeThrough(const FrameScene& frame) {
+    return std::any_of(frame.items.begin(), frame.items.end(),
+                       [](const DrawItem& i) { return i.material.opacity < 1.0f; }) ||
+           std::any_of(frame.skinned.begin(), frame.skinned.end(),
+                       [](const SkinnedDrawItem& s) { return s.material.opacity < 1.0f; });
+}
+
+void GlRenderer::drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(frame, viewProjection, true);
+    drawSkinned(frame, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::present(int width, int height) {
@@ -322,9 +364,9 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Vector3 toSun = -glm::normalize(frame.sun.direction);
     const float farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
     const float nearClip = std::max(frame.view.nearClip, 0.01f);
-    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(frame.view.fieldOfView, 1.0f, 179.0f)),
-                                                static_cast<float>(width) / static_cast<float>(height), nearClip,
-                                                farClip);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float fov = Camera::fitVertical(frame.view.fieldOfView, frame.view.minHorizontalFieldOfView, aspect);
+    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(fov, 1.0f, 179.0f)), aspect, nearClip, farClip);
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 
@@ -360,6 +402,11 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         lastDraws_ += static_cast<std::size_t>(decals_->draw(
             frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
         drawSky(frame, view, projection, toSun);
+        // After the sky, which fills only where nothing solid stands and would paint over them.
+        if (hasSeeThrough(frame)) {
+            useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+            drawSeeThrough(frame, viewProjection);
+        }
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);

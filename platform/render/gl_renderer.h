@@ -45,6 +45,8 @@ public:
     void finish();
     // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
     void forgetMeshes();
+    // Drops every uploaded texture; each is uploaded again (from the texture cache) on first use.
+    void forgetTextures();
     // Over the window's framebuffer: the last frames' times (ms, oldest first) as bars
     // against lines at 1/60 s and 1/30 s.
     void drawFrameGraph(const std::vector<float>& frameMilliseconds, int width, int height);
@@ -52,6 +54,7 @@ public:
     bool softwareGl() const { return softwareGl_; }
 
     std::size_t cachedMeshCount() const { return meshes_.size(); }
+    std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
     // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
     // its casters hold still).
@@ -70,8 +73,11 @@ private:
                  const Vector3& toSun);
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
                        const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
-    void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
-    void drawSkinned(const FrameScene& frame);
+    // The solid items, or (`seeThrough`) those with an opacity below 1, blended over them.
+    void drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough = false);
+    void drawSkinned(const FrameScene& frame, bool seeThrough = false);
+    void drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection);
+    static bool hasSeeThrough(const FrameScene& frame);
     void present(int width, int height);
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);

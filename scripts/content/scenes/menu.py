@@ -7,6 +7,8 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import challenge_objects
+import flow_objects
 import ui
 
 
@@ -88,9 +90,11 @@ def start_targets(levels, objects):
 
 def main_menu(content, levels):
     objects = [
-        obj("MenuCamera", [0, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1,
-                                                       "farClipPlane": 200, "depth": 1}],
-            doc="Swung by startScript: two degrees either side of straight ahead."),
+        obj("MenuCamera", [-0.6, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "minHorizontalFieldOfView": 88,
+                                                          "nearClipPlane": 0.1, "farClipPlane": 200, "depth": 1}],
+            doc={"what": "Swung by startScript: two degrees either side of straight ahead.",
+                 "position": "metres; half a metre left of the middle, so the bikes stand clear of the menu's buttons",
+                 "minHorizontalFieldOfView": "degrees: the bikes and the phone stay in view on a 4:3 screen"}),
         obj("Showroom", children=[
             obj("floor", [0, -0.05, 4], None, [mesh("box", (0.16, 0.17, 0.2), size=[40, 0.1, 30], roughness=0.25,
                                                     metallic=0.3, texture="noise", textureScale=0.2),
@@ -125,9 +129,15 @@ def main_menu(content, levels):
                                      "fakePage": {"ref": "IntroCanvas/FakePage"}}],
             doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
                 "The intro page shows for the length of the clip intro_logo."),
+        obj("MenuAmbience", components=[{"type": "AudioSource", "clip": {"asset": "clip/menu_ambience"},
+                                         "loop": True, "playOnAwake": True, "volume": 0.6}],
+            doc="The menu's quiet loop, from the intro on."),
+        flow_objects.interface_sound(panels=["IntroCanvas/FakePage"]),
     ]
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
+    objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
+                                                    flow_objects.BIKES))
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
