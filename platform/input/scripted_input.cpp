@@ -133,7 +133,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         event.time = line.number(timeText, "the time in seconds");
         if (event.time < 0.0) line.fail("negative time '" + timeText + "' (times count from 0)");
 
-        const std::string& name = line.take("event (key, axis, pointer or call)");
+        const std::string& name = line.take("event (key, axis, pointer, call or sensor)");
         if (name == "key") {
             line.setUsage("TIME key down|up KEYNAME");
             const std::string& action = line.take("key action");
@@ -189,8 +189,34 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             event.call.component = target.substr(0, dot);
             event.call.operation = target.substr(dot + 1);
             if (line.more()) event.call.argument = line.take("argument");
+        } else if (name == "sensor") {
+            line.setUsage("TIME sensor accelerometer|gyro X Y Z, or TIME sensor orientation landscape|landscape-flipped");
+            const std::string& which = line.take("sensor (accelerometer, gyro or orientation)");
+            if (which == "orientation") {
+                event.kind = Kind::Orientation;
+                const std::string& way = line.take("orientation");
+                if (way == "landscape") {
+                    event.orientation = ScreenOrientation::Landscape;
+                } else if (way == "landscape-flipped") {
+                    event.orientation = ScreenOrientation::LandscapeFlipped;
+                } else {
+                    line.fail("unknown orientation '" + way + "' (expected landscape or landscape-flipped)");
+                }
+            } else {
+                if (which == "accelerometer") {
+                    event.kind = Kind::Accelerometer;
+                } else if (which == "gyro") {
+                    event.kind = Kind::Gyro;
+                } else {
+                    line.fail("unknown sensor '" + which + "' (expected accelerometer, gyro or orientation)");
+                }
+                for (int i = 0; i < 3; ++i) {
+                    const char* axis = i == 0 ? "X" : i == 1 ? "Y" : "Z";
+                    event.reading[i] = static_cast<float>(line.number(line.take(axis), axis));
+                }
+            }
         } else {
-            line.fail("unknown event '" + name + "' (expected key, axis, pointer or call)");
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call or sensor)");
         }
         line.end();
         script.events.push_back(std::move(event));
@@ -273,6 +299,15 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
             break;
         case Kind::Call:
             dueCalls.push_back(event.call);
+            break;
+        case Kind::Accelerometer:
+            state.motion.accelerometer = event.reading;
+            break;
+        case Kind::Gyro:
+            state.motion.gyro = event.reading;
+            break;
+        case Kind::Orientation:
+            state.motion.orientation = event.orientation;
             break;
         }
     }

@@ -5,6 +5,9 @@
 //     1.0  axis Horizontal -0.4
 //     2.0  pointer down 0 120 80   # ID X Y, pixels, origin lower left
 //     3.0  call GameManager GameManager.Restart
+//     4.0  sensor accelerometer 0 9.81 0   # m/s², the device's portrait axes, gravity included
+//     4.0  sensor gyro 0 0 0.5             # rad/s
+//     4.0  sensor orientation landscape-flipped   # or landscape (the default)
 //
 // Events apply in time order (lines with equal times keep file order), each in the first
 // frame whose clock has reached its time. Tokens may be double-quoted to hold spaces
@@ -46,7 +49,7 @@ public:
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call };
+    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call, Accelerometer, Gyro, Orientation };
 
     struct Event {
         double time = 0.0; // seconds of frame clock
@@ -56,6 +59,8 @@ private:
         float value = 0.0f;
         int pointerId = 0;
         glm::vec2 position{0.0f, 0.0f};
+        glm::vec3 reading{0.0f};
+        ScreenOrientation orientation = ScreenOrientation::Landscape;
         CallRequest call;
     };
 

@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"0 key press A", 1, "unknown key action 'press' (expected down or up)"},
         BadLineCase{"0 key down", 1, "missing key name (expected 'TIME key down|up KEYNAME')"},
         BadLineCase{"0 key down A B", 1, "unexpected extra argument 'B'"},
-        BadLineCase{"0 jump", 1, "unknown event 'jump' (expected key, axis, pointer or call)"},
+        BadLineCase{"0 jump", 1, "unknown event 'jump' (expected key, axis, pointer, call or sensor)"},
         BadLineCase{"0.5", 1, "missing event"},
         BadLineCase{"soon key down A", 1, "expected a number for the time in seconds, got 'soon'"},
         BadLineCase{"1.5s key down A", 1, "expected a number for the time in seconds, got '1.5s'"},
