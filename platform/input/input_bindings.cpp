@@ -214,6 +214,7 @@ std::optional<std::vector<BindingSource>> InputBindings::parse(std::string_view 
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+        if (comma != std::string_view::npos && text.empty()) return std::nullopt; // "key:W,"
         const std::size_t colon = item.find(':');
         if (colon == std::string_view::npos) return std::nullopt;
         const std::string_view kind = item.substr(0, colon), name = item.substr(colon + 1);
