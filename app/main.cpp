@@ -9,14 +9,18 @@
 #include "platform/services/product_settings.h"
 #include "platform/services/settings.h"
 #include "platform/services/settings_store.h"
+#include "platform/services/user_folder.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
+#include "platform/math/checked_number.h"
 #include "platform/ui/ui_module.h"
 
-#include <charconv>
+#include <optional>
+#include <type_traits>
+#include <utility>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -41,12 +45,18 @@ struct UsageError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Option numbers go through the one checked reader: decimal, finite, the whole value.
 template <typename T> T number(std::string_view flag, const std::string& text) {
-    T value{};
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec != std::errc() || ptr != end) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
-    return value;
+    if constexpr (std::is_integral_v<T>) {
+        const std::optional<long long> value = platform::parseWholeNumber(text);
+        if (!value || !std::in_range<T>(*value))
+            throw UsageError(std::string(flag) + " expects a whole number, got '" + text + "'");
+        return static_cast<T>(*value);
+    } else {
+        const std::optional<double> value = platform::parseDecimal(text);
+        if (!value) throw UsageError(std::string(flag) + " expects a number, got '" + text + "'");
+        return static_cast<T>(*value);
+    }
 }
 
 bool oneOf(const std::string& value, std::initializer_list<const char*> choices) {
@@ -61,8 +71,11 @@ bool parse(int argc, char** argv, RunOptions& o) {
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
+        // An empty value never means "the default": with --settings-dir "" a test run would
+        // write the player's own settings.
         auto value = [&]() -> const std::string& {
             if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) throw UsageError(flag + " needs a value");
+            if (args[i + 1].empty()) throw UsageError(flag + " needs a value, got an empty one");
             return args[++i];
         };
         if (flag == "--help" || flag == "-h") return false;
@@ -162,14 +175,16 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     return 0;
 }
 
-// The active scene as it stands after the last frame.
+// The active scene as it stands after the last frame, with what the immediate GUI drew in it.
 int writeDump(const platform::Engine& engine, const std::string& path) {
     if (!engine.activeScene()) {
         std::cerr << "velocore: no scene is loaded, so there is nothing to dump\n";
         return 1;
     }
     try {
-        platform::SceneDump::write(*engine.activeScene(), path);
+        platform::Json dump = platform::SceneDump::build(*engine.activeScene());
+        if (const auto* ui = engine.module<platform::UiModule>()) dump.update(ui->dumpJson());
+        platform::SceneDump::write(dump, path);
     } catch (const std::exception& e) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 1;
@@ -196,8 +211,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     try {
-        platform::Settings::openIn(options.settingsDir.empty() ? platform::SettingsStore::defaultDirectory()
-                                                                 : std::filesystem::path(options.settingsDir));
+        // --settings-dir moves all of the player's data (settings, records, ghosts) with it.
+        if (!options.settingsDir.empty()) platform::UserFolder::setData(options.settingsDir);
+        platform::Settings::openIn(platform::UserFolder::data());
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot use the settings folder: " << e.what() << '\n';
         return 1;

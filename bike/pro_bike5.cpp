@@ -119,7 +119,7 @@ void pro_bike5::reflect(TypeBuilder<pro_bike5>& t) {
     t.field("wheelbarRestrictCurve", &pro_bike5::wheelbarRestrictCurve);
     t.field("frontBrakePower", &pro_bike5::frontBrakePower);
     t.field("EngineTorque", &pro_bike5::EngineTorque);
-    t.field("airRes", &pro_bike5::airRes);
+    t.field("airRes", &pro_bike5::airRes, airResRange);
     t.field("MaxEngineRPM", &pro_bike5::MaxEngineRPM);
     t.field("EngineRedline", &pro_bike5::EngineRedline);
     t.field("MinEngineRPM", &pro_bike5::MinEngineRPM);

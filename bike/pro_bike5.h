@@ -63,6 +63,8 @@ public:
     float frontBrakePower = 0.0f; // scene value x 30 at set-up = N·m at full front brake
     float EngineTorque = 0.0f;    // scene value x 20 at set-up = N·m at full ordinary throttle
     float airRes = 0.0f;          // linear damping = speed (m/s) / 210 x airRes
+    // What airRes may be set to: a negative factor would be a push growing with speed.
+    static constexpr platform::ValueRange airResRange{0.0, 100.0};
     float MaxEngineRPM = 0.0f;    // shift up here; also the reading above the redline
     float EngineRedline = 0.0f;
     float MinEngineRPM = 0.0f; // shift down here

@@ -14,7 +14,8 @@ void GameManager::reflect(TypeBuilder<GameManager>& t) {
     t.field("chopBike", &GameManager::chopBike);
     t.field("insPoint", &GameManager::insPoint);
     t.field("camRef", &GameManager::camRef);
-    t.operation("ChangeTheCC", &GameManager::ChangeTheCC);
+    // The bike's air-resistance factor: negative would push the bike on faster the faster it goes.
+    t.operation("ChangeTheCC", &GameManager::ChangeTheCC, pro_bike5::airResRange);
 }
 
 // Runs while the level is being built, so the camera switcher's Start already sees its target.

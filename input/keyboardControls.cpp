@@ -43,9 +43,16 @@ float rampShift(float value, bool up, bool down) {
 } // namespace
 
 void keyboardControls::Update() {
+    // The keys page shows while L is held and closes when it is let go, the HUD coming back;
+    // only a page this component opened is closed, so a scene's own use of the two objects stays.
     if (Input::GetKey(KeyCode::L)) {
         cfObj->SetActive(false);
         ccpage->SetActive(true);
+        pageOpen = true;
+    } else if (pageOpen) {
+        pageOpen = false;
+        ccpage->SetActive(false);
+        cfObj->SetActive(true);
     }
 
     controlHub& hub = *outsideControls;

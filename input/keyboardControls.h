@@ -11,8 +11,8 @@ class controlHub;
 class keyboardControls : public platform::Behaviour {
     VELOCORE_COMPONENT(keyboardControls)
 public:
-    platform::Ref<platform::GameObject> cfObj;  // hidden while L is held
-    platform::Ref<platform::GameObject> ccpage; // shown while L is held
+    platform::Ref<platform::GameObject> cfObj;  // hidden while L is held, shown again after
+    platform::Ref<platform::GameObject> ccpage; // the keys page: shown while L is held
 
     void Start() override;
     void Update() override;
@@ -21,4 +21,5 @@ private:
     platform::Ref<platform::GameObject> ctrlHub;
     platform::Ref<controlHub> outsideControls;
     long long reverseAskedAtStep = -1; // fixed-step count at the press; -1: no request kept
+    bool pageOpen = false;             // the keys page is up because L is held
 };

@@ -3,6 +3,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/json_text.h"
+#include "platform/math/checked_number.h"
 #include "platform/math/rotation.h"
 
 #include <fstream>
@@ -14,6 +15,12 @@ namespace platform {
 namespace {
 
 using Json = nlohmann::json;
+
+// Clip key positions (metres from the parent bone) and controller parameters and blend points:
+// generous, but far enough inside float range that a difference, a sum of layers or a distance
+// squared stays finite.
+constexpr ValueRange bonePositionRange{-1000.0, 1000.0};
+constexpr ValueRange parameterRange{-1e6, 1e6};
 
 // Where in which file a value is read, for the error that refuses it.
 struct Reader {
@@ -32,9 +39,15 @@ struct Reader {
             if (!known) at(key).fail("expected no entry '" + key + "' here");
         }
     }
-    float number(const Json& j) const {
+    // Through the checked reader: a value finite in JSON but beyond float range would be
+    // infinity here and NaN in every bone it reaches.
+    float number(const Json& j, const ValueRange& range = anyFloat) const {
         if (!j.is_number()) fail("expected a number");
-        return j.get<float>();
+        try {
+            return checkedFloat(j.get<double>(), range);
+        } catch (const NumberError& e) {
+            fail(std::string("expected a number: ") + e.what());
+        }
     }
     std::string text(const Json& j) const {
         if (!j.is_string()) fail("expected a text");
@@ -120,6 +133,14 @@ std::shared_ptr<const AnimationClip> AnimationLibrary::parseClip(const Json& j, 
             track.position = readKeys<PositionKey>(t["position"], tr.at("position"), clip->length, [](const float* v) {
                 return PositionKey{v[0], Vector3(v[1], v[2], v[3])};
             });
+            // A bone offset is metres within the rider; far beyond that, blending two keys or two
+            // layers overflows even where each key is a finite float.
+            for (size_t i = 0; i < track.position.size(); ++i) {
+                for (int axis = 0; axis < 3; ++axis) {
+                    if (!bonePositionRange.contains(track.position[i].value[axis]))
+                        tr.at("position").at(i).at(size_t(axis + 1)).fail("expected metres in " + bonePositionRange.text());
+                }
+            }
         }
         if (track.rotation.empty() && track.position.empty()) tr.fail("expected rotation or position keys");
         clip->tracks.push_back(std::move(track));
@@ -139,7 +160,7 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::parseController(cons
         if (!j["parameters"].is_object()) r.at("parameters").fail("expected an object of float parameters with defaults");
         for (const auto& [p, v] : j["parameters"].items()) {
             if (p == "doc") continue;
-            c->parameters.push_back({p, r.at("parameters").at(p).number(v)});
+            c->parameters.push_back({p, r.at("parameters").at(p).number(v, parameterRange)});
         }
     }
     if (!j.contains("layers") || !j["layers"].is_array() || j["layers"].empty()) {
@@ -201,7 +222,8 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::parseController(cons
                 pr.onlyKeys(p, {"clip", "at"});
                 if (!p["at"].is_array() || p["at"].size() != 2) pr.at("at").fail("expected [x, y]");
                 BlendPoint point;
-                point.position = Vector2(pr.at("at").at(size_t{0}).number(p["at"][0]), pr.at("at").at(1).number(p["at"][1]));
+                point.position = Vector2(pr.at("at").at(size_t{0}).number(p["at"][0], parameterRange),
+                                         pr.at("at").at(1).number(p["at"][1], parameterRange));
                 point.clip = clipNamed(p["clip"], pr.at("clip"));
                 layer.blend.push_back(std::move(point));
             }

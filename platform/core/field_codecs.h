@@ -9,6 +9,7 @@
 #include "platform/core/ref.h"
 #include "platform/core/type_registry.h"
 #include "platform/math/animation_curve.h"
+#include "platform/math/checked_number.h"
 #include "platform/math/math_types.h"
 #include "platform/math/rotation.h"
 
@@ -69,14 +70,23 @@ template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T
     static void remap(T&, const RefRemap&) {}
 };
 
-// A number beyond what the field's type holds would turn into infinity, and then NaN in play.
+// A number beyond what the field's type holds would turn into infinity, and then NaN in play;
+// floats go through the one checked number reader.
 template <typename T> T finiteNumber(const Json& j, LoadContext& ctx) {
     if (!j.is_number()) ctx.fail("expected a number");
-    const T v = j.get<T>();
-    if (!std::isfinite(v)) {
-        ctx.fail("expected a number of magnitude at most " + std::to_string(std::numeric_limits<T>::max()));
+    if constexpr (std::is_same_v<T, float>) {
+        try {
+            return checkedFloat(j.get<double>());
+        } catch (const NumberError& e) {
+            ctx.fail(std::string("expected a number: ") + e.what());
+        }
+    } else {
+        const T v = j.get<T>();
+        if (!std::isfinite(v)) {
+            ctx.fail("expected a number of magnitude at most " + std::to_string(std::numeric_limits<T>::max()));
+        }
+        return v;
     }
-    return v;
 }
 
 template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
@@ -182,7 +192,13 @@ template <> struct FieldCodec<AnimationCurve> {
                 });
             }
         });
-        curve.setKeys(std::move(keys));
+        AnimationCurve read(std::move(keys));
+        if (!read.evaluatesFinite()) {
+            withPath(ctx, "keys", [&] {
+                ctx.fail("expected keys whose times, values and slopes lie within float range of each other");
+            });
+        }
+        curve = std::move(read);
     }
     static Json write(const AnimationCurve& curve) {
         Json keys = Json::array();

@@ -70,10 +70,12 @@ Json SceneDump::build(const Scene& scene) {
     return out;
 }
 
-void SceneDump::write(const Scene& scene, const std::filesystem::path& file) {
+void SceneDump::write(const Scene& scene, const std::filesystem::path& file) { write(build(scene), file); }
+
+void SceneDump::write(const Json& dump, const std::filesystem::path& file) {
     std::ofstream out(file);
     if (!out) throw std::runtime_error("cannot write the scene dump " + file.string());
-    out << build(scene).dump(2) << '\n';
+    out << dump.dump(2) << '\n';
     if (!out.flush()) throw std::runtime_error("cannot write the scene dump " + file.string());
 }
 

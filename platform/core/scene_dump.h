@@ -18,6 +18,8 @@ public:
     static Json build(const Scene& scene);
     // Writes build(scene), indented; throws std::runtime_error when the file cannot be written.
     static void write(const Scene& scene, const std::filesystem::path& file);
+    // Writes a dump built (and added to) by the caller.
+    static void write(const Json& dump, const std::filesystem::path& file);
 };
 
 } // namespace platform

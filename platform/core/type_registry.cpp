@@ -3,7 +3,6 @@
 
 #include "platform/core/component.h"
 
-#include <charconv>
 #include <cxxabi.h>
 #include <sstream>
 #include <stdexcept>
@@ -65,35 +64,25 @@ std::vector<std::string> TypeRegistry::names() const {
     return out;
 }
 
-float parseFloatArgument(const std::optional<std::string>& arg) {
+float parseFloatArgument(const std::optional<std::string>& arg, const ValueRange& range) {
     if (!arg) throw std::invalid_argument("the operation needs a number argument");
-    try {
-        size_t used = 0;
-        float v = std::stof(*arg, &used);
-        if (used != arg->size()) throw std::invalid_argument("");
-        return v;
-    } catch (const std::exception&) {
-        throw std::invalid_argument("'" + *arg + "' is not a number");
-    }
+    return checkedFloat(*arg, range);
 }
 
-int parseIntArgument(const std::optional<std::string>& arg) {
+int parseIntArgument(const std::optional<std::string>& arg, const ValueRange& range) {
     if (!arg) throw std::invalid_argument("the operation needs an integer argument");
-    int v = 0;
-    auto [end, ec] = std::from_chars(arg->data(), arg->data() + arg->size(), v);
-    if (ec != std::errc() || end != arg->data() + arg->size()) {
-        throw std::invalid_argument("'" + *arg + "' is not an integer");
-    }
-    return v;
+    return checkedInt(*arg, range);
 }
 
-std::string ValueRange::text() const {
-    auto number = [](double v) {
-        std::ostringstream out;
-        out << v;
-        return out.str();
-    };
-    return (minExcluded ? "(" : "[") + number(min) + ", " + number(max) + "]";
+void OperationInfo::checkArgument(const std::optional<std::string>& arg) const {
+    switch (argument) {
+    case ArgKind::None:
+        if (arg) throw std::invalid_argument("the operation takes no argument");
+        break;
+    case ArgKind::Int: parseIntArgument(arg, range); break;
+    case ArgKind::Float: parseFloatArgument(arg, range); break;
+    case ArgKind::String: break;
+    }
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@
 #include "platform/core/component.h"
 #include "platform/core/content_error.h"
 #include "platform/core/hook.h"
+#include "platform/math/checked_number.h"
 
 #include <nlohmann/json.hpp>
 
@@ -63,16 +64,6 @@ private:
 // Specialise for new field types (see field_codecs.h for the common ones).
 template <typename T, typename Enable = void> struct FieldCodec;
 
-// The values a number field (or each component of a vector field) can take and still make
-// sense, so that a mass of 0 or a million-sample terrain is refused at load, not met in play.
-struct ValueRange {
-    double min = 0.0;
-    double max = 0.0;
-    bool minExcluded = false; // (min, max] instead of [min, max]
-    bool contains(double v) const { return (minExcluded ? v > min : v >= min) && v <= max; }
-    std::string text() const;
-};
-
 // Checks a value just read against its range; specialised beside the codecs.
 template <typename T, typename Enable = void> struct RangeCheck;
 
@@ -99,9 +90,13 @@ enum class ArgKind { None, Int, Float, String };
 struct OperationInfo {
     std::string name;
     ArgKind argument = ArgKind::None;
-    // The argument arrives as text (from a button or a script line) and is parsed by kind;
-    // a bad argument throws std::invalid_argument.
+    // The values a number argument may take; an argument outside is refused like a bad one.
+    ValueRange range = anyFloat;
+    // The argument arrives as text (from a button or a script line) and is parsed by kind with
+    // the checked number reader; a bad argument throws std::invalid_argument (NumberError).
     std::function<void(Component&, const std::optional<std::string>&)> call;
+    // Throws as `call` would for a bad argument, without calling (a button checks at load).
+    void checkArgument(const std::optional<std::string>& arg) const;
 };
 
 struct TypeInfo {
@@ -133,8 +128,8 @@ private:
     std::unordered_map<std::type_index, TypeInfo*> byType_;
 };
 
-float parseFloatArgument(const std::optional<std::string>& arg);
-int parseIntArgument(const std::optional<std::string>& arg);
+float parseFloatArgument(const std::optional<std::string>& arg, const ValueRange& range = anyFloat);
+int parseIntArgument(const std::optional<std::string>& arg, const ValueRange& range = anyFloat);
 
 template <typename T> class TypeBuilder {
 public:
@@ -185,15 +180,16 @@ public:
         return add(std::move(name), ArgKind::None,
                    [method](Component& c, const std::optional<std::string>&) { (static_cast<T&>(c).*method)(); });
     }
-    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(int)) {
-        return add(std::move(name), ArgKind::Int, [method](Component& c, const std::optional<std::string>& a) {
-            (static_cast<T&>(c).*method)(parseIntArgument(a));
-        });
+    // A number operation; `range` limits its argument (every finite value by default).
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(int), ValueRange range = anyFloat) {
+        return add(std::move(name), ArgKind::Int, [method, range](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseIntArgument(a, range));
+        }, range);
     }
-    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(float)) {
-        return add(std::move(name), ArgKind::Float, [method](Component& c, const std::optional<std::string>& a) {
-            (static_cast<T&>(c).*method)(parseFloatArgument(a));
-        });
+    template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(float), ValueRange range = anyFloat) {
+        return add(std::move(name), ArgKind::Float, [method, range](Component& c, const std::optional<std::string>& a) {
+            (static_cast<T&>(c).*method)(parseFloatArgument(a, range));
+        }, range);
     }
     template <typename C> TypeBuilder& operation(std::string name, void (C::*method)(std::string)) {
         return add(std::move(name), ArgKind::String, [method](Component& c, const std::optional<std::string>& a) {
@@ -209,8 +205,9 @@ public:
 
 private:
     TypeBuilder& add(std::string name, ArgKind kind,
-                     std::function<void(Component&, const std::optional<std::string>&)> call) {
-        info_.operations.push_back(OperationInfo{std::move(name), kind, std::move(call)});
+                     std::function<void(Component&, const std::optional<std::string>&)> call,
+                     ValueRange range = anyFloat) {
+        info_.operations.push_back(OperationInfo{std::move(name), kind, range, std::move(call)});
         return *this;
     }
 

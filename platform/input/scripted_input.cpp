@@ -1,6 +1,8 @@
 // Parser and player for input scripts.
 #include "platform/input/scripted_input.h"
 
+#include "platform/math/checked_number.h"
+
 #include <algorithm>
 #include <bitset>
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <utility>
+#include <optional>
 
 namespace platform {
 
@@ -18,6 +21,15 @@ namespace {
 // Scripts write times like 0.1 that frame clocks built by summing 1/60 only reach to within
 // rounding; an event must not slip a whole frame because of that.
 constexpr double clockEpsilon = 1e-9;
+
+// Script times: from the start of the run to about 30 years, as the run length allows.
+constexpr ValueRange scriptTime{0.0, 1e9};
+// An axis is a stick or key position; the control hub and the bike rely on -1 .. 1.
+constexpr ValueRange axisValue{-1.0, 1.0};
+// Pointer positions in screen pixels: well off any screen is allowed (a drag past the edge), but
+// not so far that a distance squared overflows a float.
+constexpr ValueRange pointerPixels{-1e6, 1e6};
+
 
 bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -50,24 +62,21 @@ public:
 
     void setUsage(std::string_view text) { usage = text; }
 
-    double number(const std::string& token, std::string_view what) const {
-        std::string_view digits = token;
-        if (digits.starts_with('+')) digits.remove_prefix(1);
-        double value = 0.0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-        // from_chars accepts "inf" and "nan"; neither means anything in a script.
-        if (digits.empty() || error != std::errc{} || end != digits.data() + digits.size() ||
-            !std::isfinite(value))
-            fail("expected a number for " + std::string(what) + ", got '" + token + "'");
-        return value;
+    // A number in `range`, read by the one checked reader; `what` names it in a complaint.
+    double number(const std::string& token, std::string_view what, std::string_view name,
+                  const ValueRange& range) const {
+        const std::optional<double> value = parseDecimal(token);
+        if (!value) fail("expected a number for " + std::string(what) + ", got '" + token + "'");
+        if (!range.contains(*value))
+            fail(std::string(name) + " '" + token + "' is out of range (expected " + range.text() + ")");
+        return *value;
     }
 
     int integer(const std::string& token, std::string_view what) const {
-        int value = 0;
-        const auto [end, error] = std::from_chars(token.data(), token.data() + token.size(), value);
-        if (token.empty() || error != std::errc{} || end != token.data() + token.size())
+        const std::optional<long long> value = parseWholeNumber(token);
+        if (!value || !std::in_range<int>(*value))
             fail("expected an integer for " + std::string(what) + ", got '" + token + "'");
-        return value;
+        return static_cast<int>(*value);
     }
 
 private:
@@ -130,8 +139,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
 
         Event event;
         const std::string& timeText = line.take("time");
-        event.time = line.number(timeText, "the time in seconds");
-        if (event.time < 0.0) line.fail("negative time '" + timeText + "' (times count from 0)");
+        event.time = line.number(timeText, "the time in seconds", "time", scriptTime);
 
         const std::string& name = line.take("event (key, axis, pointer, call or sensor)");
         if (name == "key") {
@@ -155,12 +163,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             // The input kit has these two axes; anything else would be read by nobody.
             if (event.axis != "Vertical" && event.axis != "Horizontal")
                 line.fail("unknown axis name '" + event.axis + "' (expected Vertical or Horizontal)");
-            const std::string& valueText = line.take("axis value");
-            const double value = line.number(valueText, "the axis value");
-            // An axis is a stick or key position; the control hub and the bike rely on -1 .. 1.
-            if (value < -1.0 || value > 1.0)
-                line.fail("axis value '" + valueText + "' is out of range (expected -1 to 1)");
-            event.value = static_cast<float>(value);
+            event.value = static_cast<float>(line.number(line.take("axis value"), "the axis value", "axis value", axisValue));
         } else if (name == "pointer") {
             line.setUsage("TIME pointer down|move|up ID X Y");
             const std::string& action = line.take("pointer action");
@@ -174,8 +177,8 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
                 line.fail("unknown pointer action '" + action + "' (expected down, move or up)");
             }
             event.pointerId = line.integer(line.take("pointer ID"), "the pointer ID");
-            event.position.x = static_cast<float>(line.number(line.take("X"), "X"));
-            event.position.y = static_cast<float>(line.number(line.take("Y"), "Y"));
+            event.position.x = static_cast<float>(line.number(line.take("X"), "X", "pointer X", pointerPixels));
+            event.position.y = static_cast<float>(line.number(line.take("Y"), "Y", "pointer Y", pointerPixels));
         } else if (name == "call") {
             line.setUsage("TIME call OBJECT COMPONENT.OPERATION [ARG]");
             event.kind = Kind::Call;

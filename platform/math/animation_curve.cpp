@@ -2,6 +2,7 @@
 #include "platform/math/animation_curve.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace platform {
@@ -12,6 +13,28 @@ void AnimationCurve::setKeys(std::vector<Keyframe> keys) {
     std::stable_sort(keys.begin(), keys.end(),
                      [](const Keyframe& a, const Keyframe& b) { return a.time < b.time; });
     keys_ = std::move(keys);
+}
+
+bool AnimationCurve::evaluatesFinite() const {
+    if (keys_.empty()) return true;
+    // The Hermite basis functions are at most 1 in magnitude on a segment, so a segment whose
+    // value and tangent terms sum below float range in double evaluates finite in float too.
+    if (!std::isfinite(keys_.back().time - keys_.front().time)) return false;
+    for (const Keyframe& k : keys_) {
+        if (!std::isfinite(k.time) || !std::isfinite(k.value) || !std::isfinite(k.inTangent) ||
+            !std::isfinite(k.outTangent))
+            return false;
+    }
+    for (std::size_t i = 1; i < keys_.size(); ++i) {
+        const Keyframe& k0 = keys_[i - 1];
+        const Keyframe& k1 = keys_[i];
+        const double dt = static_cast<double>(k1.time) - k0.time;
+        const double bound = std::abs(static_cast<double>(k0.value)) + std::abs(static_cast<double>(k1.value)) +
+                             dt * std::abs(static_cast<double>(k0.outTangent)) +
+                             dt * std::abs(static_cast<double>(k1.inTangent));
+        if (!(bound <= FLT_MAX)) return false;
+    }
+    return true;
 }
 
 float AnimationCurve::Evaluate(float time) const {

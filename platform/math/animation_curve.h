@@ -23,6 +23,9 @@ public:
     const std::vector<Keyframe>& keys() const { return keys_; }
     void setKeys(std::vector<Keyframe> keys);
     int length() const { return static_cast<int>(keys_.size()); }
+    // True when every evaluation stays a finite float: keys that are each finite but further
+    // apart than float range (in time, value or tangent times segment length) would not.
+    bool evaluatesFinite() const;
 
 private:
     std::vector<Keyframe> keys_; // sorted by time

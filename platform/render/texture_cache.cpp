@@ -2,6 +2,7 @@
 #include "platform/render/texture_cache.h"
 
 #include "platform/core/log.h"
+#include "platform/services/user_folder.h"
 
 #include <cstdlib>
 #include <unistd.h>
@@ -68,11 +69,8 @@ void write(const std::filesystem::path& file, const TextureImage& image) {
 } // namespace
 
 std::filesystem::path TextureCache::folder() {
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    if (cache && *cache == '/') return std::filesystem::path(cache) / "velocore" / "textures";
-    const char* home = std::getenv("HOME");
-    if (home && *home == '/') return std::filesystem::path(home) / ".cache" / "velocore" / "textures";
-    return {};
+    const std::filesystem::path cache = UserFolder::cache();
+    return cache.empty() ? cache : cache / "textures";
 }
 
 TextureImage TextureCache::get(std::string_view name, int size) {

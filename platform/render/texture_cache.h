@@ -1,5 +1,5 @@
 // TextureCache: generated textures kept on disk in the user's cache folder
-// ($XDG_CACHE_HOME/velocore/textures, else ~/.cache/velocore/textures), so a start
+// (UserFolder::cache()/textures), so a start
 // reads them back instead of generating them again. A file is named by the
 // generator's version, the texture's name and its size: a changed generator
 // bumps its version and the old files are simply no longer read.

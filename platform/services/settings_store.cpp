@@ -2,6 +2,7 @@
 #include "platform/services/settings_store.h"
 
 #include "platform/core/json_text.h"
+#include "platform/services/user_folder.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <pwd.h>
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
@@ -76,16 +76,7 @@ SettingsStore SettingsStore::inDirectory(const fs::path& directory, WarningHandl
     return SettingsStore(directory / fileName, std::move(onWarning));
 }
 
-fs::path SettingsStore::defaultDirectory() {
-    // Relative XDG paths are to be ignored: they would depend on the working directory.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
-        return fs::path(xdg) / "velocore";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "share" / "velocore";
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
-        return fs::path(user->pw_dir) / ".local" / "share" / "velocore";
-    return fs::path("velocore");
-}
+fs::path SettingsStore::defaultDirectory() { return UserFolder::data(); }
 
 std::string SettingsStore::getString(std::string_view key) const {
     const auto it = values.find(key);

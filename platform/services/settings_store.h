@@ -25,7 +25,7 @@ public:
     // The store kept in `directory`/settings.json.
     static SettingsStore inDirectory(const std::filesystem::path& directory, WarningHandler onWarning = {});
 
-    // $XDG_DATA_HOME/velocore, or $HOME/.local/share/velocore when that is unset or relative.
+    // The user's data folder (UserFolder::data()).
     static std::filesystem::path defaultDirectory();
 
     // Empty text for a key that was never set.

@@ -63,9 +63,11 @@ void AdsOverlay::paint(const AdsScreen& screen, Batcher2D& b, int width, int hei
         const HouseAdvert& ad = advertFor(screen.bannerPlacement, screen.bannerCreative);
         b.roundedRect(box.x, box.y, box.w, box.h, box.h * 0.2f, ad.colour);
         bikeSketch(b, box.x + box.h * 0.75f, box.y + box.h * 0.4f, box.h * 0.9f, Vector4(1.0f, 1.0f, 1.0f, 0.9f));
+        // Title over its line, shrunk where a narrow strip cannot hold them.
         const int px = static_cast<int>(box.h * 0.34f);
-        b.text(std::string(ad.title) + "  ·  " + ad.line, px, box.x + box.h * 1.5f, box.y, box.w - box.h * 1.7f, box.h,
-               TextAnchor::MiddleLeft, Vector4(1.0f));
+        const float pad = box.h * 0.08f;
+        b.text(std::string(ad.title) + "\n" + ad.line, px, box.x + box.h * 1.5f, box.y + pad, box.w - box.h * 1.7f,
+               box.h - 2.0f * pad, TextAnchor::MiddleLeft, Vector4(1.0f), true);
     }
     if (!screen.covering()) return;
 
@@ -77,21 +79,21 @@ void AdsOverlay::paint(const AdsScreen& screen, Batcher2D& b, int width, int hei
     b.roundedRect(cx, cy, cw, ch, unit * 0.4f, ad.colour);
     bikeSketch(b, cx + cw * 0.5f, cy + ch * 0.32f, ch * 0.45f, Vector4(1.0f, 0.85f, 0.3f, 1.0f));
     b.text(ad.title, static_cast<int>(unit * 0.9f), cx, cy + ch * 0.55f, cw, ch * 0.18f, TextAnchor::MiddleCenter,
-           Vector4(1.0f));
+           Vector4(1.0f), true);
     b.text(ad.line, static_cast<int>(unit * 0.45f), cx, cy + ch * 0.73f, cw, ch * 0.12f, TextAnchor::MiddleCenter,
-           Vector4(0.9f, 0.9f, 0.9f, 1.0f));
+           Vector4(0.9f, 0.9f, 0.9f, 1.0f), true);
     b.text("VELOCORE RIDE", static_cast<int>(unit * 0.35f), cx, cy + ch * 0.86f, cw, ch * 0.1f,
-           TextAnchor::MiddleCenter, Vector4(1.0f, 0.85f, 0.3f, 1.0f));
+           TextAnchor::MiddleCenter, Vector4(1.0f, 0.85f, 0.3f, 1.0f), true);
 
     // The countdown at the upper left, the skip control at the upper right.
     const int small = static_cast<int>(unit * 0.4f);
     const int secondsLeft = static_cast<int>(std::ceil(std::max(screen.secondsLeft, 0.0f)));
     b.text("Advert  " + std::to_string(secondsLeft) + " s", small, unit * 0.4f, unit * 0.3f, unit * 4.0f, unit * 0.8f,
-           TextAnchor::MiddleLeft, Vector4(0.8f, 0.8f, 0.8f, 1.0f));
+           TextAnchor::MiddleLeft, Vector4(0.8f, 0.8f, 0.8f, 1.0f), true);
     if (screen.skippable) {
         const float bw = unit * 2.6f, bh = unit * 0.9f, bx = W - bw - unit * 0.4f, by = unit * 0.25f;
         b.roundedRect(bx, by, bw, bh, bh * 0.5f, Vector4(1.0f, 1.0f, 1.0f, 0.92f));
-        b.text("Skip  >", small, bx, by, bw, bh, TextAnchor::MiddleCenter, Vector4(0.05f, 0.05f, 0.08f, 1.0f));
+        b.text("Skip  >", small, bx, by, bw, bh, TextAnchor::MiddleCenter, Vector4(0.05f, 0.05f, 0.08f, 1.0f), true);
     }
 }
 

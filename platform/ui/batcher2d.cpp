@@ -1,6 +1,7 @@
 #include "platform/ui/batcher2d.h"
 
 #include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,25 +185,21 @@ void Batcher2D::texture(const Texture2D& tex, float x, float y, float w, float h
     tri(a, d, e);
 }
 
-void Batcher2D::text(std::string_view s, int px, float x, float y, float w, float h, TextAnchor anchor,
-                     const Vector4& color) {
-    if (s.empty() || color.a <= 0.0f || !font_->valid()) return;
-    const float width = font_->measure(s, px);
-    const float ascent = font_->ascent(px), descent = font_->descent(px);
-    const int column = static_cast<int>(anchor) % 3, row = static_cast<int>(anchor) / 3;
-    const float left = column == 0 ? x : column == 1 ? x + (w - width) * 0.5f : x + w - width;
-    const float boxHeight = ascent + descent;
-    const float top = row == 0 ? y : row == 1 ? y + (h - boxHeight) * 0.5f : y + h - boxHeight;
-    // Whole pixels keep the glyphs crisp when nothing turns them.
-    const float baseline = std::round(top + ascent);
+int Batcher2D::text(std::string_view s, int px, float x, float y, float w, float h, TextAnchor anchor,
+                    const Vector4& color, bool shrinkToFit) {
+    if (s.empty() || color.a <= 0.0f || !font_->valid()) return px;
+    const TextLayout::Block block = TextLayout::place(*font_, s, px, {x, y, w, h}, anchor, shrinkToFit);
     use(font_->atlas());
     const std::uint32_t c = pack(color);
-    font_->layout(s, px, std::round(left), baseline, [&](const GlyphQuad& q) {
-        const std::uint32_t a = vertex({q.x0, q.y0}, {q.u0, q.v0}, c), b = vertex({q.x1, q.y0}, {q.u1, q.v0}, c);
-        const std::uint32_t d = vertex({q.x1, q.y1}, {q.u1, q.v1}, c), e = vertex({q.x0, q.y1}, {q.u0, q.v1}, c);
-        tri(a, b, d);
-        tri(a, d, e);
-    });
+    for (const TextLayout::Line& line : block.lines) {
+        font_->layout(line.text, block.pixelSize, line.left, line.baseline, [&](const GlyphQuad& q) {
+            const std::uint32_t a = vertex({q.x0, q.y0}, {q.u0, q.v0}, c), b = vertex({q.x1, q.y0}, {q.u1, q.v0}, c);
+            const std::uint32_t d = vertex({q.x1, q.y1}, {q.u1, q.v1}, c), e = vertex({q.x0, q.y1}, {q.u0, q.v1}, c);
+            tri(a, b, d);
+            tri(a, d, e);
+        });
+    }
+    return block.pixelSize;
 }
 
 } // namespace platform

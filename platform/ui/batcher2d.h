@@ -49,9 +49,10 @@ public:
     // A picture scaled into the rectangle; uv: (u0, v0, u1, v1), v down.
     void texture(const Texture2D& tex, float x, float y, float w, float h, const Vector4& tint = Vector4(1.0f),
                  const Vector4& uv = Vector4(0.0f, 0.0f, 1.0f, 1.0f));
-    // One line of text placed inside the rectangle by `anchor`.
-    void text(std::string_view text, int pixelSize, float x, float y, float w, float h, TextAnchor anchor,
-              const Vector4& color);
+    // Text placed inside the rectangle by `anchor`, one line per '\n' (see TextLayout); with
+    // `shrinkToFit` drawn smaller where it would not fit. Returns the pixel size drawn.
+    int text(std::string_view text, int pixelSize, float x, float y, float w, float h, TextAnchor anchor,
+             const Vector4& color, bool shrinkToFit = false);
 
     static std::uint32_t pack(const Vector4& color);
 

@@ -7,6 +7,21 @@
 
 namespace platform {
 
+namespace {
+
+// A button's argument goes through the operation's own checked parser at load, so a value the
+// operation would refuse in play (out of its range, beyond float range) is a content error.
+void checkArgument(const OperationInfo& op, const std::optional<std::string>& argument, const std::string& target,
+                   LoadContext& ctx) {
+    try {
+        op.checkArgument(argument);
+    } catch (const std::invalid_argument& e) {
+        ctx.fail(target + " takes " + (op.argument == ArgKind::Int ? "an integer" : "a number") + ": " + e.what());
+    }
+}
+
+} // namespace
+
 bool ButtonCall::invoke() const {
     Engine* engine = Engine::current();
     return engine && engine->callOperation(object, component, operation, argument);
@@ -56,10 +71,12 @@ void FieldCodec<ButtonCall>::read(const Json& j, ButtonCall& v, LoadContext& ctx
             case ArgKind::Int:
                 if (!a.is_number_integer()) ctx.fail(target + " takes an integer");
                 call.argument = std::to_string(a.get<long long>());
+                checkArgument(op, call.argument, target, ctx);
                 break;
             case ArgKind::Float:
-                if (!a.is_number() || !std::isfinite(a.get<double>())) ctx.fail(target + " takes a number");
+                if (!a.is_number()) ctx.fail(target + " takes a number");
                 call.argument = a.dump();
+                checkArgument(op, call.argument, target, ctx);
                 break;
             case ArgKind::String:
                 if (!a.is_string()) ctx.fail(target + " takes a text");

@@ -15,6 +15,12 @@ void FieldCodec<CanvasScaleMode>::read(const Json& j, CanvasScaleMode& v, LoadCo
     else ctx.fail("expected \"constantPixelSize\" or \"scaleWithScreenSize\"");
 }
 
+void FieldCodec<CanvasLayer>::read(const Json& j, CanvasLayer& v, LoadContext& ctx) {
+    if (j == "hud") v = CanvasLayer::Hud;
+    else if (j == "panel") v = CanvasLayer::Panel;
+    else ctx.fail("expected \"hud\" or \"panel\"");
+}
+
 VELOCORE_REGISTER(Canvas)
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
@@ -22,6 +28,7 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("referenceResolution", &Canvas::referenceResolution);
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("scaleFactor", &Canvas::scaleFactor);
+    t.field("layer", &Canvas::layer);
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("touchControls", &Canvas::touchControls);
     t.field("showOnDesktop", &Canvas::showOnDesktop);

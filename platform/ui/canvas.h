@@ -18,6 +18,18 @@ namespace platform {
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+// Which band of the one 2D draw order a canvas belongs to: HUD canvases (touch controls, the
+// HUD line, prompts) draw first and the immediate GUI (the gauges) after them in the same
+// band; panels (pause, zone choices, the keys page) draw over the whole HUD; adverts over
+// everything. See platform/README.md.
+enum class CanvasLayer { Hud, Panel };
+
+template <> struct FieldCodec<CanvasLayer> {
+    static void read(const Json& j, CanvasLayer& v, LoadContext& ctx);
+    static void remap(CanvasLayer&, const RefRemap&) {}
+    static Json write(const CanvasLayer& v) { return v == CanvasLayer::Hud ? "hud" : "panel"; }
+};
+
 template <> struct FieldCodec<CanvasScaleMode> {
     static void read(const Json& j, CanvasScaleMode& v, LoadContext& ctx);
     static void remap(CanvasScaleMode&, const RefRemap&) {}
@@ -33,7 +45,8 @@ public:
     Vector2 referenceResolution{1280.0f, 720.0f}; // pixels the layout was made for
     float matchWidthOrHeight = 0.5f;
     float scaleFactor = 1.0f; // pixels per unit in constantPixelSize mode
-    int sortingOrder = 0;
+    CanvasLayer layer = CanvasLayer::Hud;
+    int sortingOrder = 0; // within the layer
     bool touchControls = false;
     bool showOnDesktop = true;
     Ref<GameObject> replaces;

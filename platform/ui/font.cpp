@@ -90,6 +90,27 @@ struct Font::Impl {
         return b;
     }
 
+    // Metrics straight from the font at a pixel size, so measuring (and fitting text by trying
+    // sizes) bakes nothing into the atlas; the same numbers the packer gives its glyphs.
+    struct Metrics {
+        float scale = 0, ascent = 0, descent = 0, lineGap = 0;
+    };
+    Metrics metrics(int px) const {
+        px = std::clamp(px, minPixelSize, maxPixelSize);
+        Metrics m;
+        if (!valid) return m;
+        m.scale = stbtt_ScaleForPixelHeight(&info, static_cast<float>(px));
+        int a = 0, d = 0, g = 0;
+        stbtt_GetFontVMetrics(&info, &a, &d, &g);
+        m.ascent = static_cast<float>(a) * m.scale;
+        m.descent = static_cast<float>(-d) * m.scale;
+        m.lineGap = static_cast<float>(g) * m.scale;
+        return m;
+    }
+    bool drawable(std::uint32_t cp) const {
+        return (cp >= kFirstAscii && cp < kFirstAscii + kAsciiCount) || (cp >= kFirstLatin && cp < kFirstLatin + kLatinCount);
+    }
+
     const stbtt_packedchar* glyph(const Baked& b, std::uint32_t cp) const {
         if (cp >= kFirstAscii && cp < kFirstAscii + kAsciiCount) return &b.ascii[cp - kFirstAscii];
         if (cp >= kFirstLatin && cp < kFirstLatin + kLatinCount) return &b.latin[cp - kFirstLatin];
@@ -136,18 +157,24 @@ Vector2 Font::whiteUV() const {
     return {0.5f * s / s, (s - kWhiteRows * 0.5f) / s};
 }
 
-float Font::ascent(int px) { return impl_->bake(px).ascent; }
-float Font::descent(int px) { return impl_->bake(px).descent; }
+float Font::ascent(int px) { return impl_->metrics(px).ascent; }
+float Font::descent(int px) { return impl_->metrics(px).descent; }
 float Font::lineHeight(int px) {
-    const auto& b = impl_->bake(px);
-    return b.ascent + b.descent + b.lineGap;
+    const auto m = impl_->metrics(px);
+    return m.ascent + m.descent + m.lineGap;
 }
 
 float Font::measure(std::string_view text, int px) {
-    const auto& b = impl_->bake(px);
-    if (!b.ok) return 0.0f;
+    const auto m = impl_->metrics(px);
+    if (!impl_->valid) return 0.0f;
     float w = 0.0f;
-    for (std::size_t i = 0; i < text.size();) w += impl_->glyph(b, nextCodePoint(text, i))->xadvance;
+    for (std::size_t i = 0; i < text.size();) {
+        std::uint32_t cp = nextCodePoint(text, i);
+        if (!impl_->drawable(cp)) cp = '?';
+        int advance = 0, bearing = 0;
+        stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &advance, &bearing);
+        w += static_cast<float>(advance) * m.scale;
+    }
     return w;
 }
 

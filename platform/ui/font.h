@@ -21,7 +21,9 @@ struct GlyphQuad {
 
 class Font {
 public:
-    static constexpr int atlasSize = 1024;
+    // Room for the dozen sizes a screen uses, the large intro title on a 1440-pixel-high screen
+    // among them.
+    static constexpr int atlasSize = 2048;
     static constexpr int minPixelSize = 4, maxPixelSize = 160;
 
     explicit Font(const std::filesystem::path& ttfFile);
@@ -43,7 +45,8 @@ public:
     float ascent(int pixelSize);
     float descent(int pixelSize);
     float lineHeight(int pixelSize);
-    // Advance width of a line of text (UTF-8; unknown characters show as '?').
+    // Advance width of a line of text (UTF-8; unknown characters show as '?'). Measuring
+    // bakes nothing: only drawing (layout) puts a size into the atlas.
     float measure(std::string_view text, int pixelSize);
     // Calls `quad` for each glyph of the line with the pen starting at (x, baselineY).
     void layout(std::string_view text, int pixelSize, float x, float baselineY,

@@ -1,6 +1,8 @@
 #include "platform/ui/gui.h"
 
 #include "platform/core/ref.h"
+#include "platform/ui/font.h"
+#include "platform/ui/text_layout.h"
 #include "platform/ui/ui_module.h"
 
 #include <cmath>
@@ -13,17 +15,29 @@ Vector4 g_color{1.0f};
 
 void GUI::DrawTexture(const Rect& r, const Texture2D& image) {
     if (!image) throw MissingReference("GUI.DrawTexture was given no texture");
-    if (UiModule* ui = UiModule::current()) ui->batch().texture(image, r.x, r.y, r.width, r.height, g_color);
+    if (UiModule* ui = UiModule::current()) {
+        ui->recordGui("texture", r, image.name());
+        ui->batch().texture(image, r.x, r.y, r.width, r.height, g_color);
+    }
 }
 
 void GUI::Label(const Rect& r, std::string_view text, const GUIStyle& style) {
     if (UiModule* ui = UiModule::current()) {
+        // Not fitted: a label runs past its rectangle as immediate GUIs have it; the dump says where.
+        std::optional<Rect> bounds;
+        if (!text.empty() && ui->batch().font().valid()) {
+            bounds = TextLayout::place(ui->batch().font(), text, style.fontSize, r, style.alignment, false).bounds;
+        }
+        ui->recordGui("label", r, std::string(text), bounds);
         ui->batch().text(text, style.fontSize, r.x, r.y, r.width, r.height, style.alignment, style.textColor);
     }
 }
 
 void GUI::DrawRect(const Rect& r, const Vector4& color) {
-    if (UiModule* ui = UiModule::current()) ui->batch().rect(r.x, r.y, r.width, r.height, color);
+    if (UiModule* ui = UiModule::current()) {
+        ui->recordGui("rect", r, "");
+        ui->batch().rect(r.x, r.y, r.width, r.height, color);
+    }
 }
 
 glm::mat3 GUI::matrix() {

@@ -1,9 +1,11 @@
-// Text: one line of text in its RectTransform's rectangle, in the shared font. The
-// font size is in canvas units, so it grows with the canvas scale.
+// Text: text in its RectTransform's rectangle, in the shared font, one line per '\n'. The
+// font size is in canvas units, so it grows with the canvas scale; where the text would not
+// fit its rectangle it is drawn smaller until it does (TextLayout).
 #pragma once
 
 #include "platform/core/core.h"
 #include "platform/ui/batcher2d.h"
+#include "platform/ui/rect.h"
 
 #include <string>
 
@@ -26,6 +28,17 @@ public:
     Vector4 shadowColor{0.0f, 0.0f, 0.0f, 0.6f}; // one pixel down and right; alpha 0 for none
 
     static const char* anchorName(TextAnchor a);
+
+    // The font size in pixels before fitting: fontSize times the canvas scale.
+    int pixelSize() const;
+    // Where the letters land on the screen now (pixels, origin lower left) and their fitted
+    // size; not valid without a RectTransform, text or font.
+    struct Placed {
+        bool valid = false;
+        int pixelSize = 0;
+        Rect bounds;
+    };
+    Placed placed() const;
 };
 
 } // namespace platform

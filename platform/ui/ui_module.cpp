@@ -14,6 +14,7 @@
 #include "platform/ui/ui_scene.h"
 #include "platform/ui/ui_painter.h"
 
+#include <algorithm>
 #include <typeindex>
 
 namespace platform {
@@ -81,16 +82,62 @@ void UiModule::render(Engine&, Scene& scene) {
     list_.clear();
     list_.screenWidth = width_;
     list_.screenHeight = height_;
+    guiItems_.clear();
     batch_.setTransform(glm::mat3(1.0f));
-    UiPainter::paint(scene, batch_, width_, height_);
+    UiPainter::paint(scene, CanvasLayer::Hud, batch_, width_, height_);
     // The immediate GUI starts every pass from an untransformed, untinted screen.
     batch_.setTransform(glm::mat3(1.0f));
     GUI::setColor(Vector4(1.0f));
 }
 
-void UiModule::afterGUI(Engine&, Scene&) {
+void UiModule::afterGUI(Engine&, Scene& scene) {
     batch_.setTransform(glm::mat3(1.0f));
+    UiPainter::paint(scene, CanvasLayer::Panel, batch_, width_, height_);
     AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
+}
+
+namespace {
+
+// A GUI rectangle (upper-left origin) through the GUI matrix, as the bounds of its corners in
+// screen pixels from the lower left.
+Rect toScreen(const glm::mat3& m, const Rect& r, float screenHeight) {
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (const Vector2 c : {r.min(), Vector2(r.xMax(), r.y), Vector2(r.x, r.yMax()), Vector2(r.xMax(), r.yMax())}) {
+        const glm::vec3 q = m * glm::vec3(c, 1.0f);
+        x0 = std::min(x0, q.x);
+        x1 = std::max(x1, q.x);
+        y0 = std::min(y0, q.y);
+        y1 = std::max(y1, q.y);
+    }
+    return {x0, screenHeight - y1, x1 - x0, y1 - y0};
+}
+
+Json rectJson(const Rect& r) { return {{"x", r.x}, {"y", r.y}, {"width", r.width}, {"height", r.height}}; }
+
+} // namespace
+
+void UiModule::recordGui(std::string kind, const Rect& r, std::string text, std::optional<Rect> textBounds) {
+    const float h = static_cast<float>(height_);
+    const glm::mat3& m = batch_.transform();
+    GuiItem item{std::move(kind), toScreen(m, r, h), std::move(text), std::nullopt};
+    if (textBounds) item.textBounds = toScreen(m, *textBounds, h);
+    guiItems_.push_back(std::move(item));
+}
+
+Json UiModule::dumpJson() const {
+    Json out;
+    const AdsOverlay::Box banner = AdsOverlay::bannerBox(width_, height_);
+    out["screen"] = {{"width", width_}, {"height", height_},
+                     {"bannerStrip", rectJson({banner.x, static_cast<float>(height_) - banner.y - banner.h, banner.w,
+                                               banner.h})}};
+    Json gui = Json::array();
+    for (const GuiItem& g : guiItems_) {
+        Json item = {{"kind", g.kind}, {"rect", rectJson(g.rect)}, {"text", g.text}};
+        if (g.textBounds) item["textBounds"] = rectJson(*g.textBounds);
+        gui.push_back(std::move(item));
+    }
+    out["gui"] = std::move(gui);
+    return out;
 }
 
 UiModule& installUi(Engine& engine, int w, int h) {

@@ -1,18 +1,22 @@
 // UiModule: puts the UI into the frame. At frame step 5 it routes every pointer change
 // of the frame (fingers, the mouse, script pointer lines: one path) to the retained UI;
-// at step 11 it draws the shown canvases into the frame's DrawList, then OnGUI adds to
-// the same list through GUI. The renderer, when there is one, draws the list after the
-// 3D view; headless the list is built all the same (tests and the dump read it).
+// at step 11 it builds the frame's one DrawList in the game's one 2D order: the HUD
+// canvases, then what OnGUI draws (the gauges, through GUI), then the panel canvases,
+// then the adverts. The renderer, when there is one, draws the list after the 3D view;
+// headless the list is built all the same (tests and the dump read it).
 #pragma once
 
 #include "platform/core/engine_module.h"
 #include "platform/ui/batcher2d.h"
 #include "platform/ui/draw_list.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/rect.h"
+#include "platform/core/type_registry.h"
 
 #include <glm/mat3x3.hpp>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -43,10 +47,10 @@ public:
     void sceneUnloading(Engine& engine, Scene& scene) override;
     void pointerEvents(Engine& engine, Scene& scene) override;
     void render(Engine& engine, Scene& scene) override;
-    // After OnGUI: what the ads service has on screen, over everything.
+    // After OnGUI: the panel canvases, then what the ads service has on screen, over everything.
     void afterGUI(Engine& engine, Scene& scene) override;
 
-    // This frame's 2D drawing: the retained UI, then whatever OnGUI drew.
+    // This frame's 2D drawing, in draw order.
     const DrawList& drawList() const { return list_; }
     Batcher2D& batch() { return batch_; }
     PointerRouter& router() { return router_; }
@@ -54,6 +58,22 @@ public:
     // The immediate GUI's drawing transform (reset to identity before each GUI pass).
     glm::mat3 guiMatrix() const { return batch_.transform(); }
     void setGuiMatrix(const glm::mat3& m) { batch_.setTransform(m); }
+
+    // What the immediate GUI drew in the last GUI pass, for the dump and layout checks: the
+    // kind ("texture", "label", "rect"), the screen rectangle it covers (pixels, origin lower
+    // left; the bounds of a turned rectangle), the texture's name or the label's text, and for
+    // a label the pixels its text covers.
+    struct GuiItem {
+        std::string kind;
+        Rect rect;
+        std::string text;
+        std::optional<Rect> textBounds;
+    };
+    const std::vector<GuiItem>& guiItems() const { return guiItems_; }
+    // Called by GUI: `rect` in GUI coordinates (upper-left origin, before the GUI matrix).
+    void recordGui(std::string kind, const Rect& guiRect, std::string text, std::optional<Rect> guiTextBounds = {});
+    // The screen, the banner strip kept for adverts, and guiItems(), as the dump writes them.
+    Json dumpJson() const;
 
     // The camera the scene draws from now (the first enabled "Camera"), or null.
     static Component* activeCamera(Scene& scene);
@@ -65,6 +85,7 @@ private:
     DrawList list_;
     Batcher2D batch_;
     PointerRouter router_;
+    std::vector<GuiItem> guiItems_;
 };
 
 // Adds the UI module to the engine; returns it.

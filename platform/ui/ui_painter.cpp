@@ -46,11 +46,11 @@ void paintTree(const Transform& t, float scale, float screenHeight, Batcher2D& b
             paintImage(*image, px, scale, screenHeight, button && button->pressed(), b);
         }
         if (const auto* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
-            const int size = std::max(1, static_cast<int>(std::lround(static_cast<float>(text->fontSize) * scale)));
+            const int size = text->pixelSize();
             const float top = screenHeight - px.yMax();
             const float off = std::max(1.0f, std::round(scale));
-            b.text(text->text, size, px.x + off, top + off, px.width, px.height, text->alignment, text->shadowColor);
-            b.text(text->text, size, px.x, top, px.width, px.height, text->alignment, text->color);
+            b.text(text->text, size, px.x + off, top + off, px.width, px.height, text->alignment, text->shadowColor, true);
+            b.text(text->text, size, px.x, top, px.width, px.height, text->alignment, text->color, true);
         }
     }
     for (const Transform* child : t.children()) paintTree(*child, scale, screenHeight, b);
@@ -58,11 +58,11 @@ void paintTree(const Transform& t, float scale, float screenHeight, Batcher2D& b
 
 } // namespace
 
-void UiPainter::paint(Scene& scene, Batcher2D& b, int, int screenHeight) {
+void UiPainter::paint(Scene& scene, CanvasLayer layer, Batcher2D& b, int, int screenHeight) {
     const UiScene* ui = scene.findExtension<UiScene>();
     if (!ui) return;
     for (Canvas* canvas : ui->canvases()) {
-        if (!canvas->shown()) continue;
+        if (canvas->layer != layer || !canvas->shown()) continue;
         paintTree(canvas->transform(), canvas->scale(), static_cast<float>(screenHeight), b);
     }
 }

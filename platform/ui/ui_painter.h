@@ -1,6 +1,8 @@
-// UiPainter: draws the shown canvases of a scene into the frame's 2D batch, canvas
-// by canvas in sorting order, each tree depth first (children over their parents).
+// UiPainter: draws the shown canvases of one layer of a scene into the frame's 2D batch,
+// canvas by canvas in sorting order, each tree depth first (children over their parents).
 #pragma once
+
+#include "platform/ui/canvas.h"
 
 namespace platform {
 
@@ -9,7 +11,7 @@ class Scene;
 
 class UiPainter {
 public:
-    static void paint(Scene& scene, Batcher2D& batch, int screenWidth, int screenHeight);
+    static void paint(Scene& scene, CanvasLayer layer, Batcher2D& batch, int screenWidth, int screenHeight);
 };
 
 } // namespace platform

@@ -23,7 +23,10 @@ std::vector<Canvas*> UiScene::canvases() const {
         Canvas* p = c.get();
         if (p && p->isActiveAndEnabled() && !p->gameObject().isTemplate()) out.push_back(p);
     }
-    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+        if (a->layer != b->layer) return a->layer < b->layer;
+        return a->sortingOrder < b->sortingOrder;
+    });
     return out;
 }
 

@@ -17,7 +17,7 @@ public:
 
     void add(Canvas& canvas);
     void remove(Canvas& canvas);
-    // Live, enabled canvases in drawing order (sortingOrder, then the order they came).
+    // Live, enabled canvases in drawing order (layer, sortingOrder, then the order they came).
     std::vector<Canvas*> canvases() const;
 
 private:

@@ -12,10 +12,13 @@ WHITE = [1, 1, 1, 1]
 DIM = [0, 0, 0, 0.45]
 
 
-def canvas(name, order, children, active=True, doc=None):
-    o = obj(name, components=[{"type": "Canvas", "scaleMode": "scaleWithScreenSize",
-                               "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
-                               "sortingOrder": order}], children=children)
+def canvas(name, order, children, active=True, doc=None, layer="hud"):
+    """layer: "hud" (drawn before the gauges of the immediate GUI) or "panel" (drawn over the whole HUD)."""
+    c = {"type": "Canvas", "scaleMode": "scaleWithScreenSize", "referenceResolution": [1280, 720],
+         "matchWidthOrHeight": 0.5, "sortingOrder": order}
+    if layer != "hud":
+        c["layer"] = layer
+    o = obj(name, components=[c], children=children)
     if not active:
         o["active"] = False
     if doc:
@@ -85,12 +88,14 @@ def level_screens(bikes, levels):
                   align="middleLeft"),
         ], doc="Hidden while L is held."),
         canvas("ControlsPage", 40, [
-            obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
+            # The dim takes no taps: the controls under it stay in reach while L is held.
+            obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                                   image(DIM, "rectangle", raycast=False)]),
             obj("Panel", components=[rect(size=(900, 300)), image(PANEL, radius=22)], children=[
                 label("Title", "KEYS", 32, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -16), size=(600, 44))),
                 label("Keys", keys, 20, dict(anchor=(0.5, 0.5), pos=(0, -24), size=(860, 200))),
             ]),
-        ], active=False, doc="The keys, shown while L is held."),
+        ], active=False, doc="The keys, shown while L is held.", layer="panel"),
         canvas("InteractCanvas", 20, [
             obj("InteractButton", components=[
                 rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -96), size=(300, 70)), image(ACCENT, radius=35),
@@ -99,10 +104,10 @@ def level_screens(bikes, levels):
         ], active=False, doc="Shown while the bike stands in a zone; the button is the key U."),
         canvas("BikeCanvas", 25, [choice_panel("CHOOSE YOUR BIKE", [
             ("Bike_" + stored, caption, [call("BikeZone", "ChangeBikeLogic.ChangeTheBike", stored)])
-            for stored, caption in bikes])], active=False),
+            for stored, caption in bikes])], active=False, layer="panel"),
         canvas("LevelCanvas", 25, [choice_panel("RIDE ANOTHER LEVEL", [
             (f"Level_{index}", caption, [call("LevelZone", "ChangeBikeLogic.ChangeScene", index)])
-            for index, caption in levels])], active=False),
+            for index, caption in levels])], active=False, layer="panel"),
         canvas("PauseCanvas", 30, [
             button("PauseButton", None, [call("Menus", "PauseM.Pause"), call("Menus", "PanelSwitch.Open")],
                    dict(anchor=(1, 1), pivot=(1, 1), pos=(-222, -30), size=(72, 72)), color=[0.06, 0.08, 0.12, 0.6],
@@ -127,7 +132,7 @@ def level_screens(bikes, levels):
                            color=[0.45, 0.1, 0.1, 0.95]),
                 ]),
             ]),
-        ]),
+        ], layer="panel"),
     ]
 
 
@@ -158,5 +163,5 @@ def menu_screens():
                                                        image([0, 0, 0, 1], "rectangle"),
                                                        {"type": "ImageFade", "duration": 0.8,
                                                         "reveal": {"ref": "StartScreen"}}]),
-        ], doc="The intro: the page for the clip's length, then the black fade opens onto the menu."),
+        ], doc="The intro: the page for the clip's length, then the black fade opens onto the menu.", layer="panel"),
     ]

@@ -37,12 +37,28 @@ expect_refusal("--frame-dt 1e-300" 2 "--frame-dt" ${run} --seconds 1 --frame-dt 
 expect_refusal("--input DIR" 2 "is a directory" ${run} --input ${WORK})
 expect_refusal("--log unwritable" 2 "log file" ${run} --log ${WORK}/no-such-dir/run.log)
 expect_refusal("--headless --screenshot" 2 "--screenshot" ${run} --screenshot ${WORK}/s.png)
+# An empty value is refused like a bad one, never read as "the default" (with --settings-dir ""
+# a test run would write the player's own settings).
+foreach(option --settings-dir --quality --bike --ads --scene --input --telemetry --log --touch-controls)
+  expect_refusal("${option} ''" 2 "${option} needs a value" ${VELOCORE} --headless --frames 1 ${option} "")
+endforeach()
+expect_refusal("--frames 1e3" 2 "--frames" ${run} --frames 1e3)
+expect_refusal("--frame-dt nan" 2 "--frame-dt" ${run} --frames 1 --frame-dt nan)
 
 # A call line naming no object or operation fails the run once it is over.
 file(WRITE ${WORK}/calls.txt "0.1 call Nobody GameManager.Restart\n0.2 call GameManager GameManager.NoSuchThing\n")
 execute_process(COMMAND ${run} --frames 30 --input ${WORK}/calls.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "2 call line")
   message(SEND_ERROR "failed calls gave exit ${rc} and stderr '${err}'")
+endif()
+
+# Call arguments go through the operation's checked parser: not finite, or outside what the
+# operation allows (a negative air resistance), is a failed call, and the bike never sees it.
+file(WRITE ${WORK}/bad_args.txt "0.1 call GameManager GameManager.ChangeTheCC nan\n0.2 call GameManager GameManager.ChangeTheCC -inf\n0.3 call GameManager GameManager.ChangeTheCC -5\n0.4 call GameManager GameManager.ChangeTheCC 1e39\n0.5 call GameManager GameManager.ChangeTheCC 0.5\n")
+execute_process(COMMAND ${run} --scene kestra_JS --frames 40 --input ${WORK}/bad_args.txt --log ${WORK}/bad_args.log
+                RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "4 call line")
+  message(SEND_ERROR "bad call arguments gave exit ${rc} and stderr '${err}'")
 endif()
 
 # A scene list that is missing or unreadable: exit 2, one line naming build.json.

@@ -159,7 +159,7 @@ TEST_F(KeyboardControlsTest, HeldFlagsFollowTheirKeysAndReverseLastsOneFrame) {
     EXPECT_FALSE(hub->fullRestartBike);
 }
 
-TEST_F(KeyboardControlsTest, KeyLSwapsTheTwoObjectsAndAMissingOneStopsTheRestOfTheFrame) {
+TEST_F(KeyboardControlsTest, KeyLShowsThePageWhileHeldAndAMissingOneStopsTheRestOfTheFrame) {
     GameObject& cf = scene.CreateObject("cf");
     GameObject& page = scene.CreateObject("page");
     page.SetActive(false);
@@ -180,6 +180,11 @@ TEST_F(KeyboardControlsTest, KeyLSwapsTheTwoObjectsAndAMissingOneStopsTheRestOfT
     EXPECT_TRUE(hub->rearBrakeOn);
     pad.held.clear();
     frame();
-    EXPECT_FALSE(cf.activeSelf()) << "nothing switches them back";
+    EXPECT_TRUE(cf.activeSelf()) << "letting go of L brings the HUD back";
+    EXPECT_FALSE(page.activeSelf()) << "and closes the page";
+
+    // A page the scene opened itself, with L never held, is left alone.
+    page.SetActive(true);
+    frames(3);
     EXPECT_TRUE(page.activeSelf());
 }

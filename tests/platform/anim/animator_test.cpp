@@ -130,6 +130,17 @@ TEST_F(BadFiles, AreRefusedWithFilePathAndWhatWasExpected) {
         {R"({"length": 1, "tracks": {"a": {"rotation": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}}})", nullptr, "clips/bad.json",
          "/tracks/a/rotation/1/0"},
         {R"({"length": 1, "tracks": {}, "speed": 2})", nullptr, "clips/bad.json", "/speed"},
+        // Finite in JSON, infinite as a float: the whole skeleton would turn NaN.
+        {R"({"length": 1e39, "tracks": {}})", nullptr, "clips/bad.json", "/length"},
+        {R"({"length": 1, "tracks": {"a": {"rotation": [[0, 1e39, 0, 0]]}}})", nullptr, "clips/bad.json",
+         "/tracks/a/rotation/0/1"},
+        // Each a float, but two keys (or two layers) blended overflow.
+        {R"({"length": 1, "tracks": {"a": {"position": [[0, 3e38, 0, 0], [1, -3e38, 0, 0]]}}})", nullptr,
+         "clips/bad.json", "/tracks/a/position/0/1"},
+        {nullptr, R"({"parameters": {"x": 1e39}, "layers": [{"clip": "good"}]})", "controllers/c.json", "/parameters/x"},
+        {nullptr, R"({"parameters": {"x": 1e30}, "layers": [{"clip": "good"}]})", "controllers/c.json", "/parameters/x"},
+        {nullptr, R"({"parameters": {"x": 0, "y": 0}, "layers": [{"blend": {"x": "x", "y": "y", "clips": [{"clip": "good", "at": [0, 2e38]}]}}]})",
+         "controllers/c.json", "/layers/0/blend/clips/0/at/1"},
         {nullptr, R"({"layers": [{"clip": "missing"}]})", "controllers/c.json", "/layers/0/clip"},
         {nullptr, R"({"layers": [{"clip": "../good"}]})", "controllers/c.json", "/layers/0/clip"},
         {nullptr, R"({"parameters": {"x": 0}, "layers": [{"blend": {"x": "x", "y": "nope", "clips": []}}]})",

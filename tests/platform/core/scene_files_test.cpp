@@ -176,6 +176,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/objects/0/components/0/number", "number overflow"},
         BadFile{"number too large for a float", R"({"objects": [{"name": "x", "position": [0, 1e39, 0]}]})",
                 "/objects/0/position/1", "magnitude at most"},
+        // Each key finite, but the segment spans more than float range: evaluating turns NaN.
+        BadFile{"curve keys too far apart",
+                R"({"objects": [{"name": "x", "components": [{"type": "Recorder", "curve": {"keys": [[-3e38, 0, 0, 0], [3e38, 1, 0, 0]]}}]}]})",
+                "/objects/0/components/0/curve/keys", "within float range"},
         BadFile{"layer beyond an int", R"({"objects": [{"name": "x", "layer": 4294967296}]})", "/objects/0/layer",
                 "integer from"},
         // Deep nesting is refused at a fixed depth, long before the stack runs out.

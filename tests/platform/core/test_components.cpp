@@ -7,6 +7,7 @@ void Recorder::reflect(platform::TypeBuilder<Recorder>& t) {
     t.field("buddy", &Recorder::buddy);
     t.field("buddyTransform", &Recorder::buddyTransform);
     t.field("number", &Recorder::number);
+    t.field("curve", &Recorder::curve);
     t.operation("Poke", &Recorder::Poke);
     t.operation("SetNumber", &Recorder::SetNumber);
 }

@@ -18,6 +18,7 @@ public:
     platform::Ref<platform::GameObject> buddy;
     platform::Ref<platform::Transform> buddyTransform;
     float number = 0.0f;
+    platform::AnimationCurve curve;
 
     void Awake() override { journal.push_back(label + ".Awake"); }
     void OnEnable() override { journal.push_back(label + ".OnEnable"); }

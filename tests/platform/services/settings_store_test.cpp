@@ -196,47 +196,4 @@ INSTANTIATE_TEST_SUITE_P(
                       CorruptCase{"{\"Bike\": \"\xFF\xFE\"}", "invalid UTF-8"},
                       CorruptCase{"{\"Bike\": 1e400}", "a number too large for a double"}));
 
-// Restores one environment variable when it goes out of scope.
-class EnvironmentVariable {
-public:
-    EnvironmentVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
-    ~EnvironmentVariable() {
-        if (previous)
-            ::setenv(name, previous->c_str(), 1);
-        else
-            ::unsetenv(name);
-    }
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
-TEST(SettingsDefaultDirectoryTest, FollowsXdgDataHomeThenHome) {
-    struct Case {
-        const char* xdgDataHome; // nullptr: unset
-        const char* home;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {"/srv/data", "/home/rider", "/srv/data/velocore"},
-        {nullptr, "/home/rider", "/home/rider/.local/share/velocore"},
-        {"", "/home/rider", "/home/rider/.local/share/velocore"},
-        // Relative values would depend on the working directory, so they are ignored.
-        {"relative/data", "/home/rider", "/home/rider/.local/share/velocore"},
-    };
-    for (const Case& c : cases) {
-        EnvironmentVariable xdg("XDG_DATA_HOME", c.xdgDataHome);
-        EnvironmentVariable home("HOME", c.home);
-        EXPECT_EQ(SettingsStore::defaultDirectory(), fs::path(c.expected))
-            << "XDG_DATA_HOME=" << (c.xdgDataHome ? c.xdgDataHome : "(unset)");
-    }
-}
-
 } // namespace
