@@ -56,6 +56,8 @@ struct RawInputState {
     // The first game controller, as it is (the bindings turn it into keys and axes).
     ControllerState controller;
     MotionState motion;
+    // The device has a touch screen (a phone or tablet), so phone-like defaults apply.
+    bool touchScreen = false;
 
     bool held(KeyCode key) const { return keys.test(keyIndex(key)); }
     void setHeld(KeyCode key, bool isHeld) { keys.set(keyIndex(key), isHeld); }

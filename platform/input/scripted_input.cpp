@@ -29,6 +29,9 @@ constexpr ValueRange axisValue{-1.0, 1.0};
 // Pointer positions in screen pixels: well off any screen is allowed (a drag past the edge), but
 // not so far that a distance squared overflows a float.
 constexpr ValueRange pointerPixels{-1e6, 1e6};
+// Far beyond what phone sensors report (a few g, a few turns a second), short of nonsense.
+constexpr ValueRange accelerometerRange{-1000.0, 1000.0}; // m/s²
+constexpr ValueRange gyroRange{-100.0, 100.0};            // rad/s
 
 
 bool isSpace(char c) {
@@ -213,9 +216,11 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
                 } else {
                     line.fail("unknown sensor '" + which + "' (expected accelerometer, gyro or orientation)");
                 }
+                const ValueRange& range = event.kind == Kind::Gyro ? gyroRange : accelerometerRange;
                 for (int i = 0; i < 3; ++i) {
                     const char* axis = i == 0 ? "X" : i == 1 ? "Y" : "Z";
-                    event.reading[i] = static_cast<float>(line.number(line.take(axis), axis));
+                    event.reading[i] =
+                        static_cast<float>(line.number(line.take(axis), axis, which + " " + axis, range));
                 }
             }
         } else {

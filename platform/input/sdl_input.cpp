@@ -65,6 +65,7 @@ void SdlInput::openDevices() {
             if (type == SDL_SENSOR_GYRO && !gyro_) gyro_ = SDL_SensorOpen(i);
         }
     }
+    touchScreen_ = SDL_GetNumTouchDevices() > 0;
     // A phone's vibrator is SDL's first haptic device; a desktop usually has none.
     if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) {
         SDL_Haptic* haptic = SDL_HapticOpen(0);
@@ -305,6 +306,7 @@ void SdlInput::poll(double, RawInputState& state) {
     applied_ = keyboardHeld_;
 
     readMotion(state.motion);
+    state.touchScreen = touchScreen_;
 
     if (pendingPointer_) {
         state.pointer = *pendingPointer_;

@@ -72,6 +72,7 @@ private:
     void* accelerometer_ = nullptr; // SDL_Sensor
     void* gyro_ = nullptr;
     void* haptic_ = nullptr;        // SDL_Haptic with rumble
+    bool touchScreen_ = false;
 };
 
 } // namespace platform
