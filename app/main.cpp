@@ -149,6 +149,8 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     if (auto* ui = engine.module<platform::UiModule>()) {
         ui->setScreenSize(o.width, o.height);
         ui->setTouchControls(o.touchControls);
+        // Nothing draws the 2D list headless; a dump may report what it holds.
+        ui->setPainting(!o.dump.empty());
     }
     // No motor headless: each vibration the game asks for is kept and written to the log.
     if (auto* in = engine.module<platform::InputModule>())

@@ -19,6 +19,7 @@ VELOCORE_REGISTER(startScript)
 void startScript::reflect(TypeBuilder<startScript>& t) {
     t.field("menuCam", &startScript::menuCam);
     t.field("mobileDevice", &startScript::mobileDevice);
+    t.field("targets", &startScript::targets);
 }
 
 namespace {
@@ -37,20 +38,6 @@ void swing(Transform& t, float& rate, float speed) {
     if (y <= 359.0f && y >= 5.0f) rate = speed;
 }
 
-// The tapped model is also the player's choice of bike: the level creates the bike stored in
-// "Bike", and a player who taps the chopper expects to ride it. The phone chooses no bike.
-struct Target {
-    const char* object;
-    const char* scene;
-    const char* bike; // stored under "Bike" before the load; null keeps the stored one
-};
-constexpr Target kTargets[] = {
-    {"bikeSport", "kestra_JS", "SportBike"},
-    {"bikeChop", "kestra_JS_chop", "ChopBike"},
-    {"bikeMotard", "kestra_JS_motard", "Motocross"},
-    {"mobDevice", "kestra_JS_mobile", nullptr},
-};
-
 } // namespace
 
 void startScript::Update() {
@@ -64,9 +51,11 @@ void startScript::Update() {
     RaycastHit hit;
     if (!Physics::Raycast(ray.origin, ray.direction, hit)) return;
     const GameObject& object = hit.rigidbody ? hit.rigidbody->gameObject() : hit.collider->gameObject();
-    for (const Target& target : kTargets) {
+    for (const StartTarget& target : targets) {
         if (object.name() == target.object) {
-            if (target.bike) Settings::SetString("Bike", target.bike);
+            // The tapped model is also the player's choice of bike: a player who taps the
+            // chopper expects to ride it. The phone chooses no bike.
+            if (!target.bike.empty()) Settings::SetString("Bike", target.bike);
             SceneLoading::LoadScene(target.scene);
             return;
         }

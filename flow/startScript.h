@@ -1,18 +1,22 @@
 // startScript: the 3D start screen where the player taps a bike. The menu camera swings
 // slowly from side to side, the phone model quivers, three lines of text sit over the
-// picture, and a tap on "bikeSport", "bikeChop", "bikeMotard" or "mobDevice" loads the
-// riding scene made for it (with the tapped bike as the player's choice).
+// picture, and a tap on one of its targets ("bikeSport", "bikeChop", "bikeMotard",
+// "mobDevice" in the menu scene) loads the riding scene made for it, with the tapped bike as
+// the player's choice.
 #pragma once
 
+#include "flow/StartTarget.h"
 #include "platform/core/core.h"
 
 #include <array>
+#include <vector>
 
 class startScript : public platform::Behaviour {
     VELOCORE_COMPONENT(startScript)
 public:
     platform::Ref<platform::Transform> menuCam;
     platform::Ref<platform::Transform> mobileDevice;
+    std::vector<StartTarget> targets; // what a tap can load, in the order they are tried
 
     void Update() override;
     void OnGUI() override;

@@ -11,7 +11,7 @@ packages=(
   libopenal-dev
   libglm-dev
   nlohmann-json3-dev
-  libstb-dev fonts-dejavu-core
+  libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   python3

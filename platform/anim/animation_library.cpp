@@ -1,5 +1,6 @@
 // Clip and controller files; see animation_library.h.
 #include "platform/anim/animation_library.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
 #include "platform/core/json_text.h"
@@ -69,11 +70,8 @@ Json readFile(const std::filesystem::path& file, const std::string& kind, const 
     if (!isAssetName(name)) {
         throw ContentError(from, "", "expected " + kind + " name of letters, digits, '_' or '-', found '" + name + "'");
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "expected a readable " + kind + " file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseJsonText(text.str(), file.string());
+    if (!ContentReader::exists(file)) throw ContentError(file.string(), "", "expected a readable " + kind + " file");
+    return parseJsonText(ContentReader::read(file), file.string());
 }
 
 template <typename Key, typename Make>
@@ -170,7 +168,7 @@ std::shared_ptr<const AnimatorController> AnimationLibrary::parseController(cons
         const std::string clipName = where.text(v);
         if (!isAssetName(clipName)) where.fail("expected a clip name of letters, digits, '_' or '-', found '" + clipName + "'");
         const std::filesystem::path clipFile = contentDir / "clips" / (clipName + ".json");
-        if (!std::filesystem::exists(clipFile)) {
+        if (!ContentReader::exists(clipFile)) {
             where.fail("expected a clip named '" + clipName + "' (no file " + clipFile.string() + ")");
         }
         return clip(clipName, contentDir); // a bad clip file reports itself

@@ -1,5 +1,6 @@
 // The Animator; see animator.h.
 #include "platform/anim/animator.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/anim/animation_library.h"
 #include "platform/anim/animator_registry.h"
@@ -23,12 +24,12 @@ void FieldCodec<std::shared_ptr<const AnimatorController>>::read(const Json& j,
     if (!j.is_string()) ctx.fail("expected a controller name (content/controllers/NAME.json)");
     Engine* engine = Engine::current();
     const std::filesystem::path dir =
-        engine ? engine->scenes().contentDir() : std::filesystem::path(VELOCORE_CONTENT_DIR);
+        engine ? engine->scenes().contentDir() : ContentReader::defaultRoot();
     try {
         v = AnimationLibrary::controller(j.get<std::string>(), dir);
     } catch (const ContentError& e) {
         // A bad name is the scene's fault; a bad controller or clip file names itself.
-        if (e.jsonPath().empty() && !std::filesystem::exists(dir / "controllers" / (j.get<std::string>() + ".json"))) {
+        if (e.jsonPath().empty() && !ContentReader::exists(dir / "controllers" / (j.get<std::string>() + ".json"))) {
             ctx.fail("expected a controller named '" + j.get<std::string>() + "': " + e.expected());
         }
         throw;

@@ -26,13 +26,17 @@ Engine::~Engine() {
     // The scene goes first: its components may still talk to the engine while they are destroyed.
     scenes_.unload();
     routines_.clear();
+    moduleCache_.clear();
     modules_.clear();
     g_current = previous_;
 }
 
 Engine* Engine::current() { return g_current; }
 
-void Engine::addModule(std::unique_ptr<EngineModule> module) { modules_.push_back(std::move(module)); }
+void Engine::addModule(std::unique_ptr<EngineModule> module) {
+    modules_.push_back(std::move(module));
+    moduleCache_.clear();
+}
 
 template <typename F>
 void Engine::forEachComponent(Scene& scene, Hook hook, bool startedOnly, const char* name, F&& f) {

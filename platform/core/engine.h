@@ -10,6 +10,7 @@
 #include "platform/core/scene_manager.h"
 #include "platform/core/time.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -34,11 +35,22 @@ public:
     Scene* activeScene() const { return scenes_.activeScene(); }
 
     void addModule(std::unique_ptr<EngineModule> module);
+    // The first module of type T (or derived from it), or null. Looked up once per type and
+    // kept until a module is added, so a facade may ask for its module on every call.
     template <typename T> T* module() const {
-        for (const auto& m : modules_) {
-            if (auto* t = dynamic_cast<T*>(m.get())) return t;
+        const std::size_t slot = moduleSlot<T>();
+        if (slot >= moduleCache_.size()) moduleCache_.resize(slot + 1, kNotLookedUp);
+        EngineModule*& cached = moduleCache_[slot];
+        if (cached == kNotLookedUp) {
+            cached = nullptr;
+            for (const auto& m : modules_) {
+                if (dynamic_cast<T*>(m.get())) {
+                    cached = m.get();
+                    break;
+                }
+            }
         }
-        return nullptr;
+        return static_cast<T*>(cached);
     }
     const std::vector<std::unique_ptr<EngineModule>>& modules() const { return modules_; }
 
@@ -71,6 +83,14 @@ private:
     TimeState time_;
     SceneManager scenes_;
     std::vector<std::unique_ptr<EngineModule>> modules_;
+    // module<T>() answers by a small number per type T.
+    static inline EngineModule* const kNotLookedUp = reinterpret_cast<EngineModule*>(std::uintptr_t(1));
+    static inline std::size_t moduleSlots_ = 0;
+    template <typename T> static std::size_t moduleSlot() {
+        static const std::size_t slot = moduleSlots_++;
+        return slot;
+    }
+    mutable std::vector<EngineModule*> moduleCache_;
     double accumulator_ = 0.0;
 
     struct RunningRoutine {

@@ -1,5 +1,6 @@
 // Scene and template files to scenes; see scene_loader.h.
 #include "platform/core/scene_loader.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
 #include "platform/core/field_codecs.h"
@@ -18,13 +19,7 @@ namespace {
 // over the hierarchy (loading, activation, copying, destruction) clear of the stack's end.
 constexpr int maxNesting = 100;
 
-std::string readText(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "the file cannot be opened");
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-}
+std::string readText(const std::filesystem::path& file) { return ContentReader::read(file); }
 
 Json parseJson(const std::string& text, const std::string& label) { return parseJsonText(text, label); }
 
@@ -55,10 +50,14 @@ public:
         const Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it) {
-            if (it.key() != "objects" && it.key() != "doc") {
+            if (it.key() != "objects" && it.key() != "doc" && it.key() != "generated") {
                 jsonPath = "/" + it.key();
                 fail("unknown key (expected \"objects\")");
             }
+        }
+        if (root.contains("generated") && !root["generated"].is_string()) {
+            jsonPath = "/generated";
+            fail("expected a text naming what wrote the file");
         }
         if (!root.contains("objects") || !root["objects"].is_array()) {
             jsonPath = "/objects";
@@ -100,7 +99,7 @@ public:
             fail("expected a template name, found '" + name + "'");
         }
         const std::filesystem::path path = contentDir_ / "templates" / (name + ".json");
-        if (!std::filesystem::exists(path)) fail("expected a template named '" + name + "' (no file " + path.string() + ")");
+        if (!ContentReader::exists(path)) fail("expected a template named '" + name + "' (no file " + path.string() + ")");
         // Load the template file with its own error context, then come back to ours.
         const std::string savedFile = file;
         const std::string savedPath = jsonPath;

@@ -4,7 +4,8 @@
 //
 // Object: {"name", "tag", "layer", "active", "position", "rotation" (Euler
 // degrees), "scale", "components": [{"type": "T", "enabled": true, FIELD: VALUE...}],
-// "children": [...]}. Scene file: {"objects": [...]}; template file: {"root": {...}}.
+// "children": [...]}. Scene file: {"objects": [...]}, with "doc" and "generated" (what
+// wrote the file) read by people only; template file: {"root": {...}}.
 // References: {"ref": "Root/Child"} from the scene's roots, or from the template's
 // root inside a template ("." is the root itself); {"template": "name"}.
 #pragma once

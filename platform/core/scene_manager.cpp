@@ -1,5 +1,6 @@
 // Scene list and scene loads; see scene_manager.h.
 #include "platform/core/scene_manager.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
@@ -17,21 +18,8 @@
 namespace platform {
 namespace {
 
-std::filesystem::path defaultContentDir() {
-    if (const char* env = std::getenv("VELOCORE_CONTENT"); env && *env) return env;
-#ifdef VELOCORE_CONTENT_DIR
-    return VELOCORE_CONTENT_DIR;
-#else
-    return "content";
-#endif
-}
-
 std::vector<std::string> readBuildList(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "the scene list cannot be opened");
-    std::ostringstream text;
-    text << in.rdbuf();
-    const nlohmann::json j = parseJsonText(text.str(), file.string());
+    const nlohmann::json j = parseJsonText(ContentReader::read(file), file.string());
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {
         throw ContentError(file.string(), "", "expected {\"scenes\": [\"name\", ...]}");
     }
@@ -48,7 +36,7 @@ std::vector<std::string> readBuildList(const std::filesystem::path& file) {
 } // namespace
 
 SceneManager::SceneManager(Engine& engine, Config config) : engine_(engine) {
-    contentDir_ = config.contentDir.empty() ? defaultContentDir() : config.contentDir;
+    contentDir_ = config.contentDir.empty() ? ContentReader::defaultRoot() : config.contentDir;
     buildList_ = readBuildList(contentDir_ / "build.json");
 }
 

@@ -39,7 +39,15 @@ void Transform::setLocalEulerAngles(const Vector3& degrees) {
 }
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+    if (!(stale_ & kStalePosition)) return worldPosition_;
+    if (parent_) {
+        parent_->rotation(); // keeps the parent from being wholly stale (see stale_)
+        worldPosition_ = parent_->TransformPoint(localPosition_);
+    } else {
+        worldPosition_ = localPosition_;
+    }
+    stale_ &= std::uint8_t(~kStalePosition);
+    return worldPosition_;
 }
 
 void Transform::setPosition(const Vector3& p) {
@@ -49,7 +57,10 @@ void Transform::setPosition(const Vector3& p) {
 }
 
 Quaternion Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    if (!(stale_ & kStaleRotation)) return worldRotation_;
+    worldRotation_ = parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    stale_ &= std::uint8_t(~kStaleRotation);
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quaternion& q) {
@@ -89,32 +100,32 @@ Vector3 Transform::InverseTransformDirection(const Vector3& world) const {
 }
 
 Matrix4 Transform::localToWorldMatrix() const {
-    if (!worldMatrixStale_) return worldMatrix_;
+    if (!(stale_ & kStaleMatrix)) return worldMatrix_;
     // Up to the nearest object with a good matrix, then down again: no recursion, and each
     // matrix on the way is worked out once.
     thread_local std::vector<const Transform*> chain;
     chain.clear();
-    for (const Transform* t = this; t && t->worldMatrixStale_; t = t->parent_) chain.push_back(t);
+    for (const Transform* t = this; t && (t->stale_ & kStaleMatrix); t = t->parent_) chain.push_back(t);
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         const Transform& t = **it;
         const Matrix4 local = glm::translate(Matrix4(1.0f), t.localPosition_) * glm::mat4_cast(t.localRotation_) *
                               glm::scale(Matrix4(1.0f), t.localScale_);
         t.worldMatrix_ = t.parent_ ? t.parent_->worldMatrix_ * local : local;
-        t.worldMatrixStale_ = false;
+        t.stale_ &= std::uint8_t(~kStaleMatrix);
     }
     return worldMatrix_;
 }
 
 void Transform::markWorldChanged() {
-    if (worldMatrixStale_) return;
+    if (stale_ == kStaleAll) return;
     thread_local std::vector<Transform*> pending;
     pending.clear();
     pending.push_back(this);
     while (!pending.empty()) {
         Transform* t = pending.back();
         pending.pop_back();
-        if (t->worldMatrixStale_) continue;
-        t->worldMatrixStale_ = true;
+        if (t->stale_ == kStaleAll) continue;
+        t->stale_ = kStaleAll;
         pending.insert(pending.end(), t->children_.begin(), t->children_.end());
     }
 }

@@ -96,9 +96,15 @@ private:
     Vector3 localScale_{1.0f};
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
-    // Out of date implies out of date for every descendant, so marking stops at a stale object.
+    // World pose, worked out when first asked for after a change and kept until this object
+    // or one above it moves. Each bit of stale_ says one of them is out of date. Whatever
+    // works one out first brings the parent's rotation (or matrix) up to date, so an object
+    // with every bit set has every bit set all the way down, and marking stops there.
+    enum : std::uint8_t { kStaleMatrix = 1, kStalePosition = 2, kStaleRotation = 4, kStaleAll = 7 };
     mutable Matrix4 worldMatrix_{1.0f};
-    mutable bool worldMatrixStale_ = true;
+    mutable Vector3 worldPosition_{0.0f};
+    mutable Quaternion worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable std::uint8_t stale_ = kStaleAll;
     std::uint64_t poseStamp_;  // this transform's own last change
     bool watchedBelow_ = false; // it, or a descendant, is watched
     static inline std::uint64_t poseClock_ = 0;

@@ -1,5 +1,6 @@
 // Product settings; see product_settings.h.
 #include "platform/services/product_settings.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
 #include "platform/core/engine.h"
@@ -28,11 +29,7 @@ Cache& cache() {
 } // namespace
 
 ProductSettings ProductSettings::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ContentError(file.string(), "", "the product settings file cannot be read");
-    std::ostringstream content;
-    content << in.rdbuf();
-    const nlohmann::json j = parseJsonText(content.str(), file.string());
+    const nlohmann::json j = parseJsonText(ContentReader::read(file), file.string());
     if (!j.is_object()) throw ContentError(file.string(), "", "expected an object");
     ProductSettings p;
     auto text = [&](const char* key, std::string& out) {

@@ -1,12 +1,12 @@
 #include "platform/ui/font.h"
+#include "platform/core/content_error.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/log.h"
 
 #include <stb_truetype.h>
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <vector>
 
@@ -126,10 +126,15 @@ Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>(
     for (int y = atlasSize - kWhiteRows; y < atlasSize; ++y) {
         for (int x = 0; x < atlasSize; ++x) p.rgba[(static_cast<std::size_t>(y) * atlasSize + x) * 4 + 3] = 255;
     }
-    std::ifstream in(ttfFile, std::ios::binary);
-    if (in) m.ttf.assign(std::istreambuf_iterator<char>(in), {});
+    std::string problem = "not a font";
+    try {
+        const std::string bytes = ContentReader::read(ttfFile);
+        m.ttf.assign(bytes.begin(), bytes.end());
+    } catch (const ContentError& e) {
+        problem = e.expected();
+    }
     if (m.ttf.empty() || !stbtt_InitFont(&m.info, m.ttf.data(), stbtt_GetFontOffsetForIndex(m.ttf.data(), 0))) {
-        Log::warning("font " + ttfFile.string() + " cannot be read: text is not drawn");
+        Log::warning("font " + ttfFile.string() + " cannot be read (" + problem + "): text is not drawn");
         return;
     }
     m.alpha.assign(static_cast<std::size_t>(atlasSize) * atlasSize, 0);
@@ -142,7 +147,7 @@ Font::~Font() {
     if (impl_->packing) stbtt_PackEnd(&impl_->pack);
 }
 
-std::filesystem::path Font::defaultFile() { return "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"; }
+std::filesystem::path Font::defaultFile() { return ContentReader::defaultRoot() / "fonts" / "DejaVuSans.ttf"; }
 
 Font& Font::shared() {
     static Font font(defaultFile());

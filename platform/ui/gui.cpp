@@ -15,14 +15,14 @@ Vector4 g_color{1.0f};
 
 void GUI::DrawTexture(const Rect& r, const Texture2D& image) {
     if (!image) throw MissingReference("GUI.DrawTexture was given no texture");
-    if (UiModule* ui = UiModule::current()) {
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) {
         ui->recordGui("texture", r, image.name());
         ui->batch().texture(image, r.x, r.y, r.width, r.height, g_color);
     }
 }
 
 void GUI::Label(const Rect& r, std::string_view text, const GUIStyle& style) {
-    if (UiModule* ui = UiModule::current()) {
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) {
         // Not fitted: a label runs past its rectangle as immediate GUIs have it; the dump says where.
         std::optional<Rect> bounds;
         if (!text.empty() && ui->batch().font().valid()) {
@@ -34,7 +34,7 @@ void GUI::Label(const Rect& r, std::string_view text, const GUIStyle& style) {
 }
 
 void GUI::DrawRect(const Rect& r, const Vector4& color) {
-    if (UiModule* ui = UiModule::current()) {
+    if (UiModule* ui = UiModule::current(); ui && ui->painting()) {
         ui->recordGui("rect", r, "");
         ui->batch().rect(r.x, r.y, r.width, r.height, color);
     }

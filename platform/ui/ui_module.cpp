@@ -84,7 +84,7 @@ void UiModule::render(Engine&, Scene& scene) {
     list_.screenHeight = height_;
     guiItems_.clear();
     batch_.setTransform(glm::mat3(1.0f));
-    UiPainter::paint(scene, CanvasLayer::Hud, batch_, width_, height_);
+    if (painting_) UiPainter::paint(scene, CanvasLayer::Hud, batch_, width_, height_);
     // The immediate GUI starts every pass from an untransformed, untinted screen.
     batch_.setTransform(glm::mat3(1.0f));
     GUI::setColor(Vector4(1.0f));
@@ -92,6 +92,7 @@ void UiModule::render(Engine&, Scene& scene) {
 
 void UiModule::afterGUI(Engine&, Scene& scene) {
     batch_.setTransform(glm::mat3(1.0f));
+    if (!painting_) return;
     UiPainter::paint(scene, CanvasLayer::Panel, batch_, width_, height_);
     AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
 }

@@ -3,7 +3,8 @@
 // at step 11 it builds the frame's one DrawList in the game's one 2D order: the HUD
 // canvases, then what OnGUI draws (the gauges, through GUI), then the panel canvases,
 // then the adverts. The renderer, when there is one, draws the list after the 3D view;
-// headless the list is built all the same (tests and the dump read it).
+// a run where nothing draws the list (headless, no dump) turns painting off: the
+// canvases are not walked and OnGUI's drawing calls add nothing.
 #pragma once
 
 #include "platform/core/engine_module.h"
@@ -50,6 +51,10 @@ public:
     // After OnGUI: the panel canvases, then what the ads service has on screen, over everything.
     void afterGUI(Engine& engine, Scene& scene) override;
 
+    // Whether the frame's 2D list is built at all (on unless a run turns it off).
+    void setPainting(bool on) { painting_ = on; }
+    bool painting() const { return painting_; }
+
     // This frame's 2D drawing, in draw order.
     const DrawList& drawList() const { return list_; }
     Batcher2D& batch() { return batch_; }
@@ -82,6 +87,7 @@ private:
     int width_, height_;
     std::optional<bool> touchOverride_;
     std::optional<bool> storedSetting_;
+    bool painting_ = true;
     DrawList list_;
     Batcher2D batch_;
     PointerRouter router_;

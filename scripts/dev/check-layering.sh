@@ -36,7 +36,7 @@ declare -A owner_pattern=(
 )
 declare -A owner_folders=(
   [GL]="platform/render"
-  [SDL]="platform/input app"
+  [SDL]="platform/input app platform/core/content_reader.cpp"
   [Bullet]="platform/physics"
   [OpenAL]="platform/audio"
 )
@@ -63,12 +63,18 @@ for lib in "${!owner_pattern[@]}"; do
   while IFS=: read -r file line text; do
     ok=0
     for f in ${owner_folders[$lib]}; do
-      [[ $file == "$f"/* ]] && ok=1
+      [[ $file == "$f" || $file == "$f"/* ]] && ok=1
     done
     [ $ok -eq 1 ] || fail "$file:$line includes $lib (only ${owner_folders[$lib]} may)"
   done < <(grep -rnE "^\s*#\s*include\s+(${owner_pattern[$lib]})" --include='*.h' --include='*.cpp' \
              platform "${game_folders[@]}" app 2>/dev/null)
 done
+
+# Nothing reads from the system's own folders: a phone has none of them, so fonts and the
+# like ship in content/ and are read through the content reader.
+while IFS=: read -r file line _; do
+  fail "$file:$line names a system folder (ship the file in content/ instead)"
+done < <(grep -rnE '"/usr/(share|lib)/' --include='*.h' --include='*.cpp' platform "${game_folders[@]}" app 2>/dev/null)
 
 [ $status -eq 0 ] && echo "layering: every include points down"
 exit $status

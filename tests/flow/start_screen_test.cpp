@@ -3,6 +3,8 @@
 #include "flow/startScript.h"
 #include "flow_fixture.h"
 
+#include "platform/core/content_error.h"
+#include "platform/core/scene_loader.h"
 #include "platform/ui/screen.h"
 #include "platform/render/camera.h"
 
@@ -11,7 +13,9 @@ using namespace flow_test;
 namespace {
 
 // The camera at the origin looking along +z; the four models 10 m ahead in a row, the
-// sport bike's collider on a child of its body (the name that counts is the body's).
+// sport bike's collider on a child of its body (the name that counts is the body's). The
+// targets are the scene's own: the billboard collides but is none of them, and one target
+// names an object the scene does not have.
 const char* kMenu = R"({"objects": [
     {"name": "marker"},
     {"name": "MenuCamera", "rotation": [0, 0, 0], "components": [{"type": "Camera", "fieldOfView": 60}]},
@@ -23,7 +27,12 @@ const char* kMenu = R"({"objects": [
     {"name": "mobDevice", "position": [3, 0, 10], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
     {"name": "billboard", "position": [0, -3, 10], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]},
     {"name": "Start", "components": [{"type": "startScript", "menuCam": {"ref": "MenuCamera"},
-                                      "mobileDevice": {"ref": "Phone"}}]}]})";
+                                      "mobileDevice": {"ref": "Phone"}, "targets": [
+        {"object": "bikeSport", "scene": "kestra_JS", "bike": "SportBike"},
+        {"object": "bikeChop", "scene": "kestra_JS_chop", "bike": "ChopBike"},
+        {"object": "bikeMotard", "scene": "kestra_JS_motard", "bike": "Motocross"},
+        {"object": "mobDevice", "scene": "kestra_JS_mobile", "bike": null},
+        {"object": "nowhere", "scene": "kestra_JS_chop", "bike": "ChopBike"}]}]}]})";
 
 const char* kEmpty = R"({"objects": []})";
 
@@ -75,6 +84,31 @@ TEST_F(StartScreenTest, TappingAModelLoadsItsSceneAndOnlyThat) {
         EXPECT_EQ(engine.activeScene()->name(), c.scene ? c.scene : "kestra_MainMenu")
             << c.at.x << " " << c.at.y;
         EXPECT_EQ(Settings::GetString("Bike"), c.bike) << c.at.x << " " << c.at.y;
+    }
+}
+
+TEST(StartScreenTargets, ABadTargetRefusesTheSceneAtItsPath) {
+    struct Case {
+        const char* targets;
+        const char* path; // JSON path the refusal names
+    };
+    const Case cases[] = {
+        {R"([{"object": "bikeSport", "bike": "SportBike"}])", "/targets/0/scene"},
+        {R"([{"object": "", "scene": "kestra_JS"}])", "/targets/0/object"},
+        {R"([{"object": "a", "scene": "b"}, {"object": "c", "scene": "d", "bike": 3}])", "/targets/1/bike"},
+        {R"([{"object": "a", "scene": "b", "bike": ""}])", "/targets/0/bike"},
+        {R"([{"object": "a", "scene": "b", "level": 2}])", "/targets/0/level"},
+        {R"({"object": "a", "scene": "b"})", "/targets"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string(R"({"objects": [{"name": "Start", "components": [{"type": "startScript", "targets": )") +
+                                 c.targets + "}]}]}";
+        try {
+            SceneLoader::loadText(text, "menu.json", "menu", 0, fs::temp_directory_path());
+            ADD_FAILURE() << "accepted " << c.targets;
+        } catch (const ContentError& e) {
+            EXPECT_EQ(e.jsonPath(), "/objects/0/components/0" + std::string(c.path)) << e.what();
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
@@ -120,5 +121,14 @@ TEST(TouchRideTest, TheMobileLevelIsTheFirstLevelWithItsTouchControlsShown) {
     touchCanvas(mobile)["showOnDesktop"] = false;
     first.erase("doc");
     mobile.erase("doc");
+    // The level-change panels differ: each offers the other level, not itself.
+    for (nlohmann::json* scene : {&first, &mobile}) {
+        auto& objects = (*scene)["objects"];
+        const auto before = objects.size();
+        objects.erase(std::remove_if(objects.begin(), objects.end(),
+                                     [](const nlohmann::json& o) { return o["name"] == "LevelCanvas"; }),
+                      objects.end());
+        EXPECT_EQ(objects.size(), before - 1);
+    }
     EXPECT_TRUE(first == mobile) << "kestra_JS_mobile should be kestra_JS with the touch controls shown";
 }

@@ -1,5 +1,6 @@
 // Reading the ads settings; see ads_settings.h.
 #include "platform/services/ads/ads_settings.h"
+#include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
 #include "platform/core/json_text.h"
@@ -89,11 +90,7 @@ AdsSettings AdsSettings::read(const Json& product, const std::string& file) {
 }
 
 AdsSettings AdsSettings::load(const std::filesystem::path& productFile) {
-    std::ifstream in(productFile, std::ios::binary);
-    if (!in) throw ContentError(productFile.string(), "", "cannot open the product settings");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return read(parseJsonText(text.str(), productFile.string()), productFile.string());
+    return read(parseJsonText(ContentReader::read(productFile), productFile.string()), productFile.string());
 }
 
 std::unique_ptr<AdsProvider> AdsSettings::makeProvider(const std::string& name) const {

@@ -113,3 +113,24 @@ TEST(FrameLoopTest, ZeroSecondWaitResumesNextFrame) {
     engine.runFrame(0.02f);
     EXPECT_EQ(w.resumedAt.size(), 3u);
 }
+
+// Modules are found by type, the first one that is (or derives from) it; an answer kept from
+// before a module was added does not hide the new one.
+TEST(FrameLoopTest, ModulesAreFoundByTypeAlsoWhenAddedAfterALookUp) {
+    struct Base : EngineModule {};
+    struct Derived : Base {};
+    struct Other : EngineModule {};
+    Engine engine;
+    EXPECT_EQ(engine.module<Base>(), nullptr);
+    auto derived = std::make_unique<Derived>();
+    Derived* d = derived.get();
+    engine.addModule(std::move(derived));
+    EXPECT_EQ(engine.module<Base>(), d);
+    EXPECT_EQ(engine.module<Derived>(), d);
+    EXPECT_EQ(engine.module<Other>(), nullptr);
+    auto other = std::make_unique<Other>();
+    Other* o = other.get();
+    engine.addModule(std::move(other));
+    EXPECT_EQ(engine.module<Other>(), o);
+    EXPECT_EQ(engine.module<Base>(), d);
+}

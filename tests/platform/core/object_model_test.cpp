@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
 #include <utility>
 
 using namespace platform;
@@ -154,9 +156,10 @@ TEST_F(ObjectModel, DestroyNowLaterAndAfterDelay) {
     EXPECT_FALSE(refChild) << "descendants go with their parent";
 }
 
-// World matrices are kept between reads; every kind of move above an object must show in its
-// next one (checked against the object's position, which is worked out afresh each time).
-TEST_F(ObjectModel, KeptWorldMatricesFollowEveryMoveAboveThem) {
+// World matrices, positions and rotations are kept between reads; every kind of move above
+// an object must show in its next read of each, whichever of them was read before the move
+// (checked against the pose composed afresh from the local poses up the chain).
+TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
     GameObject& root = scene.CreateObject("root");
     GameObject& middle = scene.CreateObject("middle", &root.transform());
     GameObject& leaf = scene.CreateObject("leaf", &middle.transform());
@@ -165,9 +168,21 @@ TEST_F(ObjectModel, KeptWorldMatricesFollowEveryMoveAboveThem) {
     middle.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
     leaf.transform().setLocalPosition(Vector3(0.5f, 0.0f, 2.0f));
     Transform& t = leaf.transform();
-    auto matches = [&](const char* move) {
-        const Vector3 fromMatrix(t.localToWorldMatrix()[3]);
-        EXPECT_LT(gap(fromMatrix, t.position()), 1e-4f) << "after " << move;
+    auto composed = [](const Transform& from, Vector3& position, Quaternion& rotation) {
+        position = Vector3(0.0f);
+        rotation = Quaternion(1, 0, 0, 0);
+        for (const Transform* x = &from; x; x = x->parent()) {
+            position = x->localRotation() * (x->localScale() * position) + x->localPosition();
+            rotation = x->localRotation() * rotation;
+        }
+    };
+    auto matches = [&](const std::string& move) {
+        Vector3 p;
+        Quaternion q;
+        composed(t, p, q);
+        EXPECT_LT(gap(Vector3(t.localToWorldMatrix()[3]), p), 1e-4f) << "matrix after " << move;
+        EXPECT_LT(gap(t.position(), p), 1e-4f) << "position after " << move;
+        EXPECT_GT(std::abs(glm::dot(t.rotation(), glm::normalize(q))), 1.0f - 1e-5f) << "rotation after " << move;
     };
     matches("building");
     const std::pair<const char*, std::function<void()>> moves[] = {
@@ -182,10 +197,20 @@ TEST_F(ObjectModel, KeptWorldMatricesFollowEveryMoveAboveThem) {
         {"SetParent keeping the local pose", [&] { middle.transform().SetParent(&root.transform(), false); }},
         {"a move of the new parent", [&] { root.transform().setPosition(Vector3(0.0f, -2.0f, 7.0f)); }},
     };
-    for (const auto& [name, move] : moves) {
-        (void)t.localToWorldMatrix(); // the kept matrix is now up to date
-        move();
-        matches(name);
+    // Before each move everything is out of date (a move of the root to where it is), then
+    // only one of the leaf's kept values is brought up to date.
+    const std::pair<const char*, std::function<void()>> reads[] = {
+        {"matrix", [&] { (void)t.localToWorldMatrix(); }},
+        {"position", [&] { (void)t.position(); }},
+        {"rotation", [&] { (void)t.rotation(); }},
+    };
+    for (const auto& [readName, read] : reads) {
+        for (const auto& [name, move] : moves) {
+            root.transform().setLocalPosition(root.transform().localPosition());
+            read();
+            move();
+            matches(std::string(name) + " (" + readName + " read before)");
+        }
     }
     // A copy starts with its own pose, not the template's kept matrix.
     GameObject& copy = scene.Instantiate(root, Vector3(10.0f, 0.0f, 0.0f), Quaternion(1, 0, 0, 0));

@@ -5,6 +5,7 @@
 #include "tests/platform/ui/ui_fixture.h"
 
 #include "platform/ui/button.h"
+#include "platform/ui/gui.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/pointer_behaviour.h"
@@ -313,5 +314,22 @@ TEST(UiSceneDataTest, BadShapesAnchorsAndIconsAreRefusedWithTheirPath) {
         } catch (const ContentError& e) {
             EXPECT_EQ(e.jsonPath(), path) << e.what();
         }
+    }
+}
+
+// A run where nothing draws the list turns painting off: the canvases and the immediate GUI
+// add nothing, though the GUI still refuses a missing picture as it does while painting.
+TEST(UiDrawingTest, PaintingOffLeavesTheListEmptyAndStillRefusesAMissingTexture) {
+    UiWorld w;
+    w.load(canvas(R"({"name": "A", "components": [)" + rect("[0, 0]", "[0, 0]", "[10, 10]", "[100, 100]") +
+                  R"(, {"type": "Image"}, {"type": "Text", "text": "Hello"}]})"));
+    for (const bool painting : {true, false, true}) {
+        w.ui->setPainting(painting);
+        w.frame();
+        EXPECT_EQ(w.ui->drawList().empty(), !painting) << "canvas, painting " << painting;
+        GUI::DrawRect(Rect{0, 0, 10, 10}, Vector4(1.0f));
+        GUI::Label(Rect{0, 20, 100, 20}, "label");
+        EXPECT_EQ(w.ui->drawList().empty(), !painting) << "GUI, painting " << painting;
+        EXPECT_THROW(GUI::DrawTexture(Rect{0, 0, 10, 10}, Texture2D{}), MissingReference);
     }
 }

@@ -5,9 +5,6 @@ markers and canvases, the pause panel and the way back to the menu."""
 from common import obj, trigger_box, sign
 import ui
 
-# Build indices of the riding levels, as content/build.json lists them.
-LEVELS = [(1, "Circuit", "kestra_JS"), (2, "Boulevard", "kestra_JS_chop"), (3, "Motocross park", "kestra_JS_motard"),
-          (4, "Touch circuit", "kestra_JS_mobile")]
 BIKES = [("Motocross", "Motocross"), ("SportBike", "Sport bike"), ("ChopBike", "Chopper")]
 
 
@@ -37,8 +34,9 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
     return objects
 
 
-def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
-    """Fall-out volume, the two zones with their markers, the menus object."""
+def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
+    """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
+    [(build index, label)] the level-change panel offers."""
     bx, by, bz = bike_zone
     lx, ly, lz = level_zone
     objects = [
@@ -68,5 +66,5 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, this_level):
                                   "pauseButton": {"ref": "PauseCanvas/PauseButton"}}],
             doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
     ]
-    objects += ui.level_screens(BIKES, [(i, label) for i, label, name in LEVELS if name != this_level])
+    objects += ui.level_screens(BIKES, levels)
     return objects

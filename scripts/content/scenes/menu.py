@@ -70,7 +70,23 @@ def podium(name, x, z, color):
                                                segments=40, emission=0.8, castShadows=False)])])
 
 
-def main_menu(content):
+def start_targets(levels, objects):
+    """What a tap on the start screen loads: one target for each level the list offers there,
+    its object one of the menu's (and one that a tap can hit)."""
+    tappable = {o["name"] for o in objects
+                if any(c["type"].endswith("Collider") for c in o.get("components", []))}
+    targets = []
+    for lv in levels:
+        if lv.menu is None:
+            continue
+        if lv.menu not in tappable:
+            raise SystemExit(f"content/levels.json: at /levels/{lv.index}/menu: the main menu has no object "
+                             f"{lv.menu!r} with a collider to tap (it has {', '.join(sorted(tappable))})")
+        targets.append({"object": lv.menu, "scene": lv.scene, "bike": lv.bike})
+    return targets
+
+
+def main_menu(content, levels):
     objects = [
         obj("MenuCamera", [0, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1,
                                                        "farClipPlane": 200, "depth": 1}],
@@ -110,6 +126,8 @@ def main_menu(content):
             doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
                 "The intro page shows for the length of the clip intro_logo."),
     ]
+    start = next(o for o in objects if o["name"] == "StartScreen")
+    start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}

@@ -1,15 +1,15 @@
-#!/usr/bin/env python3
-"""Writes the game's scenes into content/scenes/: the main menu with the intro and the 3D
-start screen, and the riding levels (the circuit, the boulevard for the chopper, the
-motocross park, the touch circuit), each with the game-flow objects every level shares.
+"""Writes the game's scenes into content/scenes/ from their inputs alone: the level list
+(content/levels.json), the hand-kept parts (content/parts/*.json) and the functions here,
+one per level (each marked @level with its scene's name). Also writes content/build.json,
+the scene list in the level list's order. Every file written says so in its "generated"
+field: edit the inputs, never the output.
 
-The circuit's own track and scenery (kestra_JS: Ground, Track, Scenery) are kept from the
-file as it stands and only given colliders and their roads' dressing (roads.py: edges,
-kerbs, the lane round the banked curve and over the hills); everything else is rebuilt. The
-proving ground is kept but for its straight's edges. Run from anywhere:
-    scripts/scenes/make_scenes.py
-"""
+The circuit's own ground, track and scenery are a part; this script gives them their roads'
+dressing (roads.py: edges, kerbs, the lane round the banked curve and over the hills) and the
+scenery's looks. The proving ground is a part dressed the same way. Run through
+scripts/content/regenerate.py, after the bike visuals and the rider."""
 
+import copy
 import json
 import math
 import os
@@ -21,27 +21,82 @@ sys.path.insert(0, os.path.dirname(__file__))
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
 import flow_objects
+import levels
 import menu
 import roads
 import scenery
 
-CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
-SCENES = os.path.join(CONTENT, "scenes")
-
 ASPHALT = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
 DIRT = {"texture": "dirt", "textureScale": 0.3, "roughness": 0.95, "color": [0.55, 0.4, 0.26]}
 
+GENERATED = ("written by scripts/content/regenerate.py from content/levels.json, content/parts/ and "
+             "scripts/content/scenes/; edit those and regenerate, never this file")
 
-def write(name, scene):
-    path = os.path.join(SCENES, name + ".json")
+# Scene name -> the function that builds it; filled by @level.
+GENERATORS = {}
+
+
+def level(scene_name):
+    """Marks the function that builds the named scene of the level list."""
+    def mark(build):
+        if scene_name in GENERATORS:
+            raise SystemExit(f"two generators for the scene {scene_name!r}")
+        GENERATORS[scene_name] = build
+        return build
+    return mark
+
+
+class Build:
+    """What a level's generator reads: the content folder, the level list, the level's own
+    entry and the hand-kept parts."""
+
+    def __init__(self, content, level_list, entry):
+        self.content = content
+        self.levels = level_list
+        self.entry = entry
+
+    def part(self, name):
+        """The objects of content/parts/NAME.json, a fresh copy each time."""
+        return copy.deepcopy(part_file(self.content, name)["objects"])
+
+    def part_doc(self, name):
+        return part_file(self.content, name).get("doc", "")
+
+    def zones(self, **placing):
+        """The game-flow zones of this level, its level-change panel offering the others."""
+        return flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
+                                                      if lv.pads and lv.scene != self.entry.scene])
+
+
+_PARTS = {}
+
+
+def part_file(content, name):
+    path = os.path.join(content, "parts", name + ".json")
+    if path not in _PARTS:
+        try:
+            with open(path) as f:
+                _PARTS[path] = json.load(f)
+        except (OSError, ValueError) as e:
+            raise SystemExit(f"{os.path.relpath(path)}: {e}")
+    return _PARTS[path]
+
+
+def scene_text(scene):
     text, packed = json.dumps(roads.packed_point_lists(scene), indent=1), roads.PACKED
     for key, values in packed.items():
         text = text.replace(json.dumps(key), json.dumps(values, separators=(",", ":")))
     packed.clear()
+    return text + "\n"
+
+
+def write(content, name, scene):
+    """The scene file, its "generated" mark first."""
+    path = os.path.join(content, "scenes", name + ".json")
+    marked = {"generated": GENERATED}
+    marked.update(scene)
     with open(path, "w") as f:
-        f.write(text)
-        f.write("\n")
-    print("wrote", os.path.relpath(path))
+        f.write(scene_text(marked))
 
 
 # ----------------------------------------------------------------------------------------
@@ -72,21 +127,22 @@ def with_colliders(node):
         with_colliders(child)
 
 
-# Objects this script writes into every level; anything else a level file holds (the touch
-# controls, the gauges, the adverts) belongs to other parts of the game and is carried over.
-OWNED = {"gameScenario", "CameraRig", "SpawnPoint", "KeyboardInput", "GameManager", "Sun", "Sky", "Perimeter",
-         "FallOut", "BikeZone", "BikeZoneMarker", "BikeZonePad", "LevelZone", "LevelZoneMarker", "LevelZonePad",
-         "Menus", "Hud", "ControlsPage", "Country", "InteractCanvas", "BikeCanvas", "LevelCanvas", "PauseCanvas"}
 TRACK = {"Ground", "Track", "Scenery"}
 
 
-def carried(source):
-    """The level furniture of other parts of the game, in the order the file has it."""
-    return [json.loads(json.dumps(o)) for o in source["objects"] if o["name"] not in OWNED | TRACK]
+def furniture(build, touch_shown=False):
+    """The level furniture every riding level shares, kept as parts: the touch controls (shown
+    on a desktop too in the touch circuit), the dashboard and the adverts."""
+    touch = build.part("touch_controls")
+    for o in touch:
+        for c in o.get("components", []):
+            if c["type"] == "Canvas" and "showOnDesktop" in c:
+                c["showOnDesktop"] = touch_shown
+    return touch + build.part("dashboard") + build.part("adverts")
 
 
 def around_manager(rig, furniture):
-    """The carried furniture goes before the bike manager, as the level files had it."""
+    """The furniture goes before the bike manager, as the level files had it."""
     return rig[:-1] + furniture + rig[-1:]
 
 
@@ -99,20 +155,18 @@ MAIN_STRAIGHT = ("road_start", "road_between_jumps", "road_to_curve")
 
 def dress_circuit_roads(group, hills=None):
     """The circuit's kept straights get worn edges and fading verges; the one leaving the
-    banked curve starts its dashes where the curve's paint hands over."""
+    banked curve starts its dashes where its paint's offset (in the part) puts them, so they
+    meet the curve's."""
     span = []
-    group["children"] = [c for c in group["children"] if c["name"] not in ("main_straight_edges", "road_over_hills")]
     for piece in group["children"]:
         paint = next(c for c in piece["components"] if c["type"] == "MeshRenderer")
         width, length = paint["size"][0], paint["size"][2]
-        piece["children"] = [c for c in piece.get("children", []) if c["name"] != piece["name"] + "_verge"]
+        piece["children"] = piece.get("children", [])
         if piece["name"] in MAIN_STRAIGHT:
             span += [piece["position"][2] - length / 2, piece["position"][2] + length / 2]
         else:
             piece["children"].append(roads.edges(piece["name"], width, length,
                                                  caps=CIRCUIT_ROAD_ENDS.get(piece["name"], ())))
-        if piece["name"] == "road_return_end":
-            paint["textureOffset"] = [0.0, 0.25]
     if hills is not None:
         # The return straight carries on over the hills between its two paved stretches:
         # the dashes run on from the one before and meet the one after.
@@ -130,7 +184,6 @@ def dress_circuit_roads(group, hills=None):
         periods = (z1 - z0) / lane
         whole = round(periods - ((start - want) % 1.0)) + ((start - want) % 1.0)
         k = whole * lane / (z1 - z0)
-        group["children"] = [c for c in group["children"] if c["name"] != "road_over_hills"]
         group["children"].append({"name": "road_over_hills",
                                   "children": roads.lane_over("road_over_hills", ground, home["position"][0], z0, z1,
                                                               lane, lambda z: (home_end - z) * k)})
@@ -144,26 +197,30 @@ CIRCUIT_BUILDINGS = {"garage": "garage", "workshop": "garage", "clubhouse": "pit
 
 
 def dress_circuit(scenery_node):
-    """The kept trees and buildings drawn in the new style, each keeping its collider."""
+    """The kept trees and buildings drawn in the new style, each keeping its collider; the far
+    ground and the grandstand added."""
     groups = {g["name"]: g for g in scenery_node["children"]}
     ground = scenery.far_ground([50, -0.06, 350], (4000, 4000), (-100, 200, -100, 800), dict(
         color=scenery.FAR_GRASS, texture="grass", textureScale=0.5, roughness=0.9, castShadows=False))
-    scenery_node["children"] = [ground if g["name"] == "far_ground" else g for g in scenery_node["children"]]
+    scenery_node["children"] = [ground] + scenery_node["children"]
     for t in groups["Trees"]["children"]:
         scenery.dress_tree(t)
-    groups["Buildings"]["children"] = [b for b in groups["Buildings"]["children"] if b["name"] != "grandstand"]
     for b in groups["Buildings"]["children"]:
         scenery.dress_building(b, CIRCUIT_BUILDINGS.get(b["name"], "house"))
     groups["Buildings"]["children"].append(scenery.grandstand("grandstand", [24, 0, 70], -90))
 
 
-def circuit(source):
-    kept = {o["name"]: o for o in source["objects"] if o["name"] in TRACK}
+CIRCUIT_DOC = ("The first riding level: a 260 m flat straight from the start, a bump at 260 m and a table-top "
+               "jump at 330 m, a banked right-hand half circle at z 600 (ridden at about 50 km/h) and a return "
+               "straight over hills.")
+
+
+def circuit_objects(build, touch_shown):
+    kept = {o["name"]: o for o in build.part("circuit")}
     # The banked half circle at z 600: a 1.8 m bank that slopes back down outside. The sport
     # bike arrives at full throttle near 190 km/h; the old 7 m bank, ending in an edge, threw it
     # 12 m up when it ran wide, and a wall there throws it as high.
     track = kept["Track"]
-    track["children"] = [c for c in track["children"] if c["name"] != "banked_curve"]
     # Drawn by its dressing (the painted lane round it, kerbs, run-off), not as its collider.
     bank_collider = banked_turn(20, 60, 1.8, 180, 48, True, ASPHALT, skirt=12)[0]
     track["children"].append(obj("banked_curve", [40, 0, 600], None, [bank_collider],
@@ -179,32 +236,36 @@ def circuit(source):
                     for child in group.get("children", []):
                         with_colliders(child)
             dress_circuit(o)
-    objects = around_manager(flow_objects.rig([0, 1, -11]), carried(source))
+    objects = around_manager(flow_objects.rig([0, 1, -11]), furniture(build, touch_shown))
     objects += [kept["Ground"], kept["Track"], kept["Scenery"],
                 scenery.dress_perimeter(perimeter(-100, 200, -100, 800)), scenery.country(-100, 200, -100, 800, 5)]
     objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
-    objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
-                                  fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600],
-                                  this_level="kestra_JS")
-    return {"doc": source.get("doc", ""), "objects": objects}
+    objects += build.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
+                           fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600])
+    return objects
 
 
-def touch_circuit(circuit_scene, touch_source):
+@level("kestra_JS")
+def circuit(build):
+    return {"doc": CIRCUIT_DOC, "objects": circuit_objects(build, touch_shown=False)}
+
+
+@level("kestra_JS_mobile")
+def touch_circuit(build):
     """The circuit set up for touch: its on-screen controls show from the start, and the
     keyboard handler rests while they show (the touch canvas says so)."""
-    touch = {o["name"]: o for o in touch_source["objects"]}
-    objects = [json.loads(json.dumps(touch.get(o["name"], o) if o["name"] not in OWNED | TRACK else o))
-               for o in circuit_scene["objects"]]
-    return {"doc": touch_source.get("doc", ""), "objects": objects}
+    return {"doc": "Like kestra_JS, with the on-screen joysticks and buttons shown from the start (on a desktop as "
+                   "well). " + CIRCUIT_DOC, "objects": circuit_objects(build, touch_shown=True)}
 
 
 # ----------------------------------------------------------------------------------------
 # The boulevard (chopper): a wide avenue between town blocks to the seafront, a coastal
 # highway along the quay, and a pier that ends over the water.
 
-def boulevard(furniture):
+@level("kestra_JS_chop")
+def boulevard(build):
     rng = random.Random(7)
-    objects = around_manager(flow_objects.rig([0, 1, -11]), furniture)
+    objects = around_manager(flow_objects.rig([0, 1, -11]), furniture(build))
     ground = flat_ground(-300, 1000, -100, 300)
     ground["doc"] = "The town and the quay: flat ground up to the seafront at z 300; the sea lies beyond."
     objects.append(ground)
@@ -275,9 +336,8 @@ def boulevard(furniture):
 
     objects += sun_and_sky((0.2, 0.42, 0.8), (0.85, 0.8, 0.72), sun_yaw=200, sun_pitch=35,
                            sun_color=(1.0, 0.88, 0.72), fog=(300, 1100))
-    objects += flow_objects.zones(bike_zone=[0, 0, 45], level_zone=[120, 0, 270],
-                                  fall_out_centre=[350, -25, 400], fall_out_size=[3000, 10, 1600],
-                                  this_level="kestra_JS_chop")
+    objects += build.zones(bike_zone=[0, 0, 45], level_zone=[120, 0, 270],
+                           fall_out_centre=[350, -25, 400], fall_out_size=[3000, 10, 1600])
     return {"doc": "The boulevard for the chopper: a 16 m avenue between town blocks from the start to the seafront, "
                    "a 20 m coast highway along the quay, and the pier straight ahead that ends over the sea.",
             "objects": objects}
@@ -287,8 +347,9 @@ def boulevard(furniture):
 # The motocross park: a dirt loop with a table top, whoops and a double on the way out,
 # a bermed U-turn at each end and a step-up on the way back.
 
-def motocross_park(furniture):
-    objects = around_manager(flow_objects.rig([0, 1, 18]), furniture)
+@level("kestra_JS_motard")
+def motocross_park(build):
+    objects = around_manager(flow_objects.rig([0, 1, 18]), furniture(build))
     ground = flat_ground(-100, 200, -100, 400)
     ground["doc"] = "A flat dirt field, x -100..200, z -100..400."
     objects.append(ground)
@@ -358,9 +419,8 @@ def motocross_park(furniture):
 
     objects += sun_and_sky((0.3, 0.5, 0.82), (0.86, 0.8, 0.68), sun_yaw=120, sun_pitch=40,
                            sun_color=(1.0, 0.92, 0.8), fog=(200, 800))
-    objects += flow_objects.zones(bike_zone=[0, 0, 33], level_zone=[back_x, 0, 60],
-                                  fall_out_centre=[50, -25, 150], fall_out_size=[900, 10, 1200],
-                                  this_level="kestra_JS_motard")
+    objects += build.zones(bike_zone=[0, 0, 33], level_zone=[back_x, 0, 60],
+                           fall_out_centre=[50, -25, 150], fall_out_size=[900, 10, 1200])
     return {"doc": "The motocross park: a dirt loop. Out along x 0: a 0.9 m table top, ten 0.3 m whoops, a 1.1 m "
                    "double; a right-hand berm; back along x 32 over a 1.0 m step-up; a berm back to the start.",
             "objects": objects}
@@ -381,22 +441,43 @@ def dress_proving_ground(scene):
         visit(o)
 
 
-def main():
-    with open(os.path.join(SCENES, "kestra_JS.json")) as f:
-        source = json.load(f)
-    with open(os.path.join(SCENES, "kestra_JS_mobile.json")) as f:
-        touch_source = json.load(f)
-    js = circuit(source)
-    write("kestra_JS", js)
-    write("kestra_JS_mobile", touch_circuit(js, touch_source))
-    write("kestra_JS_chop", boulevard(carried(source)))
-    write("kestra_JS_motard", motocross_park(carried(source)))
-    write("kestra_MainMenu", menu.main_menu(CONTENT))
-    with open(os.path.join(SCENES, "proving_ground.json")) as f:
-        proving = json.load(f)
-    dress_proving_ground(proving)
-    write("proving_ground", scenery.dress_kept_level(proving, (-150, 150, -100, 2100), 13))
+@level("proving_ground")
+def proving_ground(build):
+    """A level kept whole as a part, its straight's edges, trees and country added here."""
+    scene = {"doc": build.part_doc("proving_ground"), "objects": build.part("proving_ground")}
+    dress_proving_ground(scene)
+    return scenery.dress_kept_level(scene, (-150, 150, -100, 2100), 13)
+
+
+@level("kestra_MainMenu")
+def main_menu(build):
+    return menu.main_menu(build.content, build.levels)
+
+
+# Scenes outside the level list, for tests only.
+TEST_SCENES = {
+    # The renderer's test bed, kept whole as a part.
+    "render_test": lambda content: {"doc": part_file(content, "render_test").get("doc", ""),
+                                    "objects": copy.deepcopy(part_file(content, "render_test")["objects"])},
+}
+
+
+def main(content):
+    level_list = levels.load(content)
+    missing = [lv.scene for lv in level_list if lv.scene not in GENERATORS]
+    unlisted = sorted(set(GENERATORS) - {lv.scene for lv in level_list})
+    if missing or unlisted:
+        raise SystemExit("content/levels.json and the scene generators disagree: "
+                         + "; ".join(([f"no generator for {', '.join(missing)}"] if missing else []) +
+                                     ([f"not in the level list: {', '.join(unlisted)}"] if unlisted else [])))
+    _PARTS.clear()
+    os.makedirs(os.path.join(content, "scenes"), exist_ok=True)
+    for lv in level_list:
+        write(content, lv.scene, GENERATORS[lv.scene](Build(content, level_list, lv)))
+    for name, build in TEST_SCENES.items():
+        write(content, name, build(content))
+    levels.write_build_list(content, level_list, GENERATED)
 
 
 if __name__ == "__main__":
-    main()
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "..", "content"))

@@ -4,8 +4,8 @@ boundary wall, a tree line and low hills fading into the fog).
 
 Everything here is drawn only. Where an object already collides (a tree's trunk, a
 building's walls, the boundary wall), its collider stays exactly as it was and only its
-look is rebuilt, under a child named "look"; rebuilding is repeatable, so a level file kept
-from one run to the next is dressed the same way every time."""
+look is rebuilt, under a child named "look"; rebuilding is repeatable, so a part dressed again
+(or dressed a second time) comes out the same."""
 
 import math
 import random
@@ -639,10 +639,8 @@ FAR_GRASS = (0.31, 0.39, 0.2)
 
 
 def dress_kept_level(scene, bounds, seed):
-    """A level kept as a file: its trees (under Scenery/Trees) take the new look, its far
-    ground the ground's grass colour, flush with the ground so its edge shows no step, and
-    the country goes round its ground (x0, x1, z0, z1)."""
-    scene["objects"] = [o for o in scene["objects"] if o["name"] != "Country"]
+    """A level kept whole as a part: its trees (under Scenery/Trees) take the new look and the
+    country goes round its ground (x0, x1, z0, z1). Its far ground keeps the part's look."""
     scene["objects"].append(country(*bounds, seed))
     for o in scene["objects"]:
         if o["name"] != "Scenery":
@@ -651,9 +649,6 @@ def dress_kept_level(scene, bounds, seed):
             if group["name"] == "Trees":
                 for t in group.get("children", []):
                     dress_tree(t)
-            elif group["name"] == "far_ground":
-                group["components"][0]["color"] = list(FAR_GRASS)
-                group["position"][1] = -0.06
     return scene
 
 

@@ -2,8 +2,8 @@
 """Bodywork of the three bikes: writes the visible parts (mesh renderers only) into
 content/templates/bike_*.json. Physics objects, wheel colliders, the rider, its IK
 targets, grips, pegs and the seat height stay where they are, so riding is unchanged and
-the rider's solved pose still fits; rerun scripts/make_rider.py only if a grip, peg or
-seat moves. Run from the repository root: python3 scripts/make_bike_visuals.py
+the rider's solved pose still fits; the rider needs solving again only if a grip, peg or
+seat moves. Run by scripts/content/regenerate.py, first of the content generators.
 
 Shapes are our generated ones (see platform/render/mesh_renderer.h): "loft" bodies along z
 through (z, centre y, half width, half height) sections, "lathe" profiles, "tube" paths,
@@ -12,6 +12,8 @@ is the bike's own: x right, y up, z forward).
 """
 import json
 import math
+import os
+import sys
 
 PAINT = dict(roughness=0.28, metallic=0.0)        # gloss paint
 SATIN = dict(roughness=0.55, metallic=0.0)        # plastics
@@ -619,7 +621,11 @@ def apply(path, spec):
         f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
 
 
+def main(content):
+    for name, spec in (("bike_sport", SPORT), ("bike_motocross", MOTOCROSS), ("bike_chopper", CHOPPER)):
+        apply(os.path.join(content, "templates", name + ".json"), spec)
+
+
 if __name__ == "__main__":
-    apply("content/templates/bike_sport.json", SPORT)
-    apply("content/templates/bike_motocross.json", MOTOCROSS)
-    apply("content/templates/bike_chopper.json", CHOPPER)
+    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                                            "content"))
