@@ -107,7 +107,7 @@ void TouchLayout::rebuild() {
 
 void TouchLayout::apply() {
     std::set<std::string> named;
-    for (const std::string* preset : {&defaultPreset, &splitPreset}) {
+    for (const std::vector<std::string>* preset : {&defaultPreset, &splitPreset}) {
         for (const std::string& line : *preset) named.insert(line.substr(0, line.find(' ')));
     }
     const float mm = pixelsPerMillimetre();

@@ -451,7 +451,7 @@ def proving_ground(build):
 
 @level("kestra_MainMenu")
 def main_menu(build):
-    return menu.main_menu(build.content, build.levels)
+    return menu.main_menu(build.content, build.levels, build.part("touch_controls"))
 
 
 # Scenes outside the level list, for tests only.

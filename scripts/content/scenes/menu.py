@@ -7,6 +7,7 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import settings_ui
 import ui
 
 
@@ -86,7 +87,22 @@ def start_targets(levels, objects):
     return targets
 
 
-def main_menu(content, levels):
+def layout_preview(touch):
+    """The touch controls as the levels have them, for the settings page's layout editor: hidden
+    until the editor opens, placed by their TouchLayout, taking no touches of their own."""
+    canvas = copy.deepcopy(next(o for o in touch if o["name"] == "MobileControls"))
+    canvas["name"] = "TouchPreview"
+    canvas["active"] = False
+    canvas["doc"] = "The touch controls of the levels, shown only while the layout editor is open."
+    canvas["components"] = [c for c in canvas["components"] if c["type"] in ("Canvas", "TouchLayout")]
+    for c in canvas["components"]:
+        if c["type"] == "Canvas":
+            c.pop("replaces", None)
+            c["touchControls"] = False
+    return canvas
+
+
+def main_menu(content, levels, touch):
     objects = [
         obj("MenuCamera", [0, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1,
                                                        "farClipPlane": 200, "depth": 1}],
@@ -129,5 +145,9 @@ def main_menu(content, levels):
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
+    objects.append(layout_preview(touch))
+    objects += settings_ui.settings_screens("MenuCanvas")
+    settings = next(o for o in objects if o["name"] == "Settings")
+    settings["components"][0]["layoutPreview"] = {"ref": "TouchPreview"}
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
