@@ -2,8 +2,8 @@
 
 VELOCORE_REGISTER(ADS_timer)
 void ADS_timer::reflect(platform::TypeBuilder<ADS_timer>& t) {
-    t.field("duration", &ADS_timer::duration);
-    t.field("timeRemaining", &ADS_timer::timeRemaining);
+    t.field("duration", &ADS_timer::duration).unit("s");
+    t.field("timeRemaining", &ADS_timer::timeRemaining).unit("s");
     t.field("isCountingDown", &ADS_timer::isCountingDown);
     t.field("adManager", &ADS_timer::adManager);
     // Only ever called as the timer's own delayed call.

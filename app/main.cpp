@@ -12,6 +12,7 @@
 #include "platform/services/user_folder.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
+#include "platform/core/schema.h"
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
@@ -38,7 +39,8 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
-    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n";
+    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n"
+    "       velocore --schema\n";
 
 // A command line that cannot be run; main prints it as one line.
 struct UsageError : std::runtime_error {
@@ -80,6 +82,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         };
         if (flag == "--help" || flag == "-h") return false;
         if (flag == "--headless") o.headless = true;
+        else if (flag == "--schema") o.schema = true;
         else if (flag == "--scene") o.scene = value();
         else if (flag == "--frames") o.frames = number<long long>(flag, value());
         else if (flag == "--seconds") o.seconds = number<double>(flag, value());
@@ -103,6 +106,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         }
         else throw UsageError("unknown option '" + flag + "'");
     }
+    if (o.schema && args.size() != 1) throw UsageError("--schema takes no other option");
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
     // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
@@ -206,6 +210,10 @@ int main(int argc, char** argv) {
     } catch (const UsageError& e) {
         std::cerr << "velocore: " << e.what() << " (see --help)\n";
         return 2;
+    }
+    if (options.schema) {
+        std::cout << platform::sceneSchema().dump(1) << '\n';
+        return 0;
     }
 
     if (!options.logFile.empty() && !platform::Log::setFile(options.logFile)) {

@@ -6,6 +6,7 @@
 
 struct RunOptions {
     bool headless = false;
+    bool schema = false;                 // print the scene format's schema and stop
     std::string scene = "kestra_MainMenu"; // name or build index
     std::optional<long long> frames;     // stop after this many frames
     std::optional<double> seconds;       // or after this much frame-clock time

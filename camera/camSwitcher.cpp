@@ -8,13 +8,13 @@ using namespace platform;
 VELOCORE_REGISTER(camSwitcher)
 
 void camSwitcher::reflect(TypeBuilder<camSwitcher>& t) {
-    t.field("heightModifier", &camSwitcher::heightModifier);
+    t.field("heightModifier", &camSwitcher::heightModifier).unit("1/s");
     t.field("backCamera", &camSwitcher::backCamera);
     t.field("aroundCamera", &camSwitcher::aroundCamera);
     t.field("cameraTarget", &camSwitcher::cameraTarget);
-    t.field("dist", &camSwitcher::dist);
-    t.field("height", &camSwitcher::height);
-    t.field("orbitYaw", &camSwitcher::orbitYaw);
+    t.field("dist", &camSwitcher::dist).unit("m");
+    t.field("height", &camSwitcher::height).unit("m");
+    t.field("orbitYaw", &camSwitcher::orbitYaw).unit("deg");
     t.operation("Orbit", &camSwitcher::Orbit);
 }
 

@@ -13,9 +13,9 @@ VELOCORE_REGISTER(Speedometer)
 void Speedometer::reflect(TypeBuilder<Speedometer>& t) {
     t.field("GUIDashboard", &Speedometer::GUIDashboard);
     t.field("dashboardArrow", &Speedometer::dashboardArrow);
-    t.field("speed", &Speedometer::speed);
+    t.field("speed", &Speedometer::speed).unit("km/h");
     t.field("chronoTex", &Speedometer::chronoTex);
-    t.field("RPM", &Speedometer::RPM);
+    t.field("RPM", &Speedometer::RPM).unit("rpm");
     t.field("linkToBike", &Speedometer::linkToBike);
     t.operation("findCurrentBike", &Speedometer::findCurrentBike);
 }

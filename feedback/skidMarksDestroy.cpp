@@ -9,8 +9,8 @@ using namespace platform;
 
 VELOCORE_REGISTER(skidMarksDestroy)
 void skidMarksDestroy::reflect(TypeBuilder<skidMarksDestroy>& t) {
-    t.field("destoryThisTime", &skidMarksDestroy::destoryThisTime);
-    t.field("alphaFade", &skidMarksDestroy::alphaFade);
+    t.field("destoryThisTime", &skidMarksDestroy::destoryThisTime).unit("s");
+    t.field("alphaFade", &skidMarksDestroy::alphaFade).unit("1/step");
 }
 
 void skidMarksDestroy::Start() {

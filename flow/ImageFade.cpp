@@ -9,7 +9,7 @@ using namespace platform;
 VELOCORE_REGISTER(ImageFade)
 
 void ImageFade::reflect(TypeBuilder<ImageFade>& t) {
-    t.field("duration", &ImageFade::duration);
+    t.field("duration", &ImageFade::duration).unit("s");
     t.field("reveal", &ImageFade::reveal);
 }
 

@@ -19,4 +19,10 @@ template <> struct platform::FieldCodec<StartTarget> {
     static void read(const Json& j, StartTarget& v, LoadContext& ctx);
     static void remap(StartTarget&, const RefRemap&) {}
     static Json write(const StartTarget& v);
+    static Json schema() {
+        return {{"type", "record"},
+                {"fields", {{"object", {{"type", "text"}}}, {"scene", {{"type", "text"}}},
+                            {"bike", {{"type", "text"}, {"nullable", true}}}}},
+                {"required", {"object", "scene"}}};
+    }
 };

@@ -9,7 +9,7 @@ VELOCORE_REGISTER(carScript)
 void carScript::reflect(TypeBuilder<carScript>& t) {
     t.field("wheelRR", &carScript::wheelRR);
     t.field("wheelRL", &carScript::wheelRL);
-    t.field("enginePower", &carScript::enginePower);
+    t.field("enginePower", &carScript::enginePower).unit("N*m");
 }
 
 void carScript::Update() {

@@ -46,7 +46,7 @@ void Animator::reflect(TypeBuilder<Animator>& t) {
     t.field("rightHand", &Animator::rightHand);
     t.field("neck", &Animator::neck);
     t.field("head", &Animator::head);
-    t.field("lookAtMaxAngle", &Animator::lookAtMaxAngle);
+    t.field("lookAtMaxAngle", &Animator::lookAtMaxAngle).unit("deg");
     t.field("lookAtNeckShare", &Animator::lookAtNeckShare);
 }
 

@@ -22,6 +22,7 @@ namespace platform {
 // "controller": the controller's asset name (content/controllers/NAME.json), read when
 // the scene loads so a bad file refuses the scene.
 template <> struct FieldCodec<std::shared_ptr<const AnimatorController>> {
+    static Json schema() { return {{"type", "text"}, {"nullable", true}, {"doc", "a controller name: content/controllers/NAME.json"}}; }
     static void read(const Json& j, std::shared_ptr<const AnimatorController>& v, LoadContext& ctx);
     static void remap(std::shared_ptr<const AnimatorController>&, const RefRemap&) {}
 };

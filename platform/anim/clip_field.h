@@ -11,6 +11,7 @@
 namespace platform {
 
 template <> struct FieldCodec<std::shared_ptr<const AnimationClip>> {
+    static Json schema() { return {{"type", "text"}, {"nullable", true}, {"doc", "a clip name: content/clips/NAME.json"}}; }
     static void read(const Json& j, std::shared_ptr<const AnimationClip>& v, LoadContext& ctx);
     static void remap(std::shared_ptr<const AnimationClip>&, const RefRemap&) {}
 };

@@ -16,7 +16,7 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("pitch", &AudioSource::pitch);
     t.field("volume", &AudioSource::volume);
     t.field("spatial", &AudioSource::spatial);
-    t.field("minDistance", &AudioSource::minDistance);
+    t.field("minDistance", &AudioSource::minDistance).unit("m");
     t.operation("Play", &AudioSource::Play);
     t.operation("Stop", &AudioSource::Stop);
 }

@@ -52,6 +52,7 @@ template <> struct FieldCodec<bool> {
     }
     static Json write(bool v) { return v; }
     static void remap(bool&, const RefRemap&) {}
+    static Json schema() { return {{"type", "bool"}}; }
 };
 
 template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
@@ -68,6 +69,9 @@ template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T
     }
     static Json write(T v) { return v; }
     static void remap(T&, const RefRemap&) {}
+    static Json schema() {
+        return {{"type", "integer"}, {"min", std::numeric_limits<T>::min()}, {"max", std::numeric_limits<T>::max()}};
+    }
 };
 
 // A number beyond what the field's type holds would turn into infinity, and then NaN in play;
@@ -96,6 +100,7 @@ template <typename T> struct FieldCodec<T, std::enable_if_t<std::is_floating_poi
         else return std::isfinite(v) ? Json(v) : Json(nullptr);
     }
     static void remap(T&, const RefRemap&) {}
+    static Json schema() { return {{"type", "number"}}; }
 };
 
 template <> struct FieldCodec<std::string> {
@@ -105,6 +110,7 @@ template <> struct FieldCodec<std::string> {
     }
     static Json write(const std::string& v) { return v; }
     static void remap(std::string&, const RefRemap&) {}
+    static Json schema() { return {{"type", "text"}}; }
 };
 
 template <int N> void readFloats(const Json& j, float* out, LoadContext& ctx) {
@@ -118,16 +124,19 @@ template <> struct FieldCodec<Vector2> {
     static void read(const Json& j, Vector2& v, LoadContext& ctx) { readFloats<2>(j, &v.x, ctx); }
     static Json write(const Vector2& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y)}); }
     static void remap(Vector2&, const RefRemap&) {}
+    static Json schema() { return {{"type", "vector"}, {"size", 2}}; }
 };
 template <> struct FieldCodec<Vector3> {
     static void read(const Json& j, Vector3& v, LoadContext& ctx) { readFloats<3>(j, &v.x, ctx); }
     static Json write(const Vector3& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y), dumpNumber(v.z)}); }
     static void remap(Vector3&, const RefRemap&) {}
+    static Json schema() { return {{"type", "vector"}, {"size", 3}}; }
 };
 template <> struct FieldCodec<Vector4> {
     static void read(const Json& j, Vector4& v, LoadContext& ctx) { readFloats<4>(j, &v.x, ctx); }
     static Json write(const Vector4& v) { return Json::array({dumpNumber(v.x), dumpNumber(v.y), dumpNumber(v.z), dumpNumber(v.w)}); }
     static void remap(Vector4&, const RefRemap&) {}
+    static Json schema() { return {{"type", "vector"}, {"size", 4}}; }
 };
 
 template <typename T> struct RangeCheck<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
@@ -155,6 +164,7 @@ template <> struct FieldCodec<Quaternion> {
     }
     static Json write(const Quaternion& q) { return FieldCodec<Vector3>::write(Rotation::ToEuler(q)); }
     static void remap(Quaternion&, const RefRemap&) {}
+    static Json schema() { return {{"type", "vector"}, {"size", 3}, {"unit", "deg"}, {"doc", "Euler angles [x, y, z]"}}; }
 };
 
 template <typename T> struct FieldCodec<std::vector<T>> {
@@ -174,6 +184,7 @@ template <typename T> struct FieldCodec<std::vector<T>> {
     static void remap(std::vector<T>& v, const RefRemap& remap) {
         for (T& item : v) FieldCodec<T>::remap(item, remap);
     }
+    static Json schema() { return {{"type", "list"}, {"of", fieldSchema<T>()}}; }
 };
 
 // {"keys": [[time, value, inTangent, outTangent], ...]}
@@ -206,6 +217,7 @@ template <> struct FieldCodec<AnimationCurve> {
         return {{"keys", keys}};
     }
     static void remap(AnimationCurve&, const RefRemap&) {}
+    static Json schema() { return {{"type", "curve"}, {"doc", "{\"keys\": [[time, value, inTangent, outTangent], ...]}"}}; }
 };
 
 template <typename T> struct FieldCodec<Ref<T>> {
@@ -255,6 +267,14 @@ template <typename T> struct FieldCodec<Ref<T>> {
             if (ref.get()) ref.reset(static_cast<T*>(copy));
         }
     }
+    // {"ref": "path"}, {"template": "name"} or null; `target` names what the object must carry.
+    static Json schema() {
+        if constexpr (std::is_same_v<T, GameObject> || std::is_same_v<T, Transform>) {
+            return {{"type", "ref"}, {"target", "object"}};
+        } else {
+            return {{"type", "ref"}, {"target", demangledTypeName(typeid(T).name())}};
+        }
+    }
 };
 
 // {"asset": "kind/name"}: a generated asset of the field's type, shared by every user.
@@ -279,6 +299,7 @@ template <typename T> struct FieldCodec<Asset<T>> {
     }
     // Copies share the asset.
     static void remap(Asset<T>&, const RefRemap&) {}
+    static Json schema() { return {{"type", "asset"}, {"of", demangledTypeName(typeid(T).name())}}; }
 };
 
 } // namespace platform

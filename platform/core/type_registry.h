@@ -73,7 +73,22 @@ struct FieldInfo {
     std::function<void(Component&, const RefRemap&)> remap;
     // The value as the scene dump shows it (the file form where there is one).
     std::function<Json(const Component&)> write;
+    // What `velocore --schema` says of the field: the value's form as a scene file writes it
+    // (the codec's schema()), its unit and the range its numbers must lie in.
+    Json schema;
+    std::string unit;
+    std::optional<ValueRange> range;
 };
+
+// The form of a field's value in a scene file, for the schema: the codec's own description
+// ({"type": "number"}, {"type": "vector", "size": 3}, ...) or "any" where it gives none.
+template <typename F> Json fieldSchema() {
+    if constexpr (requires { FieldCodec<F>::schema(); }) {
+        return FieldCodec<F>::schema();
+    } else {
+        return Json{{"type", "any"}};
+    }
+}
 
 // A field value for the scene dump: the codec's own form when it has a `write`,
 // otherwise a placeholder naming that it is not shown.
@@ -145,6 +160,7 @@ public:
             FieldCodec<F>::remap(static_cast<T&>(c).*member, remap);
         };
         f.write = [member](const Component& c) { return fieldToJson(static_cast<const T&>(c).*member); };
+        f.schema = fieldSchema<F>();
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -158,6 +174,14 @@ public:
             RangeCheck<F>::check(value, range, ctx);
             static_cast<T&>(c).*member = value;
         };
+        info_.fields.back().range = range;
+        return *this;
+    }
+
+    // The unit of the field registered last ("m", "kg", "s", "deg", "km/h", "px", ...), for the
+    // schema: t.field("dist", &camSwitcher::dist).unit("m");
+    TypeBuilder& unit(std::string name) {
+        info_.fields.back().unit = std::move(name);
         return *this;
     }
 
@@ -172,6 +196,7 @@ public:
         };
         f.remap = [](Component&, const RefRemap&) {};
         f.write = [get](const Component& c) { return fieldToJson<F>((static_cast<const T&>(c).*get)()); };
+        f.schema = fieldSchema<F>();
         info_.fields.push_back(std::move(f));
         return *this;
     }

@@ -8,8 +8,8 @@ namespace platform {
 VELOCORE_REGISTER(BoxCollider)
 void BoxCollider::reflect(TypeBuilder<BoxCollider>& t) {
     reflectBase(t);
-    t.field("center", &BoxCollider::center);
-    t.field("size", &BoxCollider::size);
+    t.field("center", &BoxCollider::center).unit("m");
+    t.field("size", &BoxCollider::size).unit("m");
 }
 
 } // namespace platform

@@ -8,9 +8,9 @@ namespace platform {
 VELOCORE_REGISTER(CapsuleCollider)
 void CapsuleCollider::reflect(TypeBuilder<CapsuleCollider>& t) {
     reflectBase(t);
-    t.field("center", &CapsuleCollider::center);
-    t.field("radius", &CapsuleCollider::radius);
-    t.field("height", &CapsuleCollider::height);
+    t.field("center", &CapsuleCollider::center).unit("m");
+    t.field("radius", &CapsuleCollider::radius).unit("m");
+    t.field("height", &CapsuleCollider::height).unit("m");
     t.field("direction", &CapsuleCollider::direction);
 }
 

@@ -11,10 +11,10 @@ void CharacterJoint::reflect(TypeBuilder<CharacterJoint>& t) {
     reflectBase(t);
     t.field("axis", &CharacterJoint::axis);
     t.field("swingAxis", &CharacterJoint::swingAxis);
-    t.field("lowTwistLimit", &CharacterJoint::lowTwistLimit);
-    t.field("highTwistLimit", &CharacterJoint::highTwistLimit);
-    t.field("swing1Limit", &CharacterJoint::swing1Limit);
-    t.field("swing2Limit", &CharacterJoint::swing2Limit);
+    t.field("lowTwistLimit", &CharacterJoint::lowTwistLimit).unit("deg");
+    t.field("highTwistLimit", &CharacterJoint::highTwistLimit).unit("deg");
+    t.field("swing1Limit", &CharacterJoint::swing1Limit).unit("deg");
+    t.field("swing2Limit", &CharacterJoint::swing2Limit).unit("deg");
 }
 
 } // namespace platform

@@ -11,8 +11,8 @@ void HingeJoint::reflect(TypeBuilder<HingeJoint>& t) {
     reflectBase(t);
     t.field("axis", &HingeJoint::axis);
     t.field("useLimits", &HingeJoint::useLimits);
-    t.field("minLimit", &HingeJoint::minLimit);
-    t.field("maxLimit", &HingeJoint::maxLimit);
+    t.field("minLimit", &HingeJoint::minLimit).unit("deg");
+    t.field("maxLimit", &HingeJoint::maxLimit).unit("deg");
 }
 
 } // namespace platform

@@ -15,6 +15,7 @@ struct JointSpring {
 };
 
 template <> struct FieldCodec<JointSpring> {
+    static Json schema() { return {{"type", "record"}, {"fields", {{"spring", {{"type", "number"}}}, {"damper", {{"type", "number"}}}, {"targetPosition", {{"type", "number"}}}}}}; }
     static void read(const Json& j, JointSpring& v, LoadContext& ctx);
     static Json write(const JointSpring& v) {
         return {{"spring", v.spring}, {"damper", v.damper}, {"targetPosition", v.targetPosition}};

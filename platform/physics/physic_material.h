@@ -13,6 +13,7 @@ struct PhysicMaterial {
 };
 
 template <> struct FieldCodec<PhysicMaterial> {
+    static Json schema() { return {{"type", "record"}, {"fields", {{"dynamicFriction", {{"type", "number"}}}, {"staticFriction", {{"type", "number"}}}, {"bounciness", {{"type", "number"}}}}}}; }
     static void read(const Json& j, PhysicMaterial& v, LoadContext& ctx);
     static Json write(const PhysicMaterial& v) {
         return {{"dynamicFriction", v.dynamicFriction}, {"staticFriction", v.staticFriction}, {"bounciness", v.bounciness}};

@@ -113,6 +113,13 @@ struct BodyRecord {
     };
     std::vector<SweepSphere> sweepSpheres;
     btVector3 sweepBodyFrom{0, 0, 0};
+    // Wheel rays: the static objects whose bounds meet a box that every wheel ray of this
+    // step is expected to stay inside, in the order the broadphase's own ray walk meets them;
+    // found once at the step's start. A ray leaving the box, another body coming near, or a
+    // change of the world's objects sends the rays back through the whole broadphase.
+    std::vector<const btCollisionObject*> rayCandidates;
+    btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
+    std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
 };
 
 struct JointRecord {

@@ -74,6 +74,10 @@ public:
 
     bool raycast(const Vector3& origin, const Vector3& direction, float maxDistance, RaycastHit& hit,
                  int layerMask, const btCollisionObject* ignore = nullptr, bool hitTriggers = true);
+    // A wheel's ground ray from body `r` (default layers, no triggers, the body itself
+    // ignored): the same answer as raycast, tested against the step's ray candidates only.
+    bool wheelRay(BodyRecord& r, const Vector3& origin, const Vector3& direction, float maxDistance,
+                  RaycastHit& hit);
 
     // Rigidbody services.
     void setCenterOfMass(BodyRecord& r, const Vector3& local);
@@ -116,6 +120,8 @@ private:
                                  float h, TyreImpulse& out);
     static void recordContact(WheelCollider& wheel, const WheelStep& s, const TyreSlip& t);
     void updateSprungMasses(BodyRecord& r);
+    // The static objects near the body's wheels for this step's ground rays.
+    void findRayCandidates(BodyRecord& r, float seconds);
     // Continuous collision for fast bodies (continuous_collision.cpp).
     void measureSweepSphere(BodyRecord& r);
     void rememberSweepStarts();
@@ -138,6 +144,7 @@ private:
 
     std::uint64_t nextId_ = 1;
     bool structureDirty_ = false;
+    std::uint64_t structureVersion_ = 1; // moves on whenever objects join or leave the Bullet world
     std::map<std::uint64_t, std::unique_ptr<BodyRecord>> bodies_;
     std::map<std::uint64_t, std::unique_ptr<ColliderRecord>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints_;

@@ -5,8 +5,10 @@
 #include "platform/core/game_object.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/wheel_collider.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 
@@ -194,6 +196,118 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
                         : nullptr;
     if (cb.collider->role == ColliderRole::Trigger && cb.collider->body)
         hit.rigidbody = cb.collider->body->rb;
+    return true;
+}
+
+namespace {
+// Every object a box query meets that a wheel's ground ray can hit without the broadphase:
+// static and answering contacts. Anything else that can be hit (another body) says so.
+struct StaticNear : btBroadphaseAabbCallback {
+    const btCollisionObject* self = nullptr;
+    std::vector<const btCollisionObject*>* out = nullptr;
+    bool otherBody = false;
+    bool process(const btBroadphaseProxy* proxy) override {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (object == self || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return true;
+        if (object->isStaticObject() && !object->isKinematicObject()) out->push_back(object);
+        else otherBody = true;
+        return true;
+    }
+};
+} // namespace
+
+void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
+    r.rayCandidatesVersion = 0;
+    r.rayCandidates.clear();
+    if (r.wheels.empty() || !r.body || r.rb->isKinematic || !r.body->getBroadphaseHandle()) return;
+    // A sphere about the centre of mass that holds every wheel's ray however the body turns,
+    // grown by the way it may travel this step (twice its speed, and a metre to spare).
+    float reach = 0.0f;
+    for (const ColliderRecord* w : r.wheels) {
+        const auto* wheel = static_cast<const WheelCollider*>(w->collider);
+        reach = std::max(reach, glm::length(w->relPosition) + std::max(wheel->suspensionDistance, 0.0f) +
+                                    std::max(wheel->radius, 1e-3f));
+    }
+    const btVector3 centre = r.body->getCenterOfMassPosition();
+    const float travel = 2.0f * r.body->getLinearVelocity().length() * seconds + 1.0f;
+    const btVector3 half(reach + travel, reach + travel, reach + travel);
+    r.rayBoxMin = centre - half;
+    r.rayBoxMax = centre + half;
+    // A body that might come into the box during the step: its rays take the whole walk.
+    for (auto& [id, other] : bodies_) {
+        if (other.get() == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
+        btVector3 lo, hi;
+        other->body->getAabb(lo, hi);
+        const btScalar grow = 2.0f * other->body->getLinearVelocity().length() * seconds + 1.0f;
+        const btVector3 g(grow, grow, grow);
+        if (TestAabbAgainstAabb2(lo - g, hi + g, r.rayBoxMin, r.rayBoxMax)) return;
+    }
+    StaticNear near;
+    near.self = r.body.get();
+    near.out = &r.rayCandidates;
+    broadphase_->aabbTest(r.rayBoxMin, r.rayBoxMax, near);
+    if (near.otherBody) {
+        r.rayCandidates.clear();
+        return;
+    }
+    r.rayCandidatesVersion = structureVersion_;
+}
+
+bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3& direction, float maxDistance,
+                            RaycastHit& hit) {
+    const btCollisionObject* self = r.body.get();
+    const float length = glm::length(direction);
+    if (!(length > 0.0f) || !(maxDistance > 0.0f) || !std::isfinite(maxDistance))
+        return raycast(origin, direction, maxDistance, hit, DefaultRaycastLayers, self, false);
+    resolve();
+    const Vector3 dir = direction / length;
+    const btVector3 from = toBt(origin), to = toBt(origin + dir * maxDistance);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    const bool inBox = lo.x() >= r.rayBoxMin.x() && lo.y() >= r.rayBoxMin.y() && lo.z() >= r.rayBoxMin.z() &&
+                       hi.x() <= r.rayBoxMax.x() && hi.y() <= r.rayBoxMax.y() && hi.z() <= r.rayBoxMax.z();
+    if (r.rayCandidatesVersion != structureVersion_ || !inBox)
+        return raycast(origin, direction, maxDistance, hit, DefaultRaycastLayers, self, false);
+
+    LayerRayCallback cb;
+    cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    cb.lookup = [this](const btCollisionObject* o, int child) { return colliderAt(o, child); };
+    cb.mask = DefaultRaycastLayers;
+    cb.ignore = self;
+    cb.hitTriggers = false;
+    cb.from = from;
+    cb.to = to;
+    // What btCollisionWorld::rayTest does for each object whose broadphase bounds the ray
+    // crosses, for the candidates alone, in their order.
+    btVector3 rayDir = (to - from);
+    rayDir.normalize();
+    btVector3 inverse;
+    inverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
+    inverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
+    inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
+    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+    const btScalar lambdaMax = rayDir.dot(to - from);
+    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    for (const btCollisionObject* object : r.rayCandidates) {
+        if (cb.m_closestHitFraction == btScalar(0.0)) break;
+        const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
+                                        object->getCollisionShape(), object->getWorldTransform(), cb);
+    }
+    if (!cb.collider) return false;
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(fromBt(cb.normal));
+    hit.collider = cb.collider->collider;
+    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
+                        ? cb.collider->body->rb
+                        : nullptr;
+    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
     return true;
 }
 

@@ -93,6 +93,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     BodyRecord* r = rb.record_;
     if (!r) return;
+    ++structureVersion_;
     // Hand the simulation state back to the component.
     if (r->body) {
         rb.velocity_ = fromBt(r->body->getLinearVelocity());
@@ -135,6 +136,7 @@ void PhysicsWorld::addCollider(Collider& c) {
 void PhysicsWorld::removeCollider(Collider& c, bool notify) {
     ColliderRecord* r = c.record_;
     if (!r) return;
+    ++structureVersion_;
     exitPairsOf(*r, notify);
     detachCollider(*r);
     std::erase(pending_, r);
@@ -337,6 +339,7 @@ void PhysicsWorld::markDirty(ColliderRecord& c) {
 void PhysicsWorld::resolve() {
     if (!structureDirty_) return;
     structureDirty_ = false;
+    ++structureVersion_;
     if (!pending_.empty()) {
         std::sort(pending_.begin(), pending_.end(),
                   [](const ColliderRecord* a, const ColliderRecord* b) { return a->id < b->id; });

@@ -43,7 +43,7 @@ void PhysicsWorld::restorePhysicsPoses() {
     }
 }
 
-void PhysicsWorld::beginStep(float) {
+void PhysicsWorld::beginStep(float seconds) {
     sync();
     for (auto& [id, b] : bodies_) {
         BodyRecord& r = *b;
@@ -69,6 +69,8 @@ void PhysicsWorld::beginStep(float) {
         }
         updateSprungMasses(r);
     }
+    // Once every body stands where the step starts.
+    for (auto& [id, b] : bodies_) findRayCandidates(*b, seconds);
     for (ColliderRecord* c : riders_) {
         const Transform& bt = c->body->rb->transform();
         const Transform& t = c->collider->transform();
@@ -197,7 +199,7 @@ void PhysicsWorld::endStep() {
             RaycastHit ground;
             const Vector3 up = wheel->worldRotation_ * kUp;
             wheel->compression_ =
-                raycast(wheel->worldCenter_, -up, reach, ground, DefaultRaycastLayers, r.body.get(), false)
+                wheelRay(r, wheel->worldCenter_, -up, reach, ground)
                     ? std::clamp(reach - ground.distance, 0.0f, travel)
                     : 0.0f;
         }

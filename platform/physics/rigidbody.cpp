@@ -13,16 +13,16 @@ namespace platform {
 
 VELOCORE_REGISTER(Rigidbody)
 void Rigidbody::reflect(TypeBuilder<Rigidbody>& t) {
-    t.field("mass", &Rigidbody::mass, ValueRange{0.0, 1e6, true}); // kilograms
-    t.field("drag", &Rigidbody::drag);
-    t.field("angularDrag", &Rigidbody::angularDrag);
-    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity);
+    t.field("mass", &Rigidbody::mass, ValueRange{0.0, 1e6, true}).unit("kg"); // kilograms
+    t.field("drag", &Rigidbody::drag).unit("1/s");
+    t.field("angularDrag", &Rigidbody::angularDrag).unit("1/s");
+    t.field("maxAngularVelocity", &Rigidbody::maxAngularVelocity).unit("rad/s");
     t.field("useGravity", &Rigidbody::useGravity);
     t.field("isKinematic", &Rigidbody::isKinematic);
     t.field("freezeRotation", &Rigidbody::freezeRotation);
     t.field("interpolation", &Rigidbody::interpolation);
-    t.property<Vector3>("centerOfMass", &Rigidbody::centerOfMass, &Rigidbody::setCenterOfMass);
-    t.property<Vector3>("inertiaTensor", &Rigidbody::inertiaTensor, &Rigidbody::setInertiaTensor);
+    t.property<Vector3>("centerOfMass", &Rigidbody::centerOfMass, &Rigidbody::setCenterOfMass).unit("m");
+    t.property<Vector3>("inertiaTensor", &Rigidbody::inertiaTensor, &Rigidbody::setInertiaTensor).unit("kg*m^2");
 }
 
 void FieldCodec<RigidbodyInterpolation>::read(const Json& j, RigidbodyInterpolation& v, LoadContext& ctx) {

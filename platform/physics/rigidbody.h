@@ -26,6 +26,7 @@ enum class RigidbodyInterpolation { None, Interpolate };
 
 // In files: "none" or "interpolate".
 template <> struct FieldCodec<RigidbodyInterpolation> {
+    static Json schema() { return {{"type", "enum"}, {"values", {"none", "interpolate"}}}; }
     static void read(const Json& j, RigidbodyInterpolation& v, LoadContext& ctx);
     static Json write(RigidbodyInterpolation v) { return v == RigidbodyInterpolation::None ? "none" : "interpolate"; }
     static void remap(RigidbodyInterpolation&, const RefRemap&) {}

@@ -8,8 +8,8 @@ namespace platform {
 VELOCORE_REGISTER(SphereCollider)
 void SphereCollider::reflect(TypeBuilder<SphereCollider>& t) {
     reflectBase(t);
-    t.field("center", &SphereCollider::center);
-    t.field("radius", &SphereCollider::radius);
+    t.field("center", &SphereCollider::center).unit("m");
+    t.field("radius", &SphereCollider::radius).unit("m");
 }
 
 } // namespace platform

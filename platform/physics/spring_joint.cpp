@@ -9,11 +9,11 @@ namespace platform {
 VELOCORE_REGISTER(SpringJoint)
 void SpringJoint::reflect(TypeBuilder<SpringJoint>& t) {
     reflectBase(t);
-    t.field("connectedAnchor", &SpringJoint::connectedAnchor);
-    t.field("spring", &SpringJoint::spring);
-    t.field("damper", &SpringJoint::damper);
-    t.field("minDistance", &SpringJoint::minDistance);
-    t.field("maxDistance", &SpringJoint::maxDistance);
+    t.field("connectedAnchor", &SpringJoint::connectedAnchor).unit("m");
+    t.field("spring", &SpringJoint::spring).unit("N/m");
+    t.field("damper", &SpringJoint::damper).unit("N*s/m");
+    t.field("minDistance", &SpringJoint::minDistance).unit("m");
+    t.field("maxDistance", &SpringJoint::maxDistance).unit("m");
 }
 
 } // namespace platform

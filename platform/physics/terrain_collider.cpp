@@ -12,7 +12,7 @@ VELOCORE_REGISTER(TerrainCollider)
 void TerrainCollider::reflect(TypeBuilder<TerrainCollider>& t) {
     reflectBase(t);
     // Metres; a field of zero or negative extent cannot hold anything up.
-    t.field("size", &TerrainCollider::size, ValueRange{0.0, 1e5, true});
+    t.field("size", &TerrainCollider::size, ValueRange{0.0, 1e5, true}).unit("m");
     // Samples per side; 4097 already makes 16.8 million heights.
     t.field("resolution", &TerrainCollider::resolution, ValueRange{2.0, 4097.0});
     t.field("heights", &TerrainCollider::heights);

@@ -12,18 +12,18 @@ namespace platform {
 VELOCORE_REGISTER(WheelCollider)
 void WheelCollider::reflect(TypeBuilder<WheelCollider>& t) {
     reflectBase(t);
-    t.field("mass", &WheelCollider::mass);
-    t.field("radius", &WheelCollider::radius);
-    t.field("wheelDampingRate", &WheelCollider::wheelDampingRate);
-    t.field("suspensionDistance", &WheelCollider::suspensionDistance);
-    t.field("forceAppPointDistance", &WheelCollider::forceAppPointDistance);
-    t.field("center", &WheelCollider::center);
+    t.field("mass", &WheelCollider::mass).unit("kg");
+    t.field("radius", &WheelCollider::radius).unit("m");
+    t.field("wheelDampingRate", &WheelCollider::wheelDampingRate).unit("N*m*s");
+    t.field("suspensionDistance", &WheelCollider::suspensionDistance).unit("m");
+    t.field("forceAppPointDistance", &WheelCollider::forceAppPointDistance).unit("m");
+    t.field("center", &WheelCollider::center).unit("m");
     t.field("suspensionSpring", &WheelCollider::suspensionSpring);
     t.field("forwardFriction", &WheelCollider::forwardFriction);
     t.field("sidewaysFriction", &WheelCollider::sidewaysFriction);
-    t.field("motorTorque", &WheelCollider::motorTorque);
-    t.field("brakeTorque", &WheelCollider::brakeTorque);
-    t.field("steerAngle", &WheelCollider::steerAngle);
+    t.field("motorTorque", &WheelCollider::motorTorque).unit("N*m");
+    t.field("brakeTorque", &WheelCollider::brakeTorque).unit("N*m");
+    t.field("steerAngle", &WheelCollider::steerAngle).unit("deg");
 }
 
 // A copy keeps the settings and starts at rest.

@@ -21,6 +21,7 @@ struct WheelFrictionCurve {
 };
 
 template <> struct FieldCodec<WheelFrictionCurve> {
+    static Json schema() { return {{"type", "record"}, {"fields", {{"extremumSlip", {{"type", "number"}}}, {"extremumValue", {{"type", "number"}}}, {"asymptoteSlip", {{"type", "number"}}}, {"asymptoteValue", {{"type", "number"}}}, {"stiffness", {{"type", "number"}}}}}}; }
     static void read(const Json& j, WheelFrictionCurve& v, LoadContext& ctx);
     static Json write(const WheelFrictionCurve& v) {
         return {{"extremumSlip", v.extremumSlip}, {"extremumValue", v.extremumValue}, {"asymptoteSlip", v.asymptoteSlip},

@@ -288,7 +288,7 @@ bool PhysicsWorld::suspendWheel(BodyRecord& r, ColliderRecord& w, float h, bool 
     // Ground.
     RaycastHit ground;
     const float rayLength = travel + radius;
-    const bool grounded = raycast(centre, -up, rayLength, ground, DefaultRaycastLayers, &body, false);
+    const bool grounded = wheelRay(r, centre, -up, rayLength, ground);
     if (record) {
         debugLines_.push_back({centre, centre - up * rayLength, Vector3(1, 1, 0)});
     }

@@ -12,9 +12,9 @@ namespace platform {
 VELOCORE_REGISTER(Camera)
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
-    t.field("fieldOfView", &Camera::fieldOfView);
-    t.field("nearClipPlane", &Camera::nearClipPlane);
-    t.field("farClipPlane", &Camera::farClipPlane);
+    t.field("fieldOfView", &Camera::fieldOfView).unit("deg");
+    t.field("nearClipPlane", &Camera::nearClipPlane).unit("m");
+    t.field("farClipPlane", &Camera::farClipPlane).unit("m");
     t.field("depth", &Camera::depth);
 }
 

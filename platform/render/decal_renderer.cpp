@@ -7,7 +7,7 @@ namespace platform {
 
 VELOCORE_REGISTER(DecalRenderer)
 void DecalRenderer::reflect(TypeBuilder<DecalRenderer>& t) {
-    t.field("size", &DecalRenderer::size);
+    t.field("size", &DecalRenderer::size).unit("m");
     t.field("color", &DecalRenderer::color);
 }
 

@@ -14,11 +14,11 @@ VELOCORE_REGISTER(MeshRenderer)
 
 void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("mesh", &MeshRenderer::mesh);
-    t.field("size", &MeshRenderer::size);
-    t.field("center", &MeshRenderer::center);
-    t.field("radius", &MeshRenderer::radius);
-    t.field("height", &MeshRenderer::height);
-    t.field("tubeRadius", &MeshRenderer::tubeRadius);
+    t.field("size", &MeshRenderer::size).unit("m");
+    t.field("center", &MeshRenderer::center).unit("m");
+    t.field("radius", &MeshRenderer::radius).unit("m");
+    t.field("height", &MeshRenderer::height).unit("m");
+    t.field("tubeRadius", &MeshRenderer::tubeRadius).unit("m");
     t.field("direction", &MeshRenderer::direction);
     t.field("segments", &MeshRenderer::segments);
     t.field("spokes", &MeshRenderer::spokes);

@@ -11,8 +11,8 @@ void RenderEnvironment::reflect(TypeBuilder<RenderEnvironment>& t) {
     t.field("groundAmbientColor", &RenderEnvironment::groundAmbientColor);
     t.field("skyAmbientColor", &RenderEnvironment::skyAmbientColor);
     t.field("ambientIntensity", &RenderEnvironment::ambientIntensity);
-    t.field("fogStart", &RenderEnvironment::fogStart);
-    t.field("fogEnd", &RenderEnvironment::fogEnd);
+    t.field("fogStart", &RenderEnvironment::fogStart).unit("m");
+    t.field("fogEnd", &RenderEnvironment::fogEnd).unit("m");
     t.field("exposure", &RenderEnvironment::exposure);
 }
 

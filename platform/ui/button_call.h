@@ -24,6 +24,7 @@ struct ButtonCall {
 };
 
 template <> struct FieldCodec<ButtonCall> {
+    static Json schema() { return {{"type", "call"}, {"doc", "{\"object\": \"Name\", \"call\": \"Type.Operation\", \"arg\": ...}"}}; }
     static void read(const Json& j, ButtonCall& v, LoadContext& ctx);
     static void remap(ButtonCall&, const RefRemap&) {}
     static Json write(const ButtonCall& v);

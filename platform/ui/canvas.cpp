@@ -25,7 +25,7 @@ VELOCORE_REGISTER(Canvas)
 
 void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("scaleMode", &Canvas::scaleMode);
-    t.field("referenceResolution", &Canvas::referenceResolution);
+    t.field("referenceResolution", &Canvas::referenceResolution).unit("px");
     t.field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
     t.field("scaleFactor", &Canvas::scaleFactor);
     t.field("layer", &Canvas::layer);

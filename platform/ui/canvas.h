@@ -25,12 +25,14 @@ enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 enum class CanvasLayer { Hud, Panel };
 
 template <> struct FieldCodec<CanvasLayer> {
+    static Json schema() { return {{"type", "enum"}, {"values", {"hud", "panel"}}}; }
     static void read(const Json& j, CanvasLayer& v, LoadContext& ctx);
     static void remap(CanvasLayer&, const RefRemap&) {}
     static Json write(const CanvasLayer& v) { return v == CanvasLayer::Hud ? "hud" : "panel"; }
 };
 
 template <> struct FieldCodec<CanvasScaleMode> {
+    static Json schema() { return {{"type", "enum"}, {"values", {"constantPixelSize", "scaleWithScreenSize"}}}; }
     static void read(const Json& j, CanvasScaleMode& v, LoadContext& ctx);
     static void remap(CanvasScaleMode&, const RefRemap&) {}
     static Json write(const CanvasScaleMode& v) {

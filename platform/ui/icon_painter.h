@@ -33,6 +33,7 @@ public:
 };
 
 template <> struct FieldCodec<IconName> {
+    static Json schema() { return {{"type", "text"}, {"doc", "an icon name (" + IconPainter::namesText() + ") or empty"}}; }
     static void read(const Json& j, IconName& v, LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("expected an icon name as a text");
         v.name = j.get<std::string>();

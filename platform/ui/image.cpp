@@ -19,8 +19,8 @@ void Image::reflect(TypeBuilder<Image>& t) {
     t.field("color", &Image::color);
     t.field("sprite", &Image::sprite);
     t.field("shape", &Image::shape);
-    t.field("cornerRadius", &Image::cornerRadius);
-    t.field("ringThickness", &Image::ringThickness);
+    t.field("cornerRadius", &Image::cornerRadius).unit("px");
+    t.field("ringThickness", &Image::ringThickness).unit("px");
     t.field("icon", &Image::icon);
     t.field("iconColor", &Image::iconColor);
     t.field("raycastTarget", &Image::raycastTarget);

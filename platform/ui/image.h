@@ -17,6 +17,7 @@ namespace platform {
 enum class ImageShape { Rectangle, Rounded, Circle, Ring };
 
 template <> struct FieldCodec<ImageShape> {
+    static Json schema() { return {{"type", "enum"}, {"values", {"rectangle", "rounded", "circle", "ring"}}}; }
     static void read(const Json& j, ImageShape& v, LoadContext& ctx);
     static void remap(ImageShape&, const RefRemap&) {}
     static Json write(const ImageShape& v) {

@@ -13,8 +13,8 @@ void RectTransform::reflect(TypeBuilder<RectTransform>& t) {
     t.field("anchorMin", &RectTransform::anchorMin);
     t.field("anchorMax", &RectTransform::anchorMax);
     t.field("pivot", &RectTransform::pivot);
-    t.field("anchoredPosition", &RectTransform::anchoredPosition);
-    t.field("sizeDelta", &RectTransform::sizeDelta);
+    t.field("anchoredPosition", &RectTransform::anchoredPosition).unit("px");
+    t.field("sizeDelta", &RectTransform::sizeDelta).unit("px");
     // Where it is on the screen at the end of the run: pixels, origin lower left.
     t.dumpExtra([](const RectTransform& rt, Json& out) {
         const Rect r = rt.pixelRect();

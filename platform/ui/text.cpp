@@ -33,7 +33,7 @@ VELOCORE_REGISTER(Text)
 
 void Text::reflect(TypeBuilder<Text>& t) {
     t.field("text", &Text::text);
-    t.field("fontSize", &Text::fontSize);
+    t.field("fontSize", &Text::fontSize).unit("px");
     t.field("color", &Text::color);
     t.field("alignment", &Text::alignment);
     t.field("raycastTarget", &Text::raycastTarget);

@@ -12,6 +12,7 @@
 namespace platform {
 
 template <> struct FieldCodec<TextAnchor> {
+    static Json schema() { return {{"type", "enum"}, {"values", {"upperLeft", "upperCenter", "upperRight", "middleLeft", "middleCenter", "middleRight", "lowerLeft", "lowerCenter", "lowerRight"}}}; }
     static void read(const Json& j, TextAnchor& v, LoadContext& ctx);
     static void remap(TextAnchor&, const RefRemap&) {}
     static Json write(const TextAnchor& v);

@@ -21,6 +21,7 @@ public:
 };
 
 template <> struct FieldCodec<Texture2D> {
+    static Json schema() { return {{"type", "asset"}, {"of", "texture"}}; }
     static void read(const Json& j, Texture2D& v, LoadContext& ctx);
     static void remap(Texture2D&, const RefRemap&) {}
     static Json write(const Texture2D& v) { return v ? Json{{"asset", "texture/" + v.name()}} : Json(nullptr); }

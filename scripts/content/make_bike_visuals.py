@@ -15,6 +15,8 @@ import math
 import os
 import sys
 
+import schema
+
 PAINT = dict(roughness=0.28, metallic=0.0)        # gloss paint
 SATIN = dict(roughness=0.55, metallic=0.0)        # plastics
 METAL = dict(roughness=0.3, metallic=1.0)         # bare or polished metal
@@ -607,7 +609,8 @@ def place_parts(parent, parts, drop=()):
 
 
 def apply(path, spec):
-    data = json.load(open(path))
+    with open(path) as f:
+        data = json.load(f)
     root = data["root"]
     place_parts(find(root, "hull"), spec["hull"], spec.get("drop", ()))
     for wheel in ("front_wheel", "rear_wheel"):
@@ -617,6 +620,7 @@ def apply(path, spec):
     for holder in ("swing_arm", "fork_down", "handlebar"):
         if holder in spec:
             place_parts(find(root, holder), spec[holder], spec.get(holder + "_drop", ()))
+    schema.check_template(data, os.path.relpath(path))
     with open(path, "w") as f:
         f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
 

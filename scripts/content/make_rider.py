@@ -10,6 +10,8 @@ import json
 import math
 import os
 
+import schema
+
 # The content folder written to; main() points it elsewhere for a fresh copy.
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content")
 
@@ -206,6 +208,8 @@ def pose_tracks(pose, positions, bones=None, with_position=(H,)):
     return tracks
 
 def write(path, data):
+    if path.startswith("templates/"):
+        schema.check_template(data, path)
     with open(os.path.join(CONTENT, path), "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
@@ -601,7 +605,8 @@ def rider_objects(bike):
 def update_bike_template(bike):
     b = BIKES[bike]
     path = os.path.join(CONTENT, "templates/%s.json" % b["template"])
-    data = json.load(open(path))
+    with open(path) as f:
+        data = json.load(f)
     root = data["root"]
     keep = [c for c in root.get("children", []) if c["name"] not in ("rider", "fakeCharPhysJoint", "fakeCharAnchor", "camPoint")]
     rider, anchor, cam, grips = rider_objects(bike)
@@ -617,6 +622,7 @@ def update_bike_template(bike):
         if at is None: hkids.append(grip)
         else: hkids[at] = grip
     handlebar["children"] = hkids
+    schema.check_template(data, os.path.relpath(path))
     with open(path, "w") as f:
         json.dump(data, f, indent=1, ensure_ascii=False)
         f.write("\n")

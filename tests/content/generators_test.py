@@ -16,10 +16,12 @@ sys.path.insert(0, os.path.join(ROOT, "scripts", "content"))
 sys.path.insert(0, os.path.join(ROOT, "scripts", "content", "scenes"))
 
 import check_fresh  # noqa: E402
+import common  # noqa: E402
 import levels  # noqa: E402
 import make_scenes  # noqa: E402
 import menu  # noqa: E402
 import regenerate  # noqa: E402
+import schema  # noqa: E402
 
 
 def read(path):
@@ -168,6 +170,50 @@ class LevelList(unittest.TestCase):
                     self.assertFalse(os.path.exists(os.path.join(tmp, "scenes")))
         finally:
             shutil.rmtree(tmp)
+
+
+class SchemaCheck(unittest.TestCase):
+    def test_the_game_schema_carries_the_games_own_types_with_units(self):
+        bike = schema.schema()["components"]["pro_bike5"]["fields"]
+        self.assertEqual(bike["normalCoM"]["unit"], "m")
+        self.assertEqual(bike["airRes"]["range"], {"min": 0.0, "max": 100.0})
+
+    def test_a_bad_value_fails_naming_its_python_path_objects_and_the_line_that_made_it(self):
+        def sign(**fields):
+            return common.obj("Sign", [0, 1, 0], None, [common.mesh("box", (1, 1, 1), **fields)])
+
+        cases = [
+            (lambda: sign(roughnes=0.5), "scene['objects'][1]['children'][0]['components'][0]['roughnes']",
+             "MeshRenderer: unknown field of MeshRenderer"),
+            (lambda: sign(size=[1, 2]), "scene['objects'][1]['children'][0]['components'][0]['size']",
+             "expected an array of 3 numbers"),
+            (lambda: common.obj("Sign", components=[{"type": "Rigidbody", "mass": 0}]),
+             "scene['objects'][1]['children'][0]['components'][0]['mass']", "expected a value in (0, 1e+06]"),
+            (lambda: common.obj("Sign", components=[{"type": "Sparkle"}]),
+             "scene['objects'][1]['children'][0]['components'][0]['type']", "unknown component type 'Sparkle'"),
+            (lambda: common.obj("Sign", components=[{"type": "Image", "shape": "oval"}]),
+             "scene['objects'][1]['children'][0]['components'][0]['shape']", "expected one of rectangle"),
+            (lambda: common.obj("Sign", components=[{"type": "startScript", "targets": [
+                {"object": "a", "scene": "b"}, {"object": "a", "scene": "b", "level": 2}]}]),
+             "scene['objects'][1]['children'][0]['components'][0]['targets'][1]['level']", "unknown key"),
+            (lambda: common.obj("Sign", components=[{"type": "Button", "onClick": [
+                {"object": "Menus", "call": "PauseM.Explode"}]}]),
+             "scene['objects'][1]['children'][0]['components'][0]['onClick'][0]['call']", "no operation PauseM.Explode"),
+            (lambda: common.obj("Sign", position=[0, 0]), "scene['objects'][1]['children'][0]['position']",
+             "expected an array of 3 numbers"),
+            (lambda: dict(common.obj("Sign"), colour=1), "scene['objects'][1]['children'][0]['colour']",
+             "unknown object key"),
+        ]
+        for make, path, what in cases:
+            with self.subTest(path=path, what=what):
+                scene = {"objects": [common.obj("Fine"), common.obj("Board", children=[make()])]}
+                with self.assertRaises(schema.SchemaError) as refused:
+                    make_scenes.write(tempfile.gettempdir(), "never_written", scene)
+                message = str(refused.exception)
+                self.assertIn(f"{path} (Board/Sign)", message)
+                self.assertIn(what, message)
+                self.assertIn("generators_test.py:", message)
+                self.assertFalse(os.path.exists(os.path.join(tempfile.gettempdir(), "scenes", "never_written.json")))
 
 
 if __name__ == "__main__":

@@ -6,6 +6,7 @@ import math
 import random
 
 import roads
+import schema
 
 TRIGGER_LAYER = 2  # default ray casts (wheels, the start screen's taps) skip this layer
 
@@ -25,14 +26,14 @@ def obj(name, position=None, rotation=None, components=None, children=None, **ex
         o["components"] = components
     if children:
         o["children"] = children
-    return o
+    return schema.made_here(o)
 
 
 def mesh(shape, color, **fields):
     m = {"type": "MeshRenderer", "mesh": shape}
     m.update(fields)
     m["color"] = [r(c, 3) for c in color]
-    return m
+    return schema.made_here(m)
 
 
 def box_collider(size, center=None):

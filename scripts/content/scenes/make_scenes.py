@@ -17,6 +17,7 @@ import random
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
@@ -24,6 +25,7 @@ import flow_objects
 import levels
 import menu
 import roads
+import schema
 import scenery
 
 ASPHALT = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
@@ -56,8 +58,12 @@ class Build:
         self.entry = entry
 
     def part(self, name):
-        """The objects of content/parts/NAME.json, a fresh copy each time."""
-        return copy.deepcopy(part_file(self.content, name)["objects"])
+        """The objects of content/parts/NAME.json, a fresh copy each time, each remembered as
+        made there."""
+        objects = copy.deepcopy(part_file(self.content, name)["objects"])
+        for i, o in enumerate(objects):
+            remember_part(o, f"content/parts/{name}.json at /objects/{i}")
+        return objects
 
     def part_doc(self, name):
         return part_file(self.content, name).get("doc", "")
@@ -69,6 +75,12 @@ class Build:
 
 
 _PARTS = {}
+
+
+def remember_part(node, where):
+    schema.remember(node, where)
+    for i, child in enumerate(node.get("children", [])):
+        remember_part(child, f"{where}/children/{i}")
 
 
 def part_file(content, name):
@@ -91,8 +103,11 @@ def scene_text(scene):
 
 
 def write(content, name, scene):
-    """The scene file, its "generated" mark first."""
+    """The scene file, its "generated" mark first, once every object in it is one the game
+    reads."""
     path = os.path.join(content, "scenes", name + ".json")
+    schema.check_scene(scene, f"scene {name}")
+    schema.forget()
     marked = {"generated": GENERATED}
     marked.update(scene)
     with open(path, "w") as f:
