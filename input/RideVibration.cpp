@@ -13,14 +13,14 @@ using namespace platform;
 VELOCORE_REGISTER(RideVibration)
 
 void RideVibration::reflect(TypeBuilder<RideVibration>& t) {
-    t.field("landingDropMetres", &RideVibration::landingDropMetres, ValueRange{0.0, 100.0});
+    t.field("landingDropMetres", &RideVibration::landingDropMetres, ValueRange{0.0, 100.0}).unit("m");
     t.field("landingStrength", &RideVibration::landingStrength, ValueRange{0.0, 1.0});
-    t.field("landingStrengthPerMetre", &RideVibration::landingStrengthPerMetre, ValueRange{0.0, 1.0});
-    t.field("landingSeconds", &RideVibration::landingSeconds, ValueRange{0.0, 5.0});
+    t.field("landingStrengthPerMetre", &RideVibration::landingStrengthPerMetre, ValueRange{0.0, 1.0}).unit("1/m");
+    t.field("landingSeconds", &RideVibration::landingSeconds, ValueRange{0.0, 5.0}).unit("s");
     t.field("crashStrength", &RideVibration::crashStrength, ValueRange{0.0, 1.0});
-    t.field("crashSeconds", &RideVibration::crashSeconds, ValueRange{0.0, 5.0});
+    t.field("crashSeconds", &RideVibration::crashSeconds, ValueRange{0.0, 5.0}).unit("s");
     t.field("gearStrength", &RideVibration::gearStrength, ValueRange{0.0, 1.0});
-    t.field("gearSeconds", &RideVibration::gearSeconds, ValueRange{0.0, 5.0});
+    t.field("gearSeconds", &RideVibration::gearSeconds, ValueRange{0.0, 5.0}).unit("s");
 }
 
 bool RideVibration::enabled() {

@@ -15,9 +15,9 @@ using namespace platform;
 VELOCORE_REGISTER(TiltSteering)
 
 void TiltSteering::reflect(TypeBuilder<TiltSteering>& t) {
-    t.field("fullLockDegrees", &TiltSteering::fullLockDegrees, ValueRange{1.0, 90.0});
-    t.field("calibrationSeconds", &TiltSteering::calibrationSeconds, ValueRange{0.0, 5.0});
-    t.field("gyroTimeConstant", &TiltSteering::gyroTimeConstant, ValueRange{0.0, 5.0});
+    t.field("fullLockDegrees", &TiltSteering::fullLockDegrees, ValueRange{1.0, 90.0}).unit("deg");
+    t.field("calibrationSeconds", &TiltSteering::calibrationSeconds, ValueRange{0.0, 5.0}).unit("s");
+    t.field("gyroTimeConstant", &TiltSteering::gyroTimeConstant, ValueRange{0.0, 5.0}).unit("s");
     t.operation("Calibrate", &TiltSteering::Calibrate);
 }
 

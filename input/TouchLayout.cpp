@@ -17,9 +17,9 @@ using namespace platform;
 VELOCORE_REGISTER(TouchLayout)
 
 void TouchLayout::reflect(TypeBuilder<TouchLayout>& t) {
-    t.field("defaultPreset", &TouchLayout::defaultPreset);
-    t.field("splitPreset", &TouchLayout::splitPreset);
-    t.field("minimumMillimetres", &TouchLayout::minimumMillimetres, ValueRange{1.0, 50.0});
+    t.field("defaultPreset", &TouchLayout::defaultPreset).unit("mm");
+    t.field("splitPreset", &TouchLayout::splitPreset).unit("mm");
+    t.field("minimumMillimetres", &TouchLayout::minimumMillimetres, ValueRange{1.0, 50.0}).unit("mm");
     t.operation("UsePreset", &TouchLayout::UsePreset);
     t.operation("ResetLayout", &TouchLayout::ResetLayout);
 }

@@ -11,7 +11,7 @@ using namespace platform;
 VELOCORE_REGISTER(TouchLayoutEditor)
 
 void TouchLayoutEditor::reflect(TypeBuilder<TouchLayoutEditor>& t) {
-    t.field("handleMillimetres", &TouchLayoutEditor::handleMillimetres, ValueRange{1.0, 30.0});
+    t.field("handleMillimetres", &TouchLayoutEditor::handleMillimetres, ValueRange{1.0, 30.0}).unit("mm");
 }
 
 namespace {
