@@ -4,6 +4,7 @@
 #include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
 #include "app/ads_mute.h"
+#include "app/sound_volumes.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
 #include "platform/physics/physics_module.h"
@@ -21,6 +22,7 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
     engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
+    engine.addModule(std::make_unique<SoundVolumes>());
     platform::installUi(engine);
     platform::installAudio(engine, audio);
 }

@@ -17,6 +17,7 @@ void bike_sound::reflect(TypeBuilder<bike_sound>& t) {
     t.field("IdleRPM", &bike_sound::IdleRPM);
     t.field("highRPM", &bike_sound::highRPM);
     t.field("skid", &bike_sound::skid);
+    t.field("gearingVolume", &bike_sound::gearingVolume);
     t.field("isSkidingFront", &bike_sound::isSkidingFront);
     t.field("isSkidingRear", &bike_sound::isSkidingRear);
 }
@@ -30,6 +31,7 @@ void bike_sound::Start() {
     high.clip = highRPM;
     high.pitch = 0.0f;
     high.volume = 0.0f;
+    high.group = AudioGroup::Engine;
     highRPMAudio = &high;
 
     AudioSource& skidding = gameObject().AddComponent<AudioSource>();
@@ -72,7 +74,7 @@ void bike_sound::Update() {
     }
 
     if (lastGear != linkToBike->CurrentGear) {
-        mainSource->PlayOneShot(gearingSound);
+        mainSource->PlayOneShot(gearingSound, gearingVolume);
         lastGear = linkToBike->CurrentGear;
     }
 

@@ -29,6 +29,9 @@ public:
     platform::Asset<platform::AudioClip> IdleRPM;
     platform::Asset<platform::AudioClip> highRPM;
     platform::Asset<platform::AudioClip> skid;
+    // The gear sound's loudness against the main source's own volume (a scale on the
+    // one-shot; the audio layer still caps the sum at full volume).
+    float gearingVolume = 1.0f;
     bool isSkidingFront = false;
     bool isSkidingRear = false;
 

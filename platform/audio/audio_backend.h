@@ -16,6 +16,7 @@ struct VoiceSettings {
     bool spatial = false;      // false: at the listener, unattenuated
     Vector3 position{0.0f};    // world metres (spatial only)
     float minDistance = 5.0f;  // metres (spatial only)
+    bool ignorePause = false;  // plays on while game time stands still
 };
 
 class AudioBackend {

@@ -45,11 +45,13 @@ void AudioModule::sceneUnloading(Engine&, Scene&) {
 void AudioModule::sync(Tracked& t, const AudioSource& source) {
     VoiceSettings v;
     v.pitch = std::max(source.pitch, 0.0f);
-    v.gain = std::clamp(source.volume, 0.0f, 1.0f); // below 0 is silence
+    const float group = std::clamp(source.group == AudioGroup::Engine ? volumes_.engine : volumes_.effects, 0.0f, 1.0f);
+    v.gain = std::clamp(source.volume, 0.0f, 1.0f) * group; // below 0 is silence
     v.loop = source.loop;
     v.spatial = source.spatial;
     v.position = source.transform().position();
     v.minDistance = source.minDistance;
+    v.ignorePause = source.ignorePause;
 
     if (!source.isPlaying()) {
         if (t.main) backend_->stop(t.main);
@@ -73,7 +75,7 @@ void AudioModule::sync(Tracked& t, const AudioSource& source) {
     VoiceSettings once = v;
     once.loop = false;
     for (const AudioSource::OneShot& shot : shots) {
-        once.gain = std::clamp(source.volume * shot.volumeScale, 0.0f, 1.0f);
+        once.gain = std::clamp(source.volume * shot.volumeScale, 0.0f, 1.0f) * group;
         auto it = std::find_if(t.shots.begin(), t.shots.end(), [&](const auto& s) { return s.first == shot.serial; });
         if (it == t.shots.end()) {
             t.shots.emplace_back(shot.serial, backend_->start(shot.clip, static_cast<float>(shot.position), once));
@@ -90,21 +92,26 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
         scene_ = &scene;
     }
     const double dt = engine.time().deltaTime;
+    const bool paused = engine.time().timeScale == 0.0f;
+    // While game time stands still the frame clock still runs for the sources that ignore
+    // the pause, and the recording keeps time with it.
+    const double clock = dt > 0.0 ? dt : engine.time().unscaledDeltaTime;
     backend_->beginUpdate();
-    backend_->setPaused(engine.time().timeScale == 0.0f);
+    backend_->setPaused(paused);
 
+    const float hear = masterGain_ * std::clamp(volumes_.master, 0.0f, 1.0f);
     // The first listener on an active object hears; with none the listener stays at the origin.
     bool heard = false;
     if (auto* listeners = scene.findExtension<AudioListenerList>()) {
         std::erase_if(listeners->listeners, [](const Ref<AudioListener>& l) { return !l; });
         for (const Ref<AudioListener>& l : listeners->listeners) {
             if (!l->isActiveAndEnabled()) continue;
-            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume * masterGain_);
+            backend_->setListener(l->transform().position(), l->transform().rotation(), l->volume * hear);
             heard = true;
             break;
         }
     }
-    if (!heard) backend_->setListener(Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), masterGain_);
+    if (!heard) backend_->setListener(Vector3(0.0f), Quaternion(1.0f, 0.0f, 0.0f, 0.0f), hear);
 
     if (auto* list = scene.findExtension<AudioSourceList>()) {
         // New sources join the tracked list in the order they woke.
@@ -124,8 +131,8 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     });
     for (Tracked& t : tracked_) sync(t, *t.source);
     backend_->endUpdate();
-    backend_->advance(dt);
-    for (Tracked& t : tracked_) t.source->advance(dt);
+    backend_->advance(clock);
+    for (Tracked& t : tracked_) t.source->advance(t.source->ignorePause ? clock : dt);
 }
 
 AudioModule& installAudio(Engine& engine, AudioOutput output) {

@@ -25,6 +25,15 @@ public:
     // Scales everything heard (0: silent, as under a full-screen advert); 1 by default.
     void setMasterGain(float gain) { masterGain_ = gain; }
     float masterGain() const { return masterGain_; }
+    // The player's volumes, 0 .. 1 each: master over everything, and each group's own
+    // under it. 1 by default.
+    struct Volumes {
+        float master = 1.0f;
+        float engine = 1.0f;
+        float effects = 1.0f;
+    };
+    void setVolumes(const Volumes& volumes) { volumes_ = volumes; }
+    const Volumes& volumes() const { return volumes_; }
     void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
     // Voices the back end holds now (for tests and the benchmark).
@@ -44,6 +53,7 @@ private:
     std::vector<Tracked> tracked_;
     Scene* scene_ = nullptr;
     float masterGain_ = 1.0f;
+    Volumes volumes_;
 };
 
 enum class AudioOutput {

@@ -8,6 +8,12 @@
 
 namespace platform {
 
+void FieldCodec<AudioGroup>::read(const Json& j, AudioGroup& v, LoadContext& ctx) {
+    if (j.is_string() && j.get<std::string>() == "effects") v = AudioGroup::Effects;
+    else if (j.is_string() && j.get<std::string>() == "engine") v = AudioGroup::Engine;
+    else ctx.fail("expected \"effects\" or \"engine\"");
+}
+
 VELOCORE_REGISTER(AudioSource)
 void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("clip", &AudioSource::clip);
@@ -17,13 +23,16 @@ void AudioSource::reflect(TypeBuilder<AudioSource>& t) {
     t.field("volume", &AudioSource::volume);
     t.field("spatial", &AudioSource::spatial);
     t.field("minDistance", &AudioSource::minDistance).unit("m");
+    t.field("group", &AudioSource::group);
+    t.field("ignorePause", &AudioSource::ignorePause);
     t.operation("Play", &AudioSource::Play);
     t.operation("Stop", &AudioSource::Stop);
 }
 
 AudioSource::AudioSource(const AudioSource& other)
     : Behaviour(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake), pitch(other.pitch),
-      volume(other.volume), spatial(other.spatial), minDistance(other.minDistance) {}
+      volume(other.volume), spatial(other.spatial), minDistance(other.minDistance), group(other.group),
+      ignorePause(other.ignorePause) {}
 
 void AudioSource::Awake() {
     if (Scene* scene = gameObject().scene()) scene->extension<AudioSourceList>().add(*this);

@@ -13,6 +13,16 @@
 
 namespace platform {
 
+// Which volume of the player's settings a source answers to, under the master volume.
+enum class AudioGroup { Effects, Engine };
+
+// In files: "effects" or "engine".
+template <> struct FieldCodec<AudioGroup> {
+    static void read(const Json& j, AudioGroup& v, LoadContext& ctx);
+    static Json write(AudioGroup v) { return v == AudioGroup::Engine ? "engine" : "effects"; }
+    static void remap(AudioGroup&, const RefRemap&) {}
+};
+
 class AudioSource : public Behaviour {
     VELOCORE_COMPONENT(AudioSource)
 public:
@@ -27,6 +37,10 @@ public:
     float volume = 1.0f;      // 0 .. 1; below 0 is silence
     bool spatial = false;     // false: heard the same wherever the listener is
     float minDistance = 5.0f; // metres: full volume up to here, then it falls off (spatial only)
+    AudioGroup group = AudioGroup::Effects;
+    // Plays on while game time stands still (the pause panel's own sounds); its play
+    // position then moves with the frame clock.
+    bool ignorePause = false;
 
     // Plays `clip` from its beginning (what it played before stops).
     void Play();
@@ -52,7 +66,8 @@ public:
     const std::vector<OneShot>& oneShots() const { return oneShots_; }
     const Asset<AudioClip>& playingClip() const { return playingClip_; }
     std::uint32_t playSerial() const { return playSerial_; }
-    // Moves the play positions on by `seconds` of game time at the current pitch; a clip
+    // Moves the play positions on by `seconds` (game time, or the frame clock's for a source
+    // that ignores the pause) at the current pitch; a clip
     // that does not loop ends at its last sample.
     void advance(double seconds);
     // More one-shots than this at once drop the oldest (a held restart starts one a frame).

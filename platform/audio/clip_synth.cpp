@@ -123,6 +123,46 @@ void fadeEnds(std::vector<float>& s, float in, float out) {
     for (std::size_t i = 0; i < std::min(fout, n); ++i) s[n - 1 - i] *= static_cast<float>(i) / static_cast<float>(fout);
 }
 
+// Scales to the common peak, without colouring (tones and strikes keep their shape).
+void normalize(std::vector<float>& s) {
+    float maxAbs = 0.0f;
+    for (float v : s) maxAbs = std::max(maxAbs, std::abs(v));
+    if (maxAbs > 0.0f) {
+        for (float& v : s) v *= ClipSynth::peak / maxAbs;
+    }
+}
+
+// Runs `filter` over a periodic signal until its state repeats with the loop, so the
+// output joins its own start without a seam; returns the last pass.
+template <typename Filter> std::vector<float> circular(const std::vector<float>& in, Filter& filter) {
+    std::vector<float> out(in.size());
+    const int passes = 1 + static_cast<int>(std::ceil(0.5 * kRate / static_cast<double>(std::max<std::size_t>(in.size(), 1))));
+    for (int pass = 0; pass <= passes; ++pass) {
+        for (std::size_t i = 0; i < in.size(); ++i) out[i] = filter.process(in[i]);
+    }
+    return out;
+}
+
+// A whole number (at least one) of cycles of `hz` in `seconds`, as a frequency.
+float fitted(float hz, float seconds) { return std::max(1.0f, std::round(hz * seconds)) / seconds; }
+
+struct BandBank {
+    std::vector<Resonator> resonators;
+    std::vector<float> gains;
+    explicit BandBank(const std::vector<ClipBand>& bands) {
+        for (const ClipBand& b : bands) {
+            resonators.emplace_back(b.frequency, b.q);
+            gains.push_back(b.gain);
+        }
+    }
+    float process(float x) {
+        float y = 0.0f;
+        for (std::size_t i = 0; i < resonators.size(); ++i) y += gains[i] * resonators[i].process(x);
+        return y;
+    }
+};
+
+
 std::vector<EngineCharacter> makeCharacters() {
     std::vector<EngineCharacter> c(3);
     c[0].name = "single";
@@ -240,23 +280,6 @@ Asset<AudioClip> ClipSynth::engineStart(const EngineCharacter& engine, std::stri
     return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
 }
 
-Asset<AudioClip> ClipSynth::gearClick(std::string name) {
-    const auto length = static_cast<std::size_t>(0.09f * kRate);
-    std::vector<float> out(length);
-    Noise noise(0xc1c4u);
-    for (std::size_t i = 0; i < length; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        // Dogs meeting: a metallic tick over a dull clunk of the gearbox.
-        const float tick = std::exp(-t / 0.006f) * (std::sin(2.0f * kPi * 2300.0f * t) + 0.6f * std::sin(2.0f * kPi * 3650.0f * t));
-        const float clunk = std::exp(-t / 0.025f) * std::sin(2.0f * kPi * 140.0f * t);
-        const float rattle = std::exp(-t / 0.004f) * noise.next();
-        out[i] = 0.5f * tick + 0.8f * clunk + 0.3f * rattle;
-    }
-    finish(out);
-    fadeEnds(out, 0.0005f, 0.01f);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
-}
-
 Asset<AudioClip> ClipSynth::skid(std::string name) {
     const float seconds = 1.4f;
     const auto length = static_cast<std::size_t>(seconds * kRate);
@@ -275,6 +298,136 @@ Asset<AudioClip> ClipSynth::skid(std::string name) {
     }
     finish(out);
     fadeEnds(out, 0.03f, 0.35f);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+}
+
+Asset<AudioClip> ClipSynth::noiseLoop(const NoiseLoopRecipe& r, std::string name) {
+    const auto length = static_cast<std::size_t>(std::lround(r.seconds * kRate));
+    Noise noise(r.seed);
+    std::vector<float> white(length);
+    for (float& v : white) v = noise.next();
+    struct Colour {
+        OnePoleLowPass low;
+        OnePoleLowPass lower;
+        BandBank bank;
+        float rumbleGain;
+        float process(float x) { return rumbleGain * lower.process(low.process(x)) + bank.process(x); }
+    } colour{OnePoleLowPass(r.rumbleCutoff), OnePoleLowPass(r.rumbleCutoff), BandBank(r.bands), r.rumbleGain};
+    std::vector<float> out = circular(white, colour);
+
+    // Grains: short clicks rung through their own bands, placed round the loop.
+    if (r.grainRate > 0.0f && r.grainGain > 0.0f) {
+        std::vector<float> grains(length, 0.0f);
+        const int count = static_cast<int>(std::lround(r.grainRate * r.seconds));
+        const int grainSamples = std::max(1, static_cast<int>(r.grainLength * kRate));
+        for (int g = 0; g < count; ++g) {
+            const auto at = static_cast<std::size_t>((0.5f + 0.5f * noise.next()) * static_cast<float>(length - 1));
+            const float amplitude = 0.5f + 0.5f * std::abs(noise.next());
+            for (int i = 0; i < grainSamples; ++i) {
+                grains[(at + static_cast<std::size_t>(i)) % length] +=
+                    amplitude * noise.next() * std::exp(-static_cast<float>(i) / (0.3f * static_cast<float>(grainSamples)));
+            }
+        }
+        BandBank ring(r.grainBands.empty() ? std::vector<ClipBand>{{2000.0f, 1.0f, 1.0f}} : r.grainBands);
+        const std::vector<float> rung = circular(grains, ring);
+        for (std::size_t i = 0; i < length; ++i) out[i] += r.grainGain * rung[i];
+    }
+
+    // The slow swell, a whole number of times round the loop.
+    const float swell = fitted(r.swellRate, r.seconds);
+    for (std::size_t i = 0; i < length; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        out[i] *= 1.0f - r.swellDepth * 0.5f * (1.0f + std::sin(2.0f * kPi * swell * t));
+    }
+    // Noise has rare tall peaks; rounding them off lets the body of the sound stand at the
+    // common peak instead of a few spikes.
+    const double level = std::max(1e-9, [&] {
+        double sum = 0.0;
+        for (float v : out) sum += double(v) * v;
+        return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(length, 1)));
+    }());
+    for (float& v : out) v = std::tanh(r.drive * v / static_cast<float>(level));
+    if (r.topCutoff > 0.0f) {
+        struct TwoPole {
+            OnePoleLowPass a, b;
+            float process(float x) { return b.process(a.process(x)); }
+        } top{OnePoleLowPass(r.topCutoff), OnePoleLowPass(r.topCutoff)};
+        out = circular(out, top);
+    }
+    normalize(out);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+}
+
+Asset<AudioClip> ClipSynth::strike(const StrikeRecipe& r, std::string name) {
+    const auto length = static_cast<std::size_t>(r.seconds * kRate);
+    std::vector<float> out(length, 0.0f);
+    Noise noise(r.seed);
+    BandBank colour(r.noiseBands);
+    double bodyPhase = 0.0;
+    for (std::size_t i = 0; i < length; ++i) {
+        const float t = static_cast<float>(i) / kRate;
+        const float bodyHz = r.bodyTo + (r.bodyFrom - r.bodyTo) * std::exp(-t / std::max(r.bodyDecay, 1e-4f));
+        bodyPhase += 2.0 * kPi * bodyHz / kRate;
+        float y = r.bodyGain * std::exp(-t / std::max(r.bodyDecay, 1e-4f)) * static_cast<float>(std::sin(bodyPhase));
+        for (const StrikeRecipe::Partial& p : r.ring) {
+            y += p.gain * std::exp(-t / std::max(p.decay, 1e-4f)) * std::sin(2.0f * kPi * p.frequency * t);
+        }
+        y += r.noiseGain * std::exp(-t / std::max(r.noiseDecay, 1e-4f)) * colour.process(noise.next());
+        out[i] = y * std::min(1.0f, t / std::max(r.attack, 1e-5f));
+    }
+    normalize(out);
+    fadeEnds(out, 0.0f, std::min(0.02f, 0.2f * r.seconds));
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+}
+
+Asset<AudioClip> ClipSynth::tones(const ToneRecipe& r, std::string name) {
+    float seconds = 0.0f;
+    for (const ToneRecipe::Note& n : r.notes) seconds = std::max(seconds, n.at + n.length);
+    const auto length = static_cast<std::size_t>(std::ceil(seconds * kRate)) + 1;
+    std::vector<float> out(length, 0.0f);
+    for (const ToneRecipe::Note& n : r.notes) {
+        const auto from = static_cast<std::size_t>(n.at * kRate);
+        const auto count = static_cast<std::size_t>(n.length * kRate);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < count && from + i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float u = t / n.length;
+            phase += 2.0 * kPi * (n.from + (n.to - n.from) * u) / kRate;
+            // Soft attack, then a decay or a hold, and a release over the last third.
+            float envelope = std::min(1.0f, t / std::max(r.attack, 1e-4f));
+            if (r.decay > 0.0f) envelope *= std::exp(-t / r.decay);
+            if (u > 0.66f) envelope *= 0.5f * (1.0f + std::cos(kPi * (u - 0.66f) / 0.34f));
+            float y = 0.0f, g = 1.0f;
+            for (float m : r.partials) {
+                y += g * static_cast<float>(std::sin(phase * m));
+                g *= r.partialFalloff;
+            }
+            out[from + i] += n.gain * envelope * y;
+        }
+    }
+    normalize(out);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+}
+
+Asset<AudioClip> ClipSynth::pad(const PadRecipe& r, std::string name) {
+    const auto length = static_cast<std::size_t>(std::lround(r.seconds * kRate));
+    const float loop = static_cast<float>(length) / kRate;
+    Noise noise(r.seed);
+    std::vector<float> white(length);
+    for (float& v : white) v = noise.next();
+    BandBank airBank(r.air);
+    std::vector<float> out = circular(white, airBank);
+    for (std::size_t v = 0; v < r.voices.size(); ++v) {
+        const PadRecipe::Voice& voice = r.voices[v];
+        const float hz = fitted(voice.frequency, loop), swell = fitted(voice.swellRate, loop);
+        const float offset = 2.0f * kPi * static_cast<float>(v) / static_cast<float>(r.voices.size());
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float level = 0.6f + 0.4f * std::sin(2.0f * kPi * swell * t + offset);
+            out[i] += voice.gain * level * std::sin(2.0f * kPi * hz * t);
+        }
+    }
+    normalize(out);
     return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
 }
 

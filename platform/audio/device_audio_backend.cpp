@@ -12,7 +12,9 @@ std::unique_ptr<AudioBackend> DeviceAudioBackend::open() {
     std::string error = "no audio device";
     if (device) {
         auto context = std::make_unique<Context>();
-        if (context->open(device, nullptr, error)) {
+        // The output limiter holds loud moments under full scale instead of clipping.
+        const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+        if (context->open(device, attributes, error)) {
             Log::info("audio: playing on '" + context->name + "'");
             return std::unique_ptr<AudioBackend>(new DeviceAudioBackend(std::move(context)));
         }

@@ -28,7 +28,9 @@ std::unique_ptr<OpenAlBackend::Context> LoopbackAudioBackend::openLoopback(int s
         throw AudioUnavailable("OpenAL's loopback cannot mix float stereo at " + std::to_string(sampleRate) + " Hz");
     }
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE, 0};
+                                 ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
+                                 // Loud moments are held under full scale instead of clipping.
+                                 ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
     auto context = std::make_unique<Context>();
     std::string error;
     if (!context->open(device, attributes, error)) throw AudioUnavailable(error);

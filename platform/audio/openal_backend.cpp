@@ -81,6 +81,7 @@ AudioBackend::Voice OpenAlBackend::start(const Asset<AudioClip>& clip, float off
         if (alGetError() != AL_NO_ERROR) return 0;
         al.sources.push_back(s);
         al.busy.push_back(false);
+        al.ignorePause.push_back(false);
         index = static_cast<int>(al.sources.size()) - 1;
     }
     auto it = al.buffers.find(clip.get());
@@ -102,13 +103,14 @@ AudioBackend::Voice OpenAlBackend::start(const Asset<AudioClip>& clip, float off
     change(voice, settings);
     alSourcef(s, AL_SEC_OFFSET, std::clamp(offsetSeconds, 0.0f, clip->length()));
     alSourcePlay(s);
-    if (al.paused) alSourcePause(s);
+    if (al.paused && !settings.ignorePause) alSourcePause(s);
     return voice;
 }
 
 void OpenAlBackend::change(Voice voice, const VoiceSettings& v) {
     if (voice <= 0 || voice > static_cast<int>(al_->sources.size())) return;
     const ALuint s = al_->sources[static_cast<std::size_t>(voice - 1)];
+    al_->ignorePause[static_cast<std::size_t>(voice - 1)] = v.ignorePause;
     alSourcef(s, AL_PITCH, std::max(v.pitch, 0.0f));
     alSourcef(s, AL_GAIN, std::clamp(v.gain, 0.0f, 1.0f));
     alSourcei(s, AL_LOOPING, v.loop ? AL_TRUE : AL_FALSE);
@@ -146,7 +148,7 @@ void OpenAlBackend::setPaused(bool paused) {
     if (paused == al_->paused) return;
     al_->paused = paused;
     for (std::size_t i = 0; i < al_->sources.size(); ++i) {
-        if (!al_->busy[i]) continue;
+        if (!al_->busy[i] || al_->ignorePause[i]) continue;
         ALint state = 0;
         alGetSourcei(al_->sources[i], AL_SOURCE_STATE, &state);
         if (paused && state == AL_PLAYING) alSourcePause(al_->sources[i]);

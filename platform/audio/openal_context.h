@@ -29,6 +29,7 @@ struct OpenAlBackend::Context {
     // Voice n is sources[n - 1], busy[n - 1] while it is handed out.
     std::vector<ALuint> sources;
     std::vector<bool> busy;
+    std::vector<bool> ignorePause; // by voice, as last set
     bool paused = false;
 
     // Makes the context current; on failure closes the device and returns false.

@@ -6,6 +6,7 @@
 // would have taken it. Without this, a body falling a few times its own size per
 // sub-step passes through a height field, which has no thickness to catch it.
 #include "platform/physics/physics_world.h"
+#include "platform/physics/physics_world_support.h"
 
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
 
@@ -65,6 +66,10 @@ void PhysicsWorld::rememberSweepStarts() {
         if (!b->body || !b->compound || b->sweepSpheres.empty()) continue;
         const btTransform& pose = b->body->getWorldTransform();
         b->sweepBodyFrom = pose.getOrigin();
+        // Asleep, a body only moves if the step wakes it: its spheres' starts are worked out then.
+        b->sweepFromPose = pose;
+        b->sweepStartsPending = !b->body->isActive();
+        if (b->sweepStartsPending) continue;
         for (auto& s : b->sweepSpheres) s.from = pose * (b->compound->getChildTransform(s.child) * s.centre);
     }
 }
@@ -73,6 +78,10 @@ void PhysicsWorld::sweepFastBodies() {
     for (auto& [id, b] : bodies_) {
         BodyRecord& r = *b;
         if (!r.body || !r.compound || r.sweepSpheres.empty() || r.body->isStaticOrKinematicObject()) continue;
+        if (r.sweepStartsPending) {
+            if (!r.body->isActive() && samePose(r.body->getWorldTransform(), r.sweepFromPose)) continue;
+            for (auto& s : r.sweepSpheres) s.from = r.sweepFromPose * (r.compound->getChildTransform(s.child) * s.centre);
+        }
         btTransform pose = r.body->getWorldTransform();
         float first = 1.0f;
         btVector3 normal(0, 0, 0);

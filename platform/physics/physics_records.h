@@ -95,6 +95,10 @@ struct BodyRecord {
     bool showingBlend = false;
     Vector3 shownPosition{0.0f};
     Quaternion shownRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    // The hardest knock of this step: the largest total contact impulse (N·s) the body
+    // took in one sub-step, and where its strongest point was.
+    float contactImpulse = 0.0f;
+    Vector3 contactPoint{0.0f};
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.
@@ -112,12 +116,19 @@ struct BodyRecord {
         btVector3 from{0, 0, 0};
     };
     std::vector<SweepSphere> sweepSpheres;
+    // The Bullet pose the last step's end wrote to the transform. A body asleep that still
+    // stands exactly there (asleep bodies may be woken and put back within a step), whose
+    // last two poses are the same and that no script moved, is left alone at the step's end.
+    btTransform endPose = btTransform::getIdentity();
     btVector3 sweepBodyFrom{0, 0, 0};
-    // Wheel rays: the static objects whose bounds meet a box that every wheel ray of this
+    btTransform sweepFromPose = btTransform::getIdentity();
+    bool sweepStartsPending = false; // asleep before the sub-step: the spheres' starts not yet worked out
+    // Wheel rays: the static objects (and bodies asleep) whose bounds meet a box that every wheel ray of this
     // step is expected to stay inside, in the order the broadphase's own ray walk meets them;
     // found once at the step's start. A ray leaving the box, another body coming near, or a
     // change of the world's objects sends the rays back through the whole broadphase.
     std::vector<const btCollisionObject*> rayCandidates;
+    std::vector<const btCollisionObject*> raySleepers; // the candidates that are bodies asleep
     btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
     std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
 };

@@ -129,6 +129,7 @@ private:
     void applySpringJoint(JointRecord& j, float h);
     void endStep();
     void collectTriggerOverlaps();
+    void collectContactImpulses();
     void deliverTriggerEvents();
     void exitPairsOf(ColliderRecord& c, bool notify);
     void followRider(ColliderRecord& c);

@@ -201,16 +201,24 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
 
 namespace {
 // Every object a box query meets that a wheel's ground ray can hit without the broadphase:
-// static and answering contacts. Anything else that can be hit (another body) says so.
+// static ones answering contacts, and bodies asleep (kept apart: one waking up ends the
+// list's use). Anything else that can be hit (a body awake) says so.
 struct StaticNear : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
     std::vector<const btCollisionObject*>* out = nullptr;
+    std::vector<const btCollisionObject*>* sleepers = nullptr;
     bool otherBody = false;
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
         if (object == self || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return true;
-        if (object->isStaticObject() && !object->isKinematicObject()) out->push_back(object);
-        else otherBody = true;
+        if (object->isStaticObject() && !object->isKinematicObject()) {
+            out->push_back(object);
+        } else if (!object->isKinematicObject() && !object->isActive()) {
+            out->push_back(object);
+            sleepers->push_back(object);
+        } else {
+            otherBody = true;
+        }
         return true;
     }
 };
@@ -219,6 +227,7 @@ struct StaticNear : btBroadphaseAabbCallback {
 void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     r.rayCandidatesVersion = 0;
     r.rayCandidates.clear();
+    r.raySleepers.clear();
     if (r.wheels.empty() || !r.body || r.rb->isKinematic || !r.body->getBroadphaseHandle()) return;
     // A sphere about the centre of mass that holds every wheel's ray however the body turns,
     // grown by the way it may travel this step (twice its speed, and a metre to spare).
@@ -233,9 +242,10 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     const btVector3 half(reach + travel, reach + travel, reach + travel);
     r.rayBoxMin = centre - half;
     r.rayBoxMax = centre + half;
-    // A body that might come into the box during the step: its rays take the whole walk.
+    // A body awake that might come into the box during the step: its rays take the whole walk.
     for (auto& [id, other] : bodies_) {
         if (other.get() == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
+        if (!other->body->isActive() && !other->body->isKinematicObject()) continue; // stays put while asleep
         btVector3 lo, hi;
         other->body->getAabb(lo, hi);
         const btScalar grow = 2.0f * other->body->getLinearVelocity().length() * seconds + 1.0f;
@@ -245,9 +255,11 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     StaticNear near;
     near.self = r.body.get();
     near.out = &r.rayCandidates;
+    near.sleepers = &r.raySleepers;
     broadphase_->aabbTest(r.rayBoxMin, r.rayBoxMax, near);
     if (near.otherBody) {
         r.rayCandidates.clear();
+        r.raySleepers.clear();
         return;
     }
     r.rayCandidatesVersion = structureVersion_;
@@ -267,7 +279,9 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     hi.setMax(to);
     const bool inBox = lo.x() >= r.rayBoxMin.x() && lo.y() >= r.rayBoxMin.y() && lo.z() >= r.rayBoxMin.z() &&
                        hi.x() <= r.rayBoxMax.x() && hi.y() <= r.rayBoxMax.y() && hi.z() <= r.rayBoxMax.z();
-    if (r.rayCandidatesVersion != structureVersion_ || !inBox)
+    const bool sleepersStill = std::none_of(r.raySleepers.begin(), r.raySleepers.end(),
+                                            [](const btCollisionObject* o) { return o->isActive(); });
+    if (r.rayCandidatesVersion != structureVersion_ || !inBox || !sleepersStill)
         return raycast(origin, direction, maxDistance, hit, DefaultRaycastLayers, self, false);
 
     LayerRayCallback cb;

@@ -48,6 +48,7 @@ void PhysicsWorld::beginStep(float seconds) {
     for (auto& [id, b] : bodies_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
+        r.contactImpulse = 0.0f;
         r.stepStartPosition = objectPosition(r);
         r.stepStartRotation = objectRotation(r);
         if (!r.rb->isKinematic) {
@@ -157,6 +158,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
     }
     collectTriggerOverlaps();
+    collectContactImpulses();
     if (drawing) {
         for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -175,6 +177,14 @@ void PhysicsWorld::endStep() {
         BodyRecord& r = *b;
         if (!r.body) continue;
         Transform& t = r.rb->transform();
+        if (!r.body->isActive() && !r.rb->isKinematic && r.wheels.empty() && samePose(r.body->getWorldTransform(), r.endPose) &&
+            r.previousPosition == r.currentPosition && r.previousRotation == r.currentRotation &&
+            t.position() == r.writtenPosition && t.rotation() == r.writtenRotation) {
+            r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
+            r.hasMoveTarget = r.hasRotateTarget = false;
+            continue;
+        }
+        r.endPose = r.body->getWorldTransform();
         const Vector3 p = objectPosition(r);
         const Quaternion q = objectRotation(r);
         t.setPositionAndRotation(p, q);

@@ -22,6 +22,12 @@ inline Vector3 worldScale(const Transform& t) {
 
 inline float maxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
+// Bit for bit the same pose.
+inline bool samePose(const btTransform& a, const btTransform& b) {
+    return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&
+           a.getBasis()[2] == b.getBasis()[2];
+}
+
 inline btTransform makeTransform(const Vector3& p, const Quaternion& q) {
     return btTransform(toBt(q), toBt(p));
 }

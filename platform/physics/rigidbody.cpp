@@ -60,6 +60,9 @@ void Rigidbody::OnDisable() {
     if (record_) record_->world->removeBody(*this);
 }
 
+float Rigidbody::contactImpulse() const { return record_ ? record_->contactImpulse : 0.0f; }
+Vector3 Rigidbody::contactPoint() const { return record_ ? record_->contactPoint : Vector3(0.0f); }
+
 Vector3 Rigidbody::velocity() const {
     if (btRigidBody* b = bulletBody(record_)) return detail::fromBt(b->getLinearVelocity());
     return velocity_;

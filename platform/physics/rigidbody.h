@@ -55,6 +55,11 @@ public:
     // Asleep: lying still, not simulated until something touches or pushes it.
     bool IsSleeping() const;
     Vector3 velocity() const;
+    // The hardest knock of the last fixed step: the largest total contact impulse the body
+    // took from its contacts in one sub-step (N·s; 0 with no contact), and where its
+    // strongest contact point was (world). Divided by the mass it is the speed the knock took.
+    float contactImpulse() const;
+    Vector3 contactPoint() const;
     void setVelocity(Vector3 v);
     Vector3 angularVelocity() const; // rad/s, world
     void setAngularVelocity(Vector3 w);

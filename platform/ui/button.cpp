@@ -23,7 +23,14 @@ void Button::OnPointerUp(PointerEventData& event) {
     if (&under->transform() == &transform() || under->transform().IsChildOf(transform())) Click();
 }
 
+namespace {
+std::uint64_t clicks = 0;
+} // namespace
+
+std::uint64_t Button::clickCount() { return clicks; }
+
 void Button::Click() {
+    ++clicks;
     for (const ButtonCall& call : onClick) call.invoke();
 }
 

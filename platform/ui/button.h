@@ -7,6 +7,7 @@
 #include "platform/ui/button_call.h"
 #include "platform/ui/pointer_behaviour.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace platform {
@@ -24,6 +25,9 @@ public:
     void Click();
     // Pointers down on it right now.
     bool pressed() const { return held_ > 0; }
+    // Clicks of every button so far, counted before their calls run: the interface sound
+    // polls it for a change, as the game polls published state.
+    static std::uint64_t clickCount();
 
 private:
     int held_ = 0;

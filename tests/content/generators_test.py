@@ -67,16 +67,15 @@ class FreshnessCheck(unittest.TestCase):
         def add_object(d):
             d["objects"].append({"name": "handmade"})
 
-        def index_of(rel, name=None):  # where an object is (or, without a name, the next one would go)
+        def index_of(rel, name):  # where an object is
             objects = read(os.path.join(self.checked_in(), rel))["objects"]
-            return len(objects) if name is None else next(i for i, o in enumerate(objects) if o["name"] == name)
+            return next(i for i, o in enumerate(objects) if o["name"] == name)
 
         town = index_of("scenes/kestra_JS_chop.json", "Town")
-        menu_end = index_of("scenes/kestra_MainMenu.json")
         cases = [
             ("scenes/kestra_JS_chop.json", lift_block, f"/objects/{town}/children/3/position/1"),
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
-            ("scenes/kestra_MainMenu.json", add_object, f"/objects/{menu_end}"),
+            ("scenes/kestra_MainMenu.json", add_object, None),  # the new last object
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),
             ("build.json", lambda d: d["scenes"].reverse(), "/scenes/0"),
         ]
@@ -85,6 +84,8 @@ class FreshnessCheck(unittest.TestCase):
                 folder = self.checked_in()
                 data = read(os.path.join(folder, rel))
                 edit(data)
+                if path is None:
+                    path = f"/objects/{len(data['objects']) - 1}"
                 write(os.path.join(folder, rel), data)
                 problems = check_fresh.compare(folder, self.fresh)
                 self.assertEqual(problems, [f"{rel}: differs from the generators' output at {path}"])

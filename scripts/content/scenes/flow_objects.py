@@ -47,6 +47,18 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
     return objects
 
 
+def interface_sound(panels=(), results=(), prompts=()):
+    """The screens' sounds: a press for every button, panels opening and closing, the
+    results panel and a zone's prompt appearing (interfaceSound polls them)."""
+    return obj("InterfaceSound", components=[{
+        "type": "interfaceSound",
+        "pressSound": {"asset": "clip/ui_press"}, "panelOpenSound": {"asset": "clip/ui_panel_open"},
+        "panelCloseSound": {"asset": "clip/ui_panel_close"}, "resultsSound": {"asset": "clip/ui_results"},
+        "promptSound": {"asset": "clip/ui_zone_prompt"},
+        "panels": [{"ref": p} for p in panels], "results": [{"ref": r} for r in results],
+        "prompts": [{"ref": p} for p in prompts], "volume": 0.8}])
+
+
 def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
     [(build index, label)] the level-change panel offers."""
@@ -78,6 +90,8 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
                                   "pausePanel": {"ref": "PauseCanvas/PausePanel"},
                                   "pauseButton": {"ref": "PauseCanvas/PauseButton"}}],
             doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
+        interface_sound(panels=["PauseCanvas/PausePanel", "BikeCanvas", "LevelCanvas", "ControlsPage"],
+                        prompts=["InteractCanvas"]),
     ]
     objects += ui.level_screens(BIKES, levels)
     objects += settings_ui.settings_screens("PauseCanvas/PausePanel")

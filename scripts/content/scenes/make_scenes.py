@@ -27,6 +27,7 @@ import menu
 import roads
 import schema
 import scenery
+import surfaces
 
 ASPHALT = {"texture": "asphalt", "textureScale": 0.25, "roughness": 0.8, "color": [0.44, 0.44, 0.45]}
 DIRT = {"texture": "dirt", "textureScale": 0.3, "roughness": 0.95, "color": [0.55, 0.4, 0.26]}
@@ -469,6 +470,17 @@ def main_menu(build):
     return menu.main_menu(build.content, build.levels, build.part("touch_controls"))
 
 
+# What each riding level's ground is made of, by top-level group, for the tyres' sound;
+# painted roads and lanes on it are found by surfaces.tag.
+GROUND_SURFACES = {
+    "kestra_JS": {"Ground": "grass", "Track": "asphalt"},
+    "kestra_JS_mobile": {"Ground": "grass", "Track": "asphalt"},
+    "kestra_JS_chop": {"Ground": "asphalt"},
+    "kestra_JS_motard": {"Ground": "grass", "Track": "dirt"},
+    "proving_ground": {"Ground": "grass", "Features": "grass"},
+}
+
+
 # Scenes outside the level list, for tests only.
 TEST_SCENES = {
     # The renderer's test bed, kept whole as a part.
@@ -488,7 +500,10 @@ def main(content):
     _PARTS.clear()
     os.makedirs(os.path.join(content, "scenes"), exist_ok=True)
     for lv in level_list:
-        write(content, lv.scene, GENERATORS[lv.scene](Build(content, level_list, lv)))
+        scene = GENERATORS[lv.scene](Build(content, level_list, lv))
+        if lv.scene in GROUND_SURFACES:
+            surfaces.tag(scene, GROUND_SURFACES[lv.scene])
+        write(content, lv.scene, scene)
     for name, build in TEST_SCENES.items():
         write(content, name, build(content))
     levels.write_build_list(content, level_list, GENERATED)

@@ -7,6 +7,7 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import flow_objects
 import settings_ui
 import ui
 
@@ -141,6 +142,10 @@ def main_menu(content, levels, touch):
                                      "fakePage": {"ref": "IntroCanvas/FakePage"}}],
             doc="Reached from a paused level, the menu would stand frozen: TimeScaleOnLoad starts time again. "
                 "The intro page shows for the length of the clip intro_logo."),
+        obj("MenuAmbience", components=[{"type": "AudioSource", "clip": {"asset": "clip/menu_ambience"},
+                                         "loop": True, "playOnAwake": True, "volume": 0.6}],
+            doc="The menu's quiet loop, from the intro on."),
+        flow_objects.interface_sound(panels=["IntroCanvas/FakePage"]),
     ]
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)

@@ -114,7 +114,7 @@ def level_screens(bikes, levels):
                    icon="pause", shape="circle"),
             obj("PausePanel", active=False, children=[
                 obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
-                obj("Panel", components=[rect(size=(600, 548)), image(PANEL, radius=24)], children=[
+                obj("Panel", components=[rect(size=(600, 470)), image(PANEL, radius=24)], children=[
                     label("Title", "PAUSED", 40, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -22), size=(400, 54))),
                     button("UnPause", "RESUME", [call("Menus", "PauseM.UnPause"), call("Menus", "PanelSwitch.Close")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(460, 70)), color=ACCENT, size=32),
@@ -128,10 +128,10 @@ def level_screens(bikes, levels):
                              color=[0.12, 0.16, 0.24, 0.95], size=20)
                       for i, name in enumerate(("low", "medium", "high"))],
                     button("OpenSettings", "SETTINGS", [call("Settings", "SettingsPage.Open")],
-                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -374), size=(460, 62)),
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(-118, -374), size=(224, 62)),
                            color=[0.12, 0.16, 0.24, 0.95]),
                     button("QuitGame", "QUIT GAME", [call("Menus", "PauseM.QuitGame")],
-                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -452), size=(460, 62)),
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(118, -374), size=(224, 62)),
                            color=[0.45, 0.1, 0.1, 0.95]),
                 ]),
             ]),

@@ -3,6 +3,7 @@
 
 #include "platform/audio/audio_clip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -58,6 +59,46 @@ inline double zeroCrossingHz(const std::vector<float>& x, int rate) {
     }
     return crossings > 1 ? (crossings - 1) * static_cast<double>(rate) / static_cast<double>(last - first) : 0.0;
 }
+
+// `x` band-limited to [lo, hi] Hz: fourth-order Butterworth high-pass at lo, then
+// low-pass at hi (two cookbook sections each).
+inline std::vector<float> bandPass(const std::vector<float>& x, int rate, double lo, double hi) {
+    struct Biquad {
+        double b0, b1, b2, a1, a2, x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+        Biquad(bool high, double hz, double q, int rate) {
+            const double w = 2.0 * 3.141592653589793 * hz / rate, alpha = std::sin(w) / (2.0 * q), c = std::cos(w);
+            const double a0 = 1.0 + alpha;
+            b0 = (high ? (1.0 + c) : (1.0 - c)) / 2.0 / a0;
+            b1 = (high ? -(1.0 + c) : (1.0 - c)) / a0;
+            b2 = b0;
+            a1 = -2.0 * c / a0;
+            a2 = (1.0 - alpha) / a0;
+        }
+        double process(double v) {
+            const double y = b0 * v + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+            x2 = x1;
+            x1 = v;
+            y2 = y1;
+            y1 = y;
+            return y;
+        }
+    };
+    Biquad stages[4] = {{true, lo, 0.5412, rate}, {true, lo, 1.3066, rate}, {false, hi, 0.5412, rate}, {false, hi, 1.3066, rate}};
+    std::vector<float> out(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        double v = x[i];
+        for (Biquad& b : stages) v = b.process(v);
+        out[i] = static_cast<float>(v);
+    }
+    return out;
+}
+
+// RMS of `x` over [t0, t1) seconds.
+inline double rmsBetween(const std::vector<float>& x, int rate, double t0, double t1) {
+    return rms(x, static_cast<std::size_t>(std::max(0.0, t0) * rate), static_cast<std::size_t>(std::max(0.0, t1) * rate));
+}
+
+inline double decibels(double ratio) { return 20.0 * std::log10(std::max(ratio, 1e-12)); }
 
 // Start times (s) of bursts: where the 5 ms RMS rises above `threshold` after staying below it.
 inline std::vector<double> bursts(const std::vector<float>& x, int rate, double threshold) {
