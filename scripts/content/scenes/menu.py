@@ -7,6 +7,7 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import challenge_objects
 import flow_objects
 import settings_ui
 import ui
@@ -150,6 +151,8 @@ def main_menu(content, levels, touch):
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
+    objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
+                                                    flow_objects.BIKES))
     objects.append(layout_preview(touch))
     objects += settings_ui.settings_screens("MenuCanvas")
     settings = next(o for o in objects if o["name"] == "Settings")
