@@ -8,6 +8,8 @@
 //     4.0  sensor accelerometer 0 9.81 0   # m/s², the device's portrait axes, gravity included
 //     4.0  sensor gyro 0 0 0.5             # rad/s
 //     4.0  sensor orientation landscape-flipped   # or landscape (the default)
+//     4.0  app background          # or foreground, lowmemory, context-lost: what a phone's
+//                                  # system would tell the app at that moment
 //
 // Events apply in time order (lines with equal times keep file order), each in the first
 // frame whose clock has reached its time. Tokens may be double-quoted to hold spaces
@@ -43,13 +45,14 @@ public:
 
     void poll(double frameClock, RawInputState& state) override;
     std::vector<CallRequest> takeCalls() override;
+    std::vector<AppEvent> takeAppEvents() override;
 
     const std::string& sourceName() const { return source; }
     // Every event has been applied.
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call, Accelerometer, Gyro, Orientation };
+    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call, App, Accelerometer, Gyro, Orientation };
 
     struct Event {
         double time = 0.0; // seconds of frame clock
@@ -62,6 +65,7 @@ private:
         glm::vec3 reading{0.0f};
         ScreenOrientation orientation = ScreenOrientation::Landscape;
         CallRequest call;
+        AppEvent app = AppEvent::Background;
     };
 
     ScriptedInput() = default;
@@ -70,6 +74,7 @@ private:
     std::vector<Event> events; // sorted by time
     std::size_t next = 0;      // first event not yet applied
     std::vector<CallRequest> dueCalls;
+    std::vector<AppEvent> dueAppEvents;
     std::set<int> downIds; // script pointers held down
 };
 
