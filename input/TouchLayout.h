@@ -6,10 +6,11 @@
 // those rectangles are kept per preset and per screen size in the settings store, never
 // smaller than minimumMillimetres, and a reset gives the preset back.
 //
-// A preset line reads "NAME AX AY X Y W H": the control named NAME (a child of the canvas),
-// its centre X, Y millimetres from the screen point (AX, AY) (fractions of the screen: 0 0
-// the lower-left corner, 1 1 the upper right), W by H millimetres. Controls of the canvas that
-// another preset names, and this one does not, are hidden.
+// The default preset is the canvas as the scene lays it out (its active controls), a canvas
+// unit taken as 1/referenceDpi inch. A line of the split preset reads "NAME AX AY X Y W H":
+// the control named NAME (a child of the canvas), its centre X, Y millimetres from the screen
+// point (AX, AY) (fractions of the screen: 0 0 the lower-left corner, 1 1 the upper right), W by
+// H millimetres. Controls a preset does not name are hidden in it.
 #pragma once
 
 #include "platform/core/core.h"
@@ -23,9 +24,12 @@
 class TouchLayout : public platform::Behaviour {
     VELOCORE_COMPONENT(TouchLayout)
 public:
-    std::vector<std::string> defaultPreset; // preset lines, millimetres
-    std::vector<std::string> splitPreset;
+    float referenceDpi = 160.0f;          // the scene's canvas units per inch, for the default preset
+    std::vector<std::string> splitPreset; // preset lines, millimetres
     float minimumMillimetres = 9.0f; // smallest width or height the editor allows
+    // A screen area no control may cover (the gauges' corner): left, bottom, right, top as
+    // fractions of the screen. A control the layout would put there moves up out of it.
+    platform::Vector4 keepClear{0.7f, 0.0f, 1.0f, 0.3f};
 
     void Start() override;
     // Follows a change of preset, screen size or density (and the editor's edits) at once.
@@ -50,19 +54,25 @@ public:
     std::string editsKey() const;
 
 private:
+    // Rectangles are kept in dots of 1/referenceDpi inch from the screen's lower-left corner,
+    // so the scene's own layout at its reference density lands on its canvas units exactly.
     struct Slot {
-        platform::Rect preset;  // millimetres from the lower-left corner
+        platform::Rect preset;
         platform::Rect current;
     };
+    platform::Rect keptClear(platform::Rect dots) const;
+    float dotsPerMillimetre() const;
+    float pixelsPerDot() const;
     void rebuild();
     void apply();
     const std::vector<std::string>& lines(const std::string& preset) const;
-    float screenWidthMm() const;
-    float screenHeightMm() const;
+    float screenWidthDots() const;
+    float screenHeightDots() const;
 
     std::string builtFor; // preset, screen size and density the slots were built for
     std::string active;
     std::map<std::string, Slot> slots;
     std::vector<std::string> order; // controls in preset order
     std::map<std::string, platform::Vector2> childRatio; // each control's first child size / its own, at load
+    std::vector<std::string> defaultLines;               // the scene's own layout as preset lines
 };

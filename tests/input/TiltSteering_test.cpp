@@ -117,11 +117,11 @@ TEST_F(Tilt, TheGyroSmoothsShakeAndFollowsTheTurn) {
 }
 
 TEST_F(Tilt, AFingerOnTheSteerStickTakesOverWhileHeld) {
-    // The touch circuit at 1280 x 720: the right stick spans x 690..870, y 18..198.
+    // The touch circuit at 1280 x 720: the right stick spans x 660..840, y 18..198.
     LevelRun run("kestra_JS_mobile", reading(0.0, 0.0f) + reading(1.0, 20.0f) +
-                                         "1.5 pointer down 0 780 108\n"
-                                         "1.55 pointer move 0 735 108\n" // half left
-                                         "2.5 pointer up 0 735 108\n");
+                                         "1.5 pointer down 0 750 108\n"
+                                         "1.55 pointer move 0 705 108\n" // half left
+                                         "2.5 pointer up 0 705 108\n");
     run.runUntil(1.4);
     EXPECT_NEAR(run.hub().Horizontal, 17.0f / 30.0f, 1e-4f);
     run.runUntil(2.0);
