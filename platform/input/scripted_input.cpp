@@ -32,6 +32,11 @@ constexpr ValueRange pointerPixels{-1e6, 1e6};
 // Far beyond what phone sensors report (a few g, a few turns a second), short of nonsense.
 constexpr ValueRange accelerometerRange{-1000.0, 1000.0}; // m/s²
 constexpr ValueRange gyroRange{-100.0, 100.0};            // rad/s
+// A recorded frame's time step: a microsecond at least (a frame of no time would record
+// nothing), an hour at most (a stalled window, not a frame of a game).
+constexpr ValueRange frameStep{1e-6, 3600.0};
+// The pointer ID of the mouse, as the window's back end has it: its events are no touches.
+constexpr int mouseId = -1;
 
 
 bool isSpace(char c) {
@@ -144,7 +149,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         const std::string& timeText = line.take("time");
         event.time = line.number(timeText, "the time in seconds", "time", scriptTime);
 
-        const std::string& name = line.take("event (key, axis, pointer, call, app or sensor)");
+        const std::string& name = line.take("event (key, axis, pointer, call, app, frame or sensor)");
         if (name == "key") {
             line.setUsage("TIME key down|up KEYNAME");
             const std::string& action = line.take("key action");
@@ -160,13 +165,18 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             if (!key) line.fail("unknown key name '" + keyText + "'");
             event.key = *key;
         } else if (name == "axis") {
-            line.setUsage("TIME axis NAME VALUE");
+            line.setUsage("TIME axis NAME VALUE|release");
             event.kind = Kind::Axis;
             event.axis = line.take("axis name");
             // The input kit has these two axes; anything else would be read by nobody.
             if (event.axis != "Vertical" && event.axis != "Horizontal")
                 line.fail("unknown axis name '" + event.axis + "' (expected Vertical or Horizontal)");
-            event.value = static_cast<float>(line.number(line.take("axis value"), "the axis value", "axis value", axisValue));
+            const std::string& valueText = line.take("axis value");
+            if (valueText == "release") {
+                event.kind = Kind::AxisRelease; // back to the value the keys give
+            } else {
+                event.value = static_cast<float>(line.number(valueText, "the axis value", "axis value", axisValue));
+            }
         } else if (name == "pointer") {
             line.setUsage("TIME pointer down|move|up ID X Y");
             const std::string& action = line.take("pointer action");
@@ -195,6 +205,13 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             event.call.component = target.substr(0, dot);
             event.call.operation = target.substr(dot + 1);
             if (line.more()) event.call.argument = line.take("argument");
+        } else if (name == "frame") {
+            line.setUsage("TIME frame SECONDS");
+            const double step = line.number(line.take("frame time step"), "the frame time step", "frame time step",
+                                            frameStep);
+            line.end();
+            script.steps.push_back(static_cast<float>(step));
+            continue;
         } else if (name == "app") {
             line.setUsage("TIME app background|foreground|lowmemory|context-lost");
             event.kind = Kind::App;
@@ -233,7 +250,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
                 }
             }
         } else {
-            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call, app or sensor)");
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call, app, frame or sensor)");
         }
         line.end();
         script.events.push_back(std::move(event));
@@ -281,6 +298,9 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
         case Kind::Axis:
             state.axisOverrides[event.axis] = event.value;
             break;
+        case Kind::AxisRelease:
+            state.axisOverrides.erase(event.axis);
+            break;
         case Kind::PointerDown: {
             // Every script pointer goes to the UI on its own; the first one down is also the
             // primary pointer (others leave it alone).
@@ -291,7 +311,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
             }
             if (primary) pointer = {true, event.position, event.pointerId};
             if (downIds.insert(event.pointerId).second) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Down, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Down, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         }
@@ -301,7 +321,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
                 pointer.id = event.pointerId;
             }
             if (downIds.contains(event.pointerId)) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Move, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Move, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         case Kind::PointerUp:
@@ -311,7 +331,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
                 pointer = {false, event.position, event.pointerId};
             }
             if (downIds.erase(event.pointerId) > 0) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Up, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Up, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         case Kind::Call:

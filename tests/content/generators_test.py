@@ -77,6 +77,8 @@ class FreshnessCheck(unittest.TestCase):
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
             ("scenes/kestra_MainMenu.json", add_object, None),  # the new last object
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),
+            ("templates/bike_sport.json", lambda d: d["root"]["components"][0].update(mass=210),
+             "/root/components/0/mass"),
             ("build.json", lambda d: d["scenes"].reverse(), "/scenes/0"),
         ]
         for rel, edit, path in cases:
