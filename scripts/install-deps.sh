@@ -10,11 +10,12 @@ packages=(
   libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev
   libglm-dev
+  zlib1g-dev
   nlohmann-json3-dev
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 python3-numpy sox
+  python3 python3-numpy python3-matplotlib sox
 )
 
 missing=()

@@ -22,6 +22,7 @@ struct Material {
     float roughness = 0.6f;
     float metallic = 0.0f;
     float emission = 0.0f;
+    float opacity = 1.0f; // below 1: drawn see-through over the solid scene (a ghost)
 };
 
 struct DrawItem {

@@ -238,7 +238,7 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
     glActiveTexture(GL_TEXTURE0);
 }
 
-void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection) {
+void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
     // Nearest first, so that the depth test turns away the pixels of what lies behind
     // before they are shaded.
     const GlFrustum frustum(viewProjection);
@@ -252,6 +252,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
     for (const DrawItem& item : frame.items) {
+        if ((item.material.opacity < 1.0f) != seeThrough) continue;
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0) continue;
         Vector3 centre;
@@ -287,6 +288,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
             glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
         }
         glBindTexture(GL_TEXTURE_2D, tex);
+        if (seeThrough) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(mat.opacity, 0.0f, 1.0f));
         // A mirrored model turns its winding round.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);
         glBindVertexArray(m.vao);
@@ -297,8 +299,40 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
 }
 
 // The rider and ragdolls, lit like the rest of the frame.
-void GlRenderer::drawSkinned(const FrameScene& frame) {
-    lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
+void GlRenderer::drawSkinned(const FrameScene& frame, bool seeThrough) {
+    const bool mixed = std::any_of(frame.skinned.begin(), frame.skinned.end(),
+                                   [](const SkinnedDrawItem& s) { return s.material.opacity < 1.0f; });
+    if (!mixed) {
+        if (!seeThrough) lastDraws_ += skinned_->draw(frame.skinned, litState_, shadowTerms_, quality_.plainShading);
+        return;
+    }
+    std::vector<SkinnedDrawItem> some;
+    for (const SkinnedDrawItem& s : frame.skinned) {
+        if ((s.material.opacity < 1.0f) == seeThrough) some.push_back(s);
+    }
+    // One opacity for the lot: the see-through skins are the ghost's, which shares one.
+    if (seeThrough && !some.empty()) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(some.front().material.opacity, 0.0f, 1.0f));
+    lastDraws_ += skinned_->draw(some, litState_, shadowTerms_, quality_.plainShading);
+}
+
+// What is see-through (a ghost) goes over everything solid, blended by its opacity as a
+// constant alpha, so no shader changes; it tests depth but writes none, so it never hides
+// the solid scene behind it.
+bool GlRenderer::hasSeeThrough(const FrameScene& frame) {
+    return std::any_of(frame.items.begin(), frame.items.end(),
+                       [](const DrawItem& i) { return i.material.opacity < 1.0f; }) ||
+           std::any_of(frame.skinned.begin(), frame.skinned.end(),
+                       [](const SkinnedDrawItem& s) { return s.material.opacity < 1.0f; });
+}
+
+void GlRenderer::drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection) {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+    glDepthMask(GL_FALSE);
+    drawItems(frame, viewProjection, true);
+    drawSkinned(frame, true);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
 }
 
 void GlRenderer::present(int width, int height) {
@@ -360,6 +394,11 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         lastDraws_ += static_cast<std::size_t>(decals_->draw(
             frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
         drawSky(frame, view, projection, toSun);
+        // After the sky, which fills only where nothing solid stands and would paint over them.
+        if (hasSeeThrough(frame)) {
+            useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+            drawSeeThrough(frame, viewProjection);
+        }
         drawLines(frame, viewProjection);
     }
     glBindVertexArray(0);

@@ -70,8 +70,11 @@ private:
                  const Vector3& toSun);
     void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
                        const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
-    void drawItems(const FrameScene& frame, const Matrix4& viewProjection);
-    void drawSkinned(const FrameScene& frame);
+    // The solid items, or (`seeThrough`) those with an opacity below 1, blended over them.
+    void drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough = false);
+    void drawSkinned(const FrameScene& frame, bool seeThrough = false);
+    void drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection);
+    static bool hasSeeThrough(const FrameScene& frame);
     void present(int width, int height);
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);

@@ -39,6 +39,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("metallic", &MeshRenderer::metallic);
     t.field("emission", &MeshRenderer::emission);
     t.field("castShadows", &MeshRenderer::castShadows);
+    t.field("opacity", &MeshRenderer::opacity);
 }
 
 void MeshRenderer::Awake() {

@@ -58,6 +58,7 @@ public:
     float metallic = 0.0f;            // 0 paint/plastic .. 1 bare metal (tints highlights)
     float emission = 0.0f;            // glow: colour added unlit, times this (lamps)
     bool castShadows = true;
+    float opacity = 1.0f;             // 0 invisible .. 1 solid; see-through ones cast no shadow
 
     // An unknown shape is reported once here and then drawn as nothing.
     void Awake() override;

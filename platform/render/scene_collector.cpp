@@ -279,7 +279,8 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 item.material.roughness = renderer->roughness;
                 item.material.metallic = renderer->metallic;
                 item.material.emission = renderer->emission;
-                item.castShadows = renderer->castShadows;
+                item.material.opacity = renderer->opacity;
+                item.castShadows = renderer->castShadows && renderer->opacity >= 1.0f;
                 item.objectName = object->name();
                 frame.items.push_back(std::move(item));
             } else if (const auto* wheel = dynamic_cast<const WheelCollider*>(c.get())) {
@@ -299,7 +300,8 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 item.material.color = Vector3(1.0f);
                 item.material.roughness = skin->roughness;
                 item.material.metallic = skin->metallic;
-                item.castShadows = skin->castShadows;
+                item.material.opacity = skin->opacity;
+                item.castShadows = skin->castShadows && skin->opacity >= 1.0f;
                 item.objectName = object->name();
                 frame.skinned.push_back(std::move(item));
             }

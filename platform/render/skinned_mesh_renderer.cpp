@@ -57,6 +57,7 @@ void SkinnedMeshRenderer::reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
     t.field("roughness", &SkinnedMeshRenderer::roughness);
     t.field("metallic", &SkinnedMeshRenderer::metallic);
     t.field("castShadows", &SkinnedMeshRenderer::castShadows);
+    t.field("opacity", &SkinnedMeshRenderer::opacity);
 }
 
 void SkinnedMeshRenderer::Awake() {

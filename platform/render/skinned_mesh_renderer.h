@@ -58,6 +58,7 @@ public:
     float roughness = 0.6f;
     float metallic = 0.0f;
     bool castShadows = true;
+    float opacity = 1.0f; // 0 invisible .. 1 solid
 
     // Takes the bind pose and finds the bones; a missing bone is reported once and its
     // parts are left out.

@@ -36,6 +36,10 @@ void Settings::useMemory() {
     state().memory.clear();
 }
 
+std::filesystem::path Settings::directory() {
+    return state().store ? state().store->file().parent_path() : std::filesystem::path();
+}
+
 std::string Settings::GetString(std::string_view key) {
     if (state().store) return state().store->getString(key);
     auto it = state().memory.find(key);

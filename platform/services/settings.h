@@ -15,6 +15,8 @@ public:
     static void openIn(const std::filesystem::path& directory);
     // Back to memory-only settings, all values forgotten.
     static void useMemory();
+    // The folder the store lives in; empty while settings are in memory only.
+    static std::filesystem::path directory();
 
     static std::string GetString(std::string_view key);
     static void SetString(std::string_view key, std::string_view value);

@@ -33,12 +33,14 @@ declare -A owner_pattern=(
   [SDL]='<SDL2?/'
   [Bullet]='<(btBulletDynamicsCommon|btBulletCollisionCommon)\.h>|<(BulletCollision|BulletDynamics|LinearMath)/'
   [OpenAL]='<AL/'
+  [zlib]='<zlib\.h>'
 )
 declare -A owner_folders=(
   [GL]="platform/render"
   [SDL]="platform/input app platform/core/content_reader.cpp"
   [Bullet]="platform/physics"
   [OpenAL]="platform/audio"
+  [zlib]="platform/services"
 )
 
 status=0

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
+import challenge_objects
 import flow_objects
 import levels
 import menu
@@ -70,9 +71,17 @@ class Build:
         return part_file(self.content, name).get("doc", "")
 
     def zones(self, **placing):
-        """The game-flow zones of this level, its level-change panel offering the others."""
-        return flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
-                                                      if lv.pads and lv.scene != self.entry.scene])
+        """The game-flow zones of this level, its level-change panel offering the others, and
+        its time trial."""
+        objects = flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
+                                                         if lv.pads and lv.scene != self.entry.scene])
+        return objects + challenge_objects.level_objects(self.entry.scene, riding_levels(self.levels),
+                                                         flow_objects.BIKES)
+
+
+def riding_levels(level_list):
+    """[(scene, label)] of the levels a player rides (the ones the level pads offer)."""
+    return [(lv.scene, lv.label) for lv in level_list if lv.pads]
 
 
 _PARTS = {}

@@ -7,6 +7,7 @@ import json
 import os
 
 from common import obj, mesh, box_collider, r
+import challenge_objects
 import flow_objects
 import ui
 
@@ -134,5 +135,7 @@ def main_menu(content, levels):
     start = next(o for o in objects if o["name"] == "StartScreen")
     start["components"][0]["targets"] = start_targets(levels, objects)
     objects += ui.menu_screens()
+    objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
+                                                    flow_objects.BIKES))
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}

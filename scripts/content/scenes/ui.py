@@ -114,7 +114,8 @@ def level_screens(bikes, levels):
                    icon="pause", shape="circle"),
             obj("PausePanel", active=False, children=[
                 obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
-                obj("Panel", components=[rect(size=(600, 470)), image(PANEL, radius=24)], children=[
+                # Grown downward for the records and ghost row, so the buttons above stay put.
+                obj("Panel", components=[rect(pos=(0, -37), size=(600, 544)), image(PANEL, radius=24)], children=[
                     label("Title", "PAUSED", 40, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -22), size=(400, 54))),
                     button("UnPause", "RESUME", [call("Menus", "PauseM.UnPause"), call("Menus", "PanelSwitch.Close")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(460, 70)), color=ACCENT, size=32),
@@ -130,6 +131,12 @@ def level_screens(bikes, levels):
                     button("QuitGame", "QUIT GAME", [call("Menus", "PauseM.QuitGame")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -374), size=(460, 62)),
                            color=[0.45, 0.1, 0.1, 0.95]),
+                    button("Records", "RECORDS", [call("RecordsCanvas", "RecordsPage.Open")],
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(-118, -456), size=(224, 58)),
+                           color=[0.12, 0.16, 0.24, 0.95], size=22),
+                    button("Ghost", "GHOST: ON", [call("TimeTrial", "TimeTrial.ToggleGhost")],
+                           dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(118, -456), size=(224, 58)),
+                           color=[0.12, 0.16, 0.24, 0.95], size=22),
                 ]),
             ]),
         ], layer="panel"),
@@ -148,6 +155,8 @@ def menu_screens():
                    dict(column, pos=(48, -62), size=(260, 64)), color=[0.12, 0.16, 0.24, 0.92]),
             button("Quit", "QUIT", [call("MainMenu", "MainMenu.Quit")], dict(column, pos=(48, -138), size=(260, 64)),
                    color=[0.45, 0.1, 0.1, 0.92]),
+            button("Records", "RECORDS", [call("RecordsCanvas", "RecordsPage.Open")],
+                   dict(column, pos=(48, -230), size=(260, 64)), color=[0.1, 0.3, 0.55, 0.92]),
             label("TapHint", "Tap a bike to ride it  -  the phone: touch controls", 20,
                   dict(anchor=(1, 0), pivot=(1, 0), pos=(-24, 18), size=(480, 28)), color=[1, 1, 1, 0.7],
                   align="middleRight"),

@@ -1,0 +1,69 @@
+#include "challenge/GhostTrack.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace platform;
+
+namespace {
+
+std::int16_t unitToShort(float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+}
+// Millimetres; a bike's parts sit well within 32 m of their parents.
+std::int16_t metresToShort(float v) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)));
+}
+
+void collect(Transform& t, const std::string& path, std::vector<Transform*>* tree, std::vector<std::string>* paths) {
+    if (tree) tree->push_back(&t);
+    if (paths) paths->push_back(path);
+    for (Transform* child : t.children()) {
+        const std::string& name = child->gameObject().name();
+        collect(*child, path.empty() ? name : path + "/" + name, tree, paths);
+    }
+}
+
+} // namespace
+
+std::vector<Transform*> GhostTrack::treeOf(Transform& root) {
+    std::vector<Transform*> tree;
+    collect(root, "", &tree, nullptr);
+    return tree;
+}
+
+std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
+    std::vector<std::string> paths;
+    collect(root, "", nullptr, &paths);
+    return paths;
+}
+
+void GhostTrack::capture(const std::vector<Transform*>& tree) {
+    root_.push_back(tree.front()->position());
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        const Transform& t = *tree[i];
+        const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
+        Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
+        if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
+        for (float v : {p.x, p.y, p.z}) poses_.push_back(metresToShort(v));
+        for (float v : {q.w, q.x, q.y, q.z}) poses_.push_back(unitToShort(v));
+    }
+}
+
+void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Transform*>& tree) const {
+    if (samples() == 0 || tree.size() != paths_.size()) return;
+    index = std::min(index, samples() - 1);
+    const std::size_t next = std::min(index + 1, samples() - 1);
+    const std::int16_t* pose = poses_.data() + index * paths_.size() * valuesPerPose;
+    auto rotation = [](const std::int16_t* v) {
+        return glm::normalize(Quaternion(v[3] / 32767.0f, v[4] / 32767.0f, v[5] / 32767.0f, v[6] / 32767.0f));
+    };
+    const std::int16_t* nextRoot = poses_.data() + next * paths_.size() * valuesPerPose;
+    tree[0]->setPosition(glm::mix(root_[index], root_[next], fraction));
+    tree[0]->setRotation(glm::slerp(rotation(pose), rotation(nextRoot), fraction));
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const std::int16_t* v = pose + i * valuesPerPose;
+        tree[i]->setLocalPosition(Vector3(v[0], v[1], v[2]) / 1000.0f);
+        tree[i]->setLocalRotation(rotation(v));
+    }
+}
