@@ -300,25 +300,52 @@ TEST(InterfaceSound, PauseIsHeardWhileTheGameStandsStill) {
     EXPECT_GT(rmsBetween(r.mono, r.rate, 5.05, 5.25), 0.01) << "heard at the resume";
 }
 
-// A bike put into the bike-change zone: the zone's prompt chimes (its upper note,
-// 1318.5 Hz, lies between the idling engine's harmonics).
-TEST(InterfaceSound, TheZonePromptChimes) {
-    const int at = 180;
-    const Recording r = record("kestra_JS", "SportBike", "", 4.5, {}, [&](Engine& engine, int f) {
-        if (f != at) return;
-        auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
-        GameObject* zone = GameObject::Find("BikeZone");
-        ASSERT_TRUE(bike && zone);
-        bike->transform().setPosition(bike->transform().position() + Vector3(0.0f, 0.0f, zone->transform().position().z - bike->transform().position().z));
-    });
-    auto note = [&](double t0) {
-        const std::size_t from = static_cast<std::size_t>(t0 * r.rate);
-        return amplitudeAt(std::vector<float>(r.mono.begin() + from, r.mono.begin() + from + r.rate / 5), 1318.5, r.rate);
+// What the interface shows in a riding level, with the chime it should bring: the bike
+// put into the bike-change zone (the prompt's upper note, 1318.5 Hz) and the time trial's
+// results panel shown (the chime's top note, 784 Hz); both lie between the idling
+// engine's harmonics.
+TEST(InterfaceSound, PromptAndResultsChime) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> show;
+        double hz;
     };
-    const double t = at * static_cast<double>(kFrame);
-    double chime = 0;
-    for (double s = t; s < t + 0.6; s += 0.05) chime = std::max(chime, note(s));
-    EXPECT_GT(decibels(chime / note(t - 0.5)), 12.0);
+    const Case cases[] = {
+        {"zone prompt",
+         [](Engine& engine) {
+             auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
+             GameObject* zone = GameObject::Find("BikeZone");
+             ASSERT_TRUE(bike && zone);
+             Transform& t = bike->transform();
+             t.setPosition(t.position() + Vector3(0.0f, 0.0f, zone->transform().position().z - t.position().z));
+         },
+         1318.5},
+        {"results panel",
+         [](Engine& engine) {
+             GameObject* results = nullptr; // inactive: not found by name
+             for (const auto& o : engine.activeScene()->objects()) {
+                 if (o && o->name() == "TrialResults") results = o.get();
+             }
+             ASSERT_TRUE(results);
+             results->SetActive(true);
+         },
+         783.99},
+    };
+    const int at = 180;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Recording r = record("kestra_JS", "SportBike", "", 4.5, {}, [&](Engine& engine, int f) {
+            if (f == at) c.show(engine);
+        });
+        auto note = [&](double t0) {
+            const std::size_t from = static_cast<std::size_t>(t0 * r.rate);
+            return amplitudeAt(std::vector<float>(r.mono.begin() + from, r.mono.begin() + from + r.rate / 5), c.hz, r.rate);
+        };
+        const double t = at * static_cast<double>(kFrame);
+        double chime = 0;
+        for (double s = t; s < t + 0.6; s += 0.05) chime = std::max(chime, note(s));
+        EXPECT_GT(decibels(chime / note(t - 0.5)), 12.0);
+    }
 }
 
 // Rolling down the proving ground's straight, then moved sideways off the paint onto the
