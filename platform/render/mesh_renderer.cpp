@@ -55,7 +55,25 @@ bool MeshRenderer::knownShape(const std::string& shape) {
     return std::find(std::begin(shapes), std::end(shapes), shape) != std::end(shapes);
 }
 
+std::uint64_t MeshRenderer::keyFieldsHash() const {
+    ByteHash h;
+    h.text(mesh);
+    const float scalars[] = {size.x, size.y, size.z, center.x, center.y, center.z, radius, height, tubeRadius,
+                             exponent, taper};
+    const int ints[] = {direction, segments, spokes, resolution, seed, knobs};
+    h.run(scalars, sizeof scalars);
+    h.run(ints, sizeof ints);
+    h.run(sections.data(), sections.size() * sizeof(Vector4));
+    h.run(profile.data(), profile.size() * sizeof(Vector2));
+    h.run(path.data(), path.size() * sizeof(Vector3));
+    h.run(colors.data(), colors.size() * sizeof(Vector3));
+    return h.value();
+}
+
 std::string MeshRenderer::meshKey() const {
+    const std::uint64_t fields = keyFieldsHash();
+    if (!keptKey_.empty() && fields == keptKeyFields_) return keptKey_;
+    keptKeyFields_ = fields;
     char buffer[320];
     std::snprintf(buffer, sizeof buffer, "%s|%g,%g,%g|%g,%g,%g|%g|%g|%g|%d|%d|%d|%d|%d|%d|%g", mesh.c_str(), size.x,
                   size.y, size.z, center.x, center.y, center.z, radius, height, tubeRadius, direction, segments, spokes,
@@ -67,7 +85,7 @@ std::string MeshRenderer::meshKey() const {
     }
     // The point lists by a hash of their bytes (this runs for every renderer every frame):
     // shapes that differ in one point must not share a mesh.
-    if (sections.empty() && profile.empty() && path.empty() && colors.empty()) return key;
+    if (sections.empty() && profile.empty() && path.empty() && colors.empty()) return keptKey_ = key;
     ByteHash h;
     h.run(sections.data(), sections.size() * sizeof(Vector4));
     h.run(profile.data(), profile.size() * sizeof(Vector2));
@@ -75,7 +93,7 @@ std::string MeshRenderer::meshKey() const {
     h.run(colors.data(), colors.size() * sizeof(Vector3));
     std::snprintf(buffer, sizeof buffer, "|%016llx", static_cast<unsigned long long>(h.value()));
     key += buffer;
-    return key;
+    return keptKey_ = key;
 }
 
 MeshData MeshRenderer::buildMesh() const {

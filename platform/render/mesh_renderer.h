@@ -24,6 +24,7 @@
 #include "platform/core/core.h"
 #include "platform/render/mesh_data.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,13 @@ public:
     // an empty mesh.
     MeshData buildMesh() const;
     static bool knownShape(const std::string& shape);
+
+private:
+    // The key, kept with a hash of the fields it was made from: the collector asks for it
+    // every frame, and remaking it is a long formatted string.
+    mutable std::string keptKey_;
+    mutable std::uint64_t keptKeyFields_ = 0;
+    std::uint64_t keyFieldsHash() const;
 };
 
 } // namespace platform

@@ -19,6 +19,8 @@
 #include "platform/render/render_environment.h"
 
 #include <cstdio>
+#include <typeindex>
+#include <unordered_map>
 #include <optional>
 #include <utility>
 
@@ -36,6 +38,27 @@ std::string numberKey(const char* kind, float a, float b = 0.0f, float c = 0.0f,
     char buffer[96];
     std::snprintf(buffer, sizeof buffer, "%s|%g|%g|%g|%d", kind, a, b, c, d);
     return buffer;
+}
+
+// What a component is to the collector, worked out once per component type (the casts
+// below ran for every component of every object every frame).
+enum class Role { None, Camera, Light, Environment, Decal, MeshRenderer, Wheel, Skin, Collider };
+
+Role roleOf(const Component& c) {
+    thread_local std::unordered_map<std::type_index, Role> roles;
+    const std::type_index type(typeid(c));
+    if (auto it = roles.find(type); it != roles.end()) return it->second;
+    Role role = Role::None;
+    if (dynamic_cast<const Camera*>(&c)) role = Role::Camera;
+    else if (dynamic_cast<const Light*>(&c)) role = Role::Light;
+    else if (dynamic_cast<const RenderEnvironment*>(&c)) role = Role::Environment;
+    else if (dynamic_cast<const DecalRenderer*>(&c)) role = Role::Decal;
+    else if (dynamic_cast<const MeshRenderer*>(&c)) role = Role::MeshRenderer;
+    else if (dynamic_cast<const WheelCollider*>(&c)) role = Role::Wheel;
+    else if (dynamic_cast<const SkinnedMeshRenderer*>(&c)) role = Role::Skin;
+    else if (dynamic_cast<const Collider*>(&c)) role = Role::Collider;
+    roles.emplace(type, role);
+    return role;
 }
 
 Matrix4 poseMatrix(const Vector3& p, const Quaternion& q) { return glm::translate(Matrix4(1.0f), p) * glm::mat4_cast(q); }
@@ -179,16 +202,23 @@ void addWheel(const WheelCollider& wheel, const GameObject& object, std::vector<
 }
 
 void addColliders(const GameObject& object, const Matrix4& world, std::vector<DrawItem>& out) {
-    const bool dressed = hasMeshRendererAtOrBelow(object) || skinnedAtOrAbove(object);
+    std::optional<bool> dressedOnce; // worked out only for an object that has a collider to draw
+    auto dressed = [&] {
+        if (!dressedOnce) dressedOnce = hasMeshRendererAtOrBelow(object) || skinnedAtOrAbove(object);
+        return *dressedOnce;
+    };
     for (const auto& c : object.components()) {
-        const auto* collider = dynamic_cast<const Collider*>(c.get());
-        if (!collider || !collider->enabled() || collider->isTrigger) continue;
-        if (const auto* wheel = dynamic_cast<const WheelCollider*>(collider)) {
+        const Role role = roleOf(*c);
+        if (role != Role::Collider && role != Role::Wheel) continue;
+        const auto* collider = static_cast<const Collider*>(c.get());
+        if (!collider->enabled() || collider->isTrigger) continue;
+        if (role == Role::Wheel) {
+            const auto* wheel = static_cast<const WheelCollider*>(collider);
             const Transform* first = object.transform().childCount() > 0 ? object.transform().GetChild(0) : nullptr;
             if (!first || !first->gameObject().GetComponent<MeshRenderer>()) addWheel(*wheel, object, out);
             continue;
         }
-        if (dressed) continue;
+        if (dressed()) continue;
         std::optional<DrawItem> item = colliderShape(*collider, object, world);
         if (!item) continue;
         item->material = standIn(object);
@@ -227,7 +257,10 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
         if (!object || object->isDestroyPending() || !object->activeInHierarchy()) continue;
         const Matrix4 world = object->transform().localToWorldMatrix();
         for (const auto& c : object->components()) {
-            if (const auto* camera = dynamic_cast<const Camera*>(c.get())) {
+            const Role role = roleOf(*c);
+            if (role == Role::None || role == Role::Collider) continue;
+            if (role == Role::Camera) {
+                const auto* camera = static_cast<const Camera*>(c.get());
                 if (!camera->enabled()) continue;
                 if (frame.view.valid && camera->depth < bestDepth) continue;
                 frame.view.valid = true;
@@ -237,13 +270,15 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.view.fieldOfView = camera->fieldOfView;
                 frame.view.nearClip = camera->nearClipPlane;
                 frame.view.farClip = camera->farClipPlane;
-            } else if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+            } else if (role == Role::Light) {
+                const auto* light = static_cast<const Light*>(c.get());
                 if (!light->enabled() || haveLight) continue;
                 haveLight = true;
                 frame.sun.direction = object->transform().forward();
                 frame.sun.color = light->color * light->intensity;
                 frame.sun.shadows = light->shadows;
-            } else if (const auto* env = dynamic_cast<const RenderEnvironment*>(c.get())) {
+            } else if (role == Role::Environment) {
+                const auto* env = static_cast<const RenderEnvironment*>(c.get());
                 if (!env->enabled() || haveEnvironment) continue;
                 haveEnvironment = true;
                 frame.environment.skyTop = env->skyTopColor;
@@ -253,12 +288,14 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.environment.fogStart = env->fogStart;
                 frame.environment.fogEnd = env->fogEnd;
                 frame.environment.exposure = env->exposure;
-            } else if (const auto* decal = dynamic_cast<const DecalRenderer*>(c.get())) {
+            } else if (role == Role::Decal) {
+                const auto* decal = static_cast<const DecalRenderer*>(c.get());
                 const float opacity = decal->enabled() ? decal->opacity(now) : 0.0f;
                 if (opacity <= 0.0f) continue;
                 frame.decals.push_back({world * glm::scale(Matrix4(1.0f), Vector3(decal->size.x, 1.0f, decal->size.y)),
                                         Vector4(Vector3(decal->color), opacity)});
-            } else if (const auto* renderer = dynamic_cast<const MeshRenderer*>(c.get())) {
+            } else if (role == Role::MeshRenderer) {
+                const auto* renderer = static_cast<const MeshRenderer*>(c.get());
                 if (!renderer->enabled() || !MeshRenderer::knownShape(renderer->mesh)) continue;
                 DrawItem item;
                 if (renderer->mesh == "collider") {
@@ -283,14 +320,16 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 item.castShadows = renderer->castShadows && renderer->opacity >= 1.0f;
                 item.objectName = object->name();
                 frame.items.push_back(std::move(item));
-            } else if (const auto* wheel = dynamic_cast<const WheelCollider*>(c.get())) {
+            } else if (role == Role::Wheel) {
+                const auto* wheel = static_cast<const WheelCollider*>(c.get());
                 if (!wheel->enabled()) continue;
                 Vector3 p;
                 Quaternion q;
                 wheel->GetWorldPose(p, q);
                 const Vector3 down = -object->transform().up();
                 frame.contacts.emplace_back(p + down * wheel->radius, 0.55f * wheel->radius);
-            } else if (const auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(c.get())) {
+            } else if (role == Role::Skin) {
+                const auto* skin = static_cast<const SkinnedMeshRenderer*>(c.get());
                 if (!skin->enabled() || !skin->ready()) continue;
                 SkinnedDrawItem item;
                 item.meshKey = skin->meshKey();

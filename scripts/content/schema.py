@@ -3,7 +3,8 @@ every component type, its fields' forms, units and ranges), so a mistyped field 
 the wrong form fails here, naming the object's path in the Python data, the objects' names
 and the generator line that made it, instead of at load in a large generated file.
 
-The game is found as $VELOCORE or build/app/velocore; build it first (cmake --build build)."""
+The game is found as $VELOCORE or build/app/velocore; build it first (cmake --build build).
+$VELOCORE_EMULATOR ('|'-joined, as ctest passes it in a cross build) runs it under an emulator."""
 
 import json
 import math
@@ -34,7 +35,8 @@ def velocore():
 def schema():
     global _SCHEMA
     if _SCHEMA is None:
-        run = subprocess.run([velocore(), "--schema"], capture_output=True, text=True)
+        emulator = [a for a in os.environ.get("VELOCORE_EMULATOR", "").split("|") if a]
+        run = subprocess.run(emulator + [velocore(), "--schema"], capture_output=True, text=True)
         if run.returncode != 0:
             raise SchemaError(f"velocore --schema failed: {run.stderr.strip()}")
         _SCHEMA = json.loads(run.stdout)

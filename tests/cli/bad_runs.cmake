@@ -37,12 +37,15 @@ expect_refusal("--frame-dt 1e-300" 2 "--frame-dt" ${run} --seconds 1 --frame-dt 
 expect_refusal("--input DIR" 2 "is a directory" ${run} --input ${WORK})
 expect_refusal("--log unwritable" 2 "log file" ${run} --log ${WORK}/no-such-dir/run.log)
 expect_refusal("--headless --screenshot" 2 "--screenshot" ${run} --screenshot ${WORK}/s.png)
+# The schema is printed alone: a run asked for beside it would not happen.
+expect_refusal("--schema with a run" 2 "--schema" ${run} --schema)
 # An empty value is refused like a bad one, never read as "the default" (with --settings-dir ""
 # a test run would write the player's own settings).
-foreach(option --settings-dir --quality --bike --ads --scene --input --telemetry --log --touch-controls)
+foreach(option --settings-dir --quality --bike --ads --scene --input --telemetry --log --touch-controls --frame-rate)
   expect_refusal("${option} ''" 2 "${option} needs a value" ${VELOCORE} --headless --frames 1 ${option} "")
 endforeach()
 expect_refusal("--frames 1e3" 2 "--frames" ${run} --frames 1e3)
+expect_refusal("--frame-rate 45" 2 "--frame-rate must be 30, 60 or display" ${run} --frames 1 --frame-rate 45)
 expect_refusal("--frame-dt nan" 2 "--frame-dt" ${run} --frames 1 --frame-dt nan)
 
 # A call line naming no object or operation fails the run once it is over.

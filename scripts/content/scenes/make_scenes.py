@@ -152,9 +152,6 @@ def with_colliders(node):
         with_colliders(child)
 
 
-TRACK = {"Ground", "Track", "Scenery"}
-
-
 def furniture(build, touch_shown=False):
     """The level furniture every riding level shares, kept as parts: the touch controls (shown
     on a desktop too in the touch circuit), the dashboard and the adverts."""

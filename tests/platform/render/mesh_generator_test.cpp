@@ -189,6 +189,34 @@ TEST(MeshRendererShapes, KeyChangesWithTheGeometryAndCenterMovesTheMesh) {
     EXPECT_EQ(e.meshKey(), f.meshKey());
     f.colors[2] = Vector3(1, 0, 0);
     EXPECT_NE(e.meshKey(), f.meshKey());
+    // The key is kept between reads (and copied with the renderer): every geometry field
+    // changed after a read shows in the next one.
+    MeshRenderer g;
+    g.mesh = "tube";
+    g.path = {{0, 0, 0}, {0, 0, 1}};
+    const std::string first = g.meshKey();
+    const std::pair<const char*, std::function<void(MeshRenderer&)>> edits[] = {
+        {"mesh", [](MeshRenderer& r) { r.mesh = "lathe"; }},
+        {"radius", [](MeshRenderer& r) { r.radius = 0.7f; }},
+        {"height", [](MeshRenderer& r) { r.height = 3.0f; }},
+        {"tubeRadius", [](MeshRenderer& r) { r.tubeRadius = 0.3f; }},
+        {"direction", [](MeshRenderer& r) { r.direction = 2; }},
+        {"segments", [](MeshRenderer& r) { r.segments = 8; }},
+        {"spokes", [](MeshRenderer& r) { r.spokes = 5; }},
+        {"knobs", [](MeshRenderer& r) { r.knobs = 12; }},
+        {"exponent", [](MeshRenderer& r) { r.exponent = 4.0f; }},
+        {"taper", [](MeshRenderer& r) { r.taper = 0.2f; }},
+        {"resolution", [](MeshRenderer& r) { r.resolution = 32; }},
+        {"seed", [](MeshRenderer& r) { r.seed = 7; }},
+        {"path point", [](MeshRenderer& r) { r.path[1].x = 0.5f; }},
+        {"profile", [](MeshRenderer& r) { r.profile = {{0.1f, 0.0f}}; }},
+    };
+    for (const auto& [field, edit] : edits) {
+        MeshRenderer changed(g);
+        edit(changed);
+        EXPECT_NE(changed.meshKey(), first) << field;
+    }
+    EXPECT_EQ(g.meshKey(), first);
     Vector3 lo, hi;
     b.buildMesh().bounds(lo, hi);
     EXPECT_NEAR(lo.y, 1.5f, 1e-5f);
