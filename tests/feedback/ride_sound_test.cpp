@@ -357,8 +357,16 @@ TEST(TyreSound, ChangesWithTheSurfaceUnderTheWheels) {
                                {{"EngineVolume", "0"}}, [&](Engine& engine, int f) {
         if (f != at) return;
         auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
+<<<<<<< HEAD
         ASSERT_TRUE(bike);
         bike->transform().setPosition(bike->transform().position() + Vector3(15.0f, 0.0f, 0.0f));
+=======
+        GameObject* zone = GameObject::Find("BikeZone");
+        ASSERT_TRUE(bike && zone);
+        // Onto the zone's lay-by, beside the lane.
+        const Vector3 to = zone->transform().position() - bike->transform().position();
+        bike->transform().setPosition(bike->transform().position() + Vector3(to.x, 0.0f, to.z));
+>>>>>>> main
     });
     const double t = at * static_cast<double>(kFrame);
     ASSERT_TRUE(r.frames[at - 1].grounded && r.frames.back().grounded);
