@@ -316,8 +316,10 @@ TEST(InterfaceSound, PromptAndResultsChime) {
              auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
              GameObject* zone = GameObject::Find("BikeZone");
              ASSERT_TRUE(bike && zone);
+             // Onto the zone's lay-by, beside the lane.
              Transform& t = bike->transform();
-             t.setPosition(t.position() + Vector3(0.0f, 0.0f, zone->transform().position().z - t.position().z));
+             const Vector3 to = zone->transform().position() - t.position();
+             t.setPosition(t.position() + Vector3(to.x, 0.0f, to.z));
          },
          1318.5},
         {"results panel",
@@ -357,16 +359,8 @@ TEST(TyreSound, ChangesWithTheSurfaceUnderTheWheels) {
                                {{"EngineVolume", "0"}}, [&](Engine& engine, int f) {
         if (f != at) return;
         auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
-<<<<<<< HEAD
         ASSERT_TRUE(bike);
         bike->transform().setPosition(bike->transform().position() + Vector3(15.0f, 0.0f, 0.0f));
-=======
-        GameObject* zone = GameObject::Find("BikeZone");
-        ASSERT_TRUE(bike && zone);
-        // Onto the zone's lay-by, beside the lane.
-        const Vector3 to = zone->transform().position() - bike->transform().position();
-        bike->transform().setPosition(bike->transform().position() + Vector3(to.x, 0.0f, to.z));
->>>>>>> main
     });
     const double t = at * static_cast<double>(kFrame);
     ASSERT_TRUE(r.frames[at - 1].grounded && r.frames.back().grounded);

@@ -46,7 +46,6 @@ def interface_sound(panels=(), results=(), prompts=()):
         "prompts": [{"ref": p} for p in prompts], "volume": 0.8}])
 
 
-<<<<<<< HEAD
 def hear_screens(objects):
     """Points the level's or menu's InterfaceSound at the time trial's screens it has: the
     results panel, and the records page opening and closing."""
@@ -59,10 +58,7 @@ def hear_screens(objects):
     return objects
 
 
-def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
-=======
 def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
->>>>>>> main
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
     [(build index, label)] the level-change panel offers; `floor_y`: metres, below every
     surface a bike can ride on (the fall-out fade starts there).
