@@ -159,5 +159,6 @@ def main_menu(content, levels, touch):
     objects += settings_ui.settings_screens("MenuCanvas")
     settings = next(o for o in objects if o["name"] == "Settings")
     settings["components"][0]["layoutPreview"] = {"ref": "TouchPreview"}
+    flow_objects.hear_screens(objects)
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
