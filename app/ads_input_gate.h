@@ -16,6 +16,7 @@ public:
 
     void poll(double frameClock, platform::RawInputState& state) override;
     std::vector<platform::CallRequest> takeCalls() override { return devices_->takeCalls(); }
+    std::vector<platform::AppEvent> takeAppEvents() override { return devices_->takeAppEvents(); }
 
 private:
     std::unique_ptr<platform::InputBackend> devices_;

@@ -1,5 +1,6 @@
 #include "app/game_setup.h"
 
+#include "platform/services/lifecycle_module.h"
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
@@ -25,6 +26,7 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     engine.addModule(std::make_unique<SoundVolumes>());
     platform::installUi(engine);
     platform::installAudio(engine, audio);
+    engine.addModule(std::make_unique<platform::LifecycleModule>());
 }
 
 bool writeRecordedAudio(platform::Engine& engine, const std::string& file) {

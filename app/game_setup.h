@@ -2,7 +2,8 @@
 // window: the input facade over `backend`, the physics, the animators, the ads SDK's
 // frame hook, the UI (at 1280 x 720 until told the real screen size), then the audio on
 // the given output (headless runs hear nothing, a window plays on the sound card,
-// `--audio-out` mixes into memory). The windowed path adds its renderer after this.
+// `--audio-out` mixes into memory), and what the services do as the app goes to the
+// background and back (LifecycleModule). The windowed path adds its renderer after this.
 #pragma once
 
 #include "platform/audio/audio_module.h"

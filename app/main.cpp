@@ -39,6 +39,7 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
+    "                [--frame-rate 30|60|display]\n"
     "                [--touch-controls show|hide] [--audio-out FILE.wav]\n"
     "       velocore --schema\n";
 
@@ -97,6 +98,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--width") o.width = number<int>(flag, value());
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
+        else if (flag == "--frame-rate") o.frameRate = value();
         else if (flag == "--audio-out") o.audioOut = value();
         else if (flag == "--ads") o.ads = value();
         else if (flag == "--touch-controls") {
@@ -122,6 +124,9 @@ bool parse(int argc, char** argv, RunOptions& o) {
     if (o.width <= 0 || o.height <= 0) throw UsageError("--width and --height must be positive");
     if (!o.quality.empty() && !oneOf(o.quality, {"low", "medium", "high"})) {
         throw UsageError("--quality must be low, medium or high, got '" + o.quality + "'");
+    }
+    if (!o.frameRate.empty() && !oneOf(o.frameRate, {"30", "60", "display"})) {
+        throw UsageError("--frame-rate must be 30, 60 or display, got '" + o.frameRate + "'");
     }
     if (!o.bike.empty() && !oneOf(o.bike, {"Motocross", "SportBike", "ChopBike"})) {
         throw UsageError("--bike must be Motocross, SportBike or ChopBike, got '" + o.bike + "'");
@@ -268,6 +273,7 @@ int main(int argc, char** argv) {
     }
     // Stored only once the command line has proved good, before the first scene reads it.
     if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
+    if (!options.frameRate.empty()) platform::Settings::SetString("FrameRate", options.frameRate);
     engine.scenes().LoadScene(*sceneIndex);
 
     int status = 0;

@@ -23,6 +23,7 @@ struct RunOptions {
     int height = 720;
     std::string ads;                     // local | none | scripted; empty = the product setting
     std::string bike;                    // Motocross | SportBike | ChopBike; empty = stored
+    std::string frameRate;               // 30 | 60 | display: the window's cap; empty = stored (60)
     std::optional<bool> touchControls;   // --touch-controls show|hide; none = setting, then scene
 
     static constexpr double headlessFrameDt = 1.0 / 60.0;

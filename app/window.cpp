@@ -73,6 +73,7 @@ bool Window::tryOpen(const WindowConfig& config, std::string& error) {
         return false;
     }
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    vsync_ = config.vsync;
     if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync) {
         platform::Log::info("window: vsync is not available on this display");
     }
@@ -107,6 +108,22 @@ void Window::pumpEvents(const std::function<void(const SDL_Event&)>& sink) {
 }
 
 void Window::swapBuffers() { SDL_GL_SwapWindow(window_); }
+
+void Window::recreateContext() {
+    SDL_GL_MakeCurrent(window_, nullptr);
+    if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) throw WindowError(std::string("cannot make a new GL ES 3 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+    SDL_GL_SetSwapInterval(vsync_ ? 1 : 0);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
 
 void Window::toggleFullscreen() {
     const bool on = !fullscreen_;

@@ -43,6 +43,12 @@ public:
     void requestClose() { closeRequested_ = true; }
 
     void swapBuffers();
+    // Throws the GL context away and makes a new one current, as a phone does when it gives
+    // up the app's surface: every GL object of the old context is gone. Throws WindowError
+    // when no new context can be had.
+    void recreateContext();
+    // The refresh rate of the window's display (Hz), 0 when the display does not say.
+    int refreshRate() const;
     void toggleFullscreen();
     bool fullscreen() const { return fullscreen_; }
 
@@ -62,6 +68,7 @@ private:
     void* context_ = nullptr;
     bool closeRequested_ = false;
     bool fullscreen_ = false;
+    bool vsync_ = true;
     bool sdlStarted_ = false;
 };
 

@@ -6,8 +6,11 @@
 
 #if VELOCORE_WITH_WINDOW
 
+#include "app/frame_pacer.h"
 #include "app/game_setup.h"
+#include "app/lifecycle_watch.h"
 #include "app/window.h"
+#include "platform/core/log.h"
 #include "platform/input/input.h"
 #include "platform/input/sdl_input.h"
 #include "platform/physics/physics.h"
@@ -15,6 +18,7 @@
 #include "platform/render/render_module.h"
 #include "platform/services/application.h"
 #include "platform/services/quality_settings.h"
+#include "platform/services/settings.h"
 #include "platform/ui/ui_module.h"
 
 #include <chrono>
@@ -23,19 +27,27 @@
 namespace {
 
 // The window's devices and a recorded script at once (`--input` in a window): the
-// script applies its events first, then the live devices apply theirs.
+// script applies its events first, then the live devices apply theirs. The script's app
+// lines travel as the SDL events a phone's system would send; a context loss is done for
+// real by the run after the frame (`contextLossAsked`).
 class ScriptAndDevices : public platform::InputBackend {
 public:
-    ScriptAndDevices(std::unique_ptr<platform::InputBackend> script, std::unique_ptr<platform::InputBackend> devices)
-        : script_(std::move(script)), devices_(std::move(devices)) {}
+    ScriptAndDevices(std::unique_ptr<platform::InputBackend> script, std::unique_ptr<platform::InputBackend> devices,
+                     bool& contextLossAsked)
+        : script_(std::move(script)), devices_(std::move(devices)), contextLossAsked_(contextLossAsked) {}
     void poll(double frameClock, platform::RawInputState& state) override {
         script_->poll(frameClock, state);
+        for (const platform::AppEvent event : script_->takeAppEvents()) {
+            if (event == platform::AppEvent::ContextLost) contextLossAsked_ = true;
+            else app::LifecycleWatch::push(event);
+        }
         devices_->poll(frameClock, state);
     }
     std::vector<platform::CallRequest> takeCalls() override { return script_->takeCalls(); }
 
 private:
     std::unique_ptr<platform::InputBackend> script_, devices_;
+    bool& contextLossAsked_;
 };
 
 // What the three stages of a windowed run share.
@@ -45,6 +57,9 @@ struct WindowedRun {
     platform::RenderModule* render = nullptr;
     long long frame = 0;
     platform::TextureImage shot; // the last frame's picture, when a screenshot is asked for
+    std::unique_ptr<app::LifecycleWatch> lifecycle;
+    bool contextLossAsked = false; // by the script, done after the frame
+    app::FramePacer pacer;
 };
 
 // Opens the window, wires the live devices (and the script) into the game and installs the
@@ -68,7 +83,8 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     auto devices = std::make_unique<SdlInput>();
     run.sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
-    if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend));
+    if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend), run.contextLossAsked);
+    run.lifecycle = std::make_unique<app::LifecycleWatch>();
     // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
     try {
         app::installGame(engine, std::move(backend),
@@ -120,11 +136,25 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
         render->setTargetSize(width, height);
         if (auto* ui = engine.module<UiModule>()) ui->setScreenSize(width, height);
         Application::setFocused(sdl->hasFocus());
+        bool backFromBackground = false;
+        for (const AppEvent event : run.lifecycle->take()) {
+            engine.sendAppEvent(event);
+            if (event == AppEvent::Foreground) backFromBackground = true;
+        }
+        // The time away is no frame time: a phone blocks in the background, and the first
+        // frame back must not ride it all in one step.
+        if (backFromBackground) {
+            last = Clock::now();
+            run.pacer.reset();
+        }
 
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;
         const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
+        if (backFromBackground) {
+            Log::info("window: back from the background; this frame's step " + std::to_string(dt * 1000.0) + " ms");
+        }
         engine.runFrame(static_cast<float>(dt));
         // F3: the debug view (physics lines and the frame-time graph) on or off, from the next frame on.
         if (Input::GetKeyDown(KeyCode::F3)) {
@@ -141,7 +171,25 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
                                (!frameLimit && options.seconds && elapsed >= *options.seconds);
         // The screenshot is taken before the swap, while the back buffer still holds the frame.
         if (lastFrame && !options.screenshot.empty()) run.shot = render->readWindow();
-        window.swapBuffers();
+        // Nothing is drawn in the background, so there is nothing to show.
+        if (!render->suspended()) window.swapBuffers();
+        if (run.contextLossAsked) {
+            run.contextLossAsked = false;
+            try {
+                window.recreateContext();
+            } catch (const app::WindowError& e) {
+                std::cerr << "velocore: " << e.what() << '\n';
+                return false;
+            }
+            app::LifecycleWatch::push(AppEvent::ContextLost);
+            Log::info("window: the GL context was made anew");
+        }
+        // Runs with a fixed frame time (tests, recordings) go as fast as they can.
+        if (!options.frameDt) {
+            const std::string rate = Settings::GetString("FrameRate");
+            run.pacer.setCap(app::FramePacer::capFor(rate, rate == "display" ? window.refreshRate() : 0));
+            run.pacer.wait();
+        }
         if (Application::quitRequested()) {
             std::printf("velocore: the game quit after %lld frames\n", frame);
             break;

@@ -38,7 +38,23 @@ public:
     // Game time stands still (pause): hold every voice where it is.
     virtual void setPaused(bool paused) = 0;
     // After each frame's update: this much game time has passed (the loopback renders it).
+    // While the device is paused the module passes the frame's real time instead.
     virtual void advance(double /*seconds*/) {}
+
+    // The app is off the screen: the output device itself stops (on a phone the sound stops
+    // at once and the audio hardware may sleep) until it is resumed; voices keep their state.
+    void pauseDevice(bool paused) {
+        if (paused == devicePaused_) return;
+        devicePaused_ = paused;
+        devicePausedChanged(paused);
+    }
+    bool devicePaused() const { return devicePaused_; }
+
+protected:
+    virtual void devicePausedChanged(bool /*paused*/) {}
+
+private:
+    bool devicePaused_ = false;
 };
 
 } // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/audio/device_audio_backend.h"
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/audio/null_audio_backend.h"
+#include "platform/core/log.h"
 
 #include <algorithm>
 
@@ -85,6 +86,14 @@ void AudioModule::sync(Tracked& t, const AudioSource& source) {
     }
 }
 
+void AudioModule::appEvent(Engine&, AppEvent event) {
+    if (event != AppEvent::Background && event != AppEvent::Foreground) return;
+    const bool pause = event == AppEvent::Background;
+    if (pause == backend_->devicePaused()) return;
+    backend_->pauseDevice(pause);
+    Log::info(std::string("audio: ") + backend_->name() + " device " + (pause ? "paused" : "resumed"));
+}
+
 void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     if (scene_ != &scene) {
         for (Tracked& t : tracked_) release(t);
@@ -131,7 +140,8 @@ void AudioModule::afterGUI(Engine& engine, Scene& scene) {
     });
     for (Tracked& t : tracked_) sync(t, *t.source);
     backend_->endUpdate();
-    backend_->advance(clock);
+    // A paused device plays nothing for the frame's real time, whatever the game's clock does.
+    backend_->advance(backend_->devicePaused() ? static_cast<double>(engine.time().unscaledDeltaTime) : clock);
     for (Tracked& t : tracked_) t.source->advance(t.source->ignorePause ? clock : dt);
 }
 

@@ -36,6 +36,8 @@ public:
     const Volumes& volumes() const { return volumes_; }
     void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
+    // Background pauses the output device, foreground resumes it.
+    void appEvent(Engine& engine, AppEvent event) override;
     // Voices the back end holds now (for tests and the benchmark).
     std::size_t voiceCount() const;
 

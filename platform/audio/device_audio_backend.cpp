@@ -23,4 +23,19 @@ std::unique_ptr<AudioBackend> DeviceAudioBackend::open() {
     return std::make_unique<NullAudioBackend>();
 }
 
+void DeviceAudioBackend::devicePausedChanged(bool paused) {
+    ALCdevice* device = context().device;
+    if (!alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        Log::warning("audio: the device cannot pause (no ALC_SOFT_pause_device)");
+        return;
+    }
+    if (paused) {
+        auto pause = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+        if (pause) pause(device);
+    } else {
+        auto resume = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+        if (resume) resume(device);
+    }
+}
+
 } // namespace platform

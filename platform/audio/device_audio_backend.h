@@ -15,6 +15,10 @@ public:
     static std::unique_ptr<AudioBackend> open();
     const char* name() const override { return "device"; }
 
+protected:
+    // alcDevicePauseSOFT / alcDeviceResumeSOFT (ALC_SOFT_pause_device).
+    void devicePausedChanged(bool paused) override;
+
 private:
     using OpenAlBackend::OpenAlBackend;
 };

@@ -47,6 +47,8 @@ void LoopbackAudioBackend::advance(double seconds) {
     pendingFrames_ -= static_cast<double>(frames);
     const std::size_t at = samples_.size();
     samples_.resize(at + frames * channels);
+    // A paused sound card plays nothing: the recording holds that silence, mixed by nobody.
+    if (devicePaused()) return;
     alcMakeContextCurrent(context().context);
     renderSamples(context().device, samples_.data() + at, static_cast<ALCsizei>(frames));
 }

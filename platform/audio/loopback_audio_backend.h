@@ -1,6 +1,8 @@
 // LoopbackAudioBackend: OpenAL Soft mixing into memory (ALC_SOFT_loopback) instead
 // of a sound card. Each frame renders exactly the frame's game time, so a run with the
 // same input gives the same samples: tests listen to it, and `--audio-out` records it.
+// While the device is paused (the app in the background) it records silence for the
+// frames' real time, as a paused sound card would give.
 #pragma once
 
 #include "platform/audio/openal_backend.h"

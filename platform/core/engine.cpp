@@ -96,6 +96,11 @@ void Engine::startPending(Scene& scene) {
     }
 }
 
+void Engine::sendAppEvent(AppEvent event) {
+    Log::info("app: " + std::string(appEventName(event)));
+    for (const auto& m : modules_) m->appEvent(*this, event);
+}
+
 void Engine::runFrame(float realDeltaSeconds) {
     // 1. A scene load asked for last frame.
     scenes_.finishPendingLoad();

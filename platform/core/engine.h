@@ -56,6 +56,8 @@ public:
 
     // One pass of the loop with this much real time since the last frame.
     void runFrame(float realDeltaSeconds);
+    // Tells every module, in order, that the app's life changed (one log line).
+    void sendAppEvent(AppEvent event);
 
     // Routines and delayed calls (reached through Behaviour).
     void startRoutine(Component& owner, Routine routine);

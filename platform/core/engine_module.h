@@ -3,6 +3,8 @@
 // at its place in the frame; modules run in the order they were added.
 #pragma once
 
+#include "platform/core/app_event.h"
+
 namespace platform {
 
 class Engine;
@@ -32,6 +34,8 @@ public:
     // Frame step 11: 3D and retained UI before OnGUI, then what comes after it.
     virtual void render(Engine&, Scene&) {}
     virtual void afterGUI(Engine&, Scene&) {}
+    // Between frames, on the game thread: the app's life changed (Engine::sendAppEvent).
+    virtual void appEvent(Engine&, AppEvent) {}
 };
 
 } // namespace platform

@@ -76,4 +76,8 @@ std::vector<CallRequest> Input::takeCalls() {
     return source ? source->takeCalls() : std::vector<CallRequest>{};
 }
 
+std::vector<AppEvent> Input::takeAppEvents() {
+    return source ? source->takeAppEvents() : std::vector<AppEvent>{};
+}
+
 } // namespace platform

@@ -65,6 +65,7 @@ public:
 
     // Call requests the back end has made due; each is handed out once.
     std::vector<CallRequest> takeCalls();
+    std::vector<AppEvent> takeAppEvents();
 
     const RawInputState& rawState() const { return raw; }
 

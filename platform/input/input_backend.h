@@ -2,6 +2,7 @@
 // recorded script for headless runs. Input owns one and polls it once per frame.
 #pragma once
 
+#include "platform/core/app_event.h"
 #include "platform/input/key_code.h"
 
 #include <bitset>
@@ -63,6 +64,8 @@ public:
 
     // Call requests that became due in the polls so far; each is handed out once.
     virtual std::vector<CallRequest> takeCalls() { return {}; }
+    // App events (an input script's `app` lines) that became due; each is handed out once.
+    virtual std::vector<AppEvent> takeAppEvents() { return {}; }
 };
 
 } // namespace platform

@@ -15,6 +15,8 @@ void InputModule::pollInput(Engine& engine) {
     for (const CallRequest& call : input_.takeCalls()) {
         if (!engine.callOperation(call.object, call.component, call.operation, call.argument)) ++failedCalls_;
     }
+    // A window's back end turns these into the system's own events instead and hands none out.
+    for (const AppEvent event : input_.takeAppEvents()) engine.sendAppEvent(event);
 }
 
 int failedScriptCalls(Engine& engine) {

@@ -141,7 +141,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         const std::string& timeText = line.take("time");
         event.time = line.number(timeText, "the time in seconds", "time", scriptTime);
 
-        const std::string& name = line.take("event (key, axis, pointer or call)");
+        const std::string& name = line.take("event (key, axis, pointer, call or app)");
         if (name == "key") {
             line.setUsage("TIME key down|up KEYNAME");
             const std::string& action = line.take("key action");
@@ -192,8 +192,17 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             event.call.component = target.substr(0, dot);
             event.call.operation = target.substr(dot + 1);
             if (line.more()) event.call.argument = line.take("argument");
+        } else if (name == "app") {
+            line.setUsage("TIME app background|foreground|lowmemory|context-lost");
+            event.kind = Kind::App;
+            const std::string& what = line.take("app event");
+            const std::optional<AppEvent> app = appEventFromName(what);
+            // The system alone ends an app; a script quits through the game's own Quit.
+            if (!app || *app == AppEvent::Terminating)
+                line.fail("unknown app event '" + what + "' (expected background, foreground, lowmemory or context-lost)");
+            event.app = *app;
         } else {
-            line.fail("unknown event '" + name + "' (expected key, axis, pointer or call)");
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call or app)");
         }
         line.end();
         script.events.push_back(std::move(event));
@@ -277,12 +286,19 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
         case Kind::Call:
             dueCalls.push_back(event.call);
             break;
+        case Kind::App:
+            dueAppEvents.push_back(event.app);
+            break;
         }
     }
 }
 
 std::vector<CallRequest> ScriptedInput::takeCalls() {
     return std::exchange(dueCalls, {});
+}
+
+std::vector<AppEvent> ScriptedInput::takeAppEvents() {
+    return std::exchange(dueAppEvents, {});
 }
 
 } // namespace platform

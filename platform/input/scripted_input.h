@@ -5,6 +5,8 @@
 //     1.0  axis Horizontal -0.4
 //     2.0  pointer down 0 120 80   # ID X Y, pixels, origin lower left
 //     3.0  call GameManager GameManager.Restart
+//     4.0  app background          # or foreground, lowmemory, context-lost: what a phone's
+//                                  # system would tell the app at that moment
 //
 // Events apply in time order (lines with equal times keep file order), each in the first
 // frame whose clock has reached its time. Tokens may be double-quoted to hold spaces
@@ -40,13 +42,14 @@ public:
 
     void poll(double frameClock, RawInputState& state) override;
     std::vector<CallRequest> takeCalls() override;
+    std::vector<AppEvent> takeAppEvents() override;
 
     const std::string& sourceName() const { return source; }
     // Every event has been applied.
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call };
+    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call, App };
 
     struct Event {
         double time = 0.0; // seconds of frame clock
@@ -57,6 +60,7 @@ private:
         int pointerId = 0;
         glm::vec2 position{0.0f, 0.0f};
         CallRequest call;
+        AppEvent app = AppEvent::Background;
     };
 
     ScriptedInput() = default;
@@ -65,6 +69,7 @@ private:
     std::vector<Event> events; // sorted by time
     std::size_t next = 0;      // first event not yet applied
     std::vector<CallRequest> dueCalls;
+    std::vector<AppEvent> dueAppEvents;
     std::set<int> downIds; // script pointers held down
 };
 

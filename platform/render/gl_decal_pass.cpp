@@ -1,5 +1,6 @@
 // Instanced ground marks; see gl_decal_pass.h.
 #include "platform/render/gl_decal_pass.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_shaders.h"
 
@@ -96,6 +97,7 @@ GlDecalPass::GlDecalPass() {
 }
 
 GlDecalPass::~GlDecalPass() {
+    if (GlContextLoss::namesLost()) return;
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &vao_);

@@ -1,5 +1,6 @@
 // Lit shader variants; see gl_lit_programs.h.
 #include "platform/render/gl_lit_programs.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_shaders.h"
 
@@ -55,6 +56,7 @@ GlLitPrograms::GlLitPrograms(const char* vertexBody, const char* name)
 }
 
 GlLitPrograms::~GlLitPrograms() {
+    if (GlContextLoss::namesLost()) return;
     for (auto& [terms, v] : variants_)
         glDeleteProgram(v.program);
 }

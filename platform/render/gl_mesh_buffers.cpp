@@ -1,5 +1,6 @@
 // Meshes on the GPU; see gl_mesh_buffers.h.
 #include "platform/render/gl_mesh_buffers.h"
+#include "platform/render/gl_context_loss.h"
 
 #include <GLES3/gl3.h>
 
@@ -30,9 +31,11 @@ GlMeshBuffers GlMeshBuffers::upload(const void* vertices, std::size_t vertexCoun
 }
 
 void GlMeshBuffers::release() {
-    if (vbo) glDeleteBuffers(1, &vbo);
-    if (ibo) glDeleteBuffers(1, &ibo);
-    if (vao) glDeleteVertexArrays(1, &vao);
+    if (!GlContextLoss::namesLost()) {
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+    }
     vao = vbo = ibo = 0;
 }
 

@@ -1,5 +1,6 @@
 // The 3D view's framebuffers; see gl_render_targets.h.
 #include "platform/render/gl_render_targets.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/core/log.h"
 
@@ -22,12 +23,14 @@ unsigned renderbuffer(GLenum format, int samples, int width, int height) {
 } // namespace
 
 void GlRenderTargets::release() {
-    glDeleteFramebuffers(1, &msaaFramebuffer_);
-    glDeleteRenderbuffers(1, &msaaColor_);
-    glDeleteRenderbuffers(1, &msaaDepth_);
-    glDeleteFramebuffers(1, &resolveFramebuffer_);
-    glDeleteTextures(1, &resolveColor_);
-    glDeleteRenderbuffers(1, &resolveDepth_);
+    if (!GlContextLoss::namesLost()) {
+        glDeleteFramebuffers(1, &msaaFramebuffer_);
+        glDeleteRenderbuffers(1, &msaaColor_);
+        glDeleteRenderbuffers(1, &msaaDepth_);
+        glDeleteFramebuffers(1, &resolveFramebuffer_);
+        glDeleteTextures(1, &resolveColor_);
+        glDeleteRenderbuffers(1, &resolveDepth_);
+    }
     msaaFramebuffer_ = msaaColor_ = msaaDepth_ = resolveFramebuffer_ = resolveColor_ = resolveDepth_ = 0;
     width_ = height_ = samples_ = 0;
 }

@@ -1,5 +1,6 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_frustum.h"
@@ -73,9 +74,10 @@ GlRenderer::~GlRenderer() {
     lit_.reset();
     forgetMeshes();
     skinned_.reset();
-    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     targets_.release();
     shadows_.reset();
+    if (GlContextLoss::namesLost()) return;
+    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
@@ -112,6 +114,11 @@ void GlRenderer::forgetMeshes() {
     for (auto& [key, m] : meshes_) m.release();
     meshes_.clear();
     if (skinned_) skinned_->forgetMeshes();
+}
+
+void GlRenderer::forgetTextures() {
+    for (auto& [name, id] : textures_) glDeleteTextures(1, &id);
+    textures_.clear();
 }
 
 const GlRenderer::GpuMesh& GlRenderer::mesh(const DrawItem& item) {

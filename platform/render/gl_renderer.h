@@ -45,6 +45,8 @@ public:
     void finish();
     // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
     void forgetMeshes();
+    // Drops every uploaded texture; each is uploaded again (from the texture cache) on first use.
+    void forgetTextures();
     // Over the window's framebuffer: the last frames' times (ms, oldest first) as bars
     // against lines at 1/60 s and 1/30 s.
     void drawFrameGraph(const std::vector<float>& frameMilliseconds, int width, int height);
@@ -52,6 +54,7 @@ public:
     bool softwareGl() const { return softwareGl_; }
 
     std::size_t cachedMeshCount() const { return meshes_.size(); }
+    std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
     // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
     // its casters hold still).

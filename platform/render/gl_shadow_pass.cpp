@@ -1,5 +1,6 @@
 // The sun's shadow map; see gl_shadow_pass.h.
 #include "platform/render/gl_shadow_pass.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/core/log.h"
 #include "platform/render/gl_frustum.h"
@@ -66,12 +67,14 @@ GlShadowPass::GlShadowPass() {
 
 GlShadowPass::~GlShadowPass() {
     release();
-    glDeleteProgram(program_);
+    if (!GlContextLoss::namesLost()) glDeleteProgram(program_);
 }
 
 void GlShadowPass::release() {
-    glDeleteFramebuffers(1, &framebuffer_);
-    glDeleteTextures(1, &texture_);
+    if (!GlContextLoss::namesLost()) {
+        glDeleteFramebuffers(1, &framebuffer_);
+        glDeleteTextures(1, &texture_);
+    }
     framebuffer_ = texture_ = 0;
     size_ = 0;
     valid_ = false;
@@ -172,6 +175,11 @@ void GlShadowPass::render(const FrameScene& frame, const Matrix4& nearLightViewP
     valid_ = true;
     ++passes_;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    // Depth is written only with the depth test on: in a new context (the first frame, or
+    // after a context loss) nothing else has turned it on yet.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glDisable(GL_CULL_FACE); // thin parts (mudguards, planes) must cast from both sides
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);

@@ -1,5 +1,6 @@
 // Skinned meshes in GLES 3; see gl_skinned_meshes.h.
 #include "platform/render/gl_skinned_meshes.h"
+#include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_shaders.h"
 
@@ -91,6 +92,7 @@ GlSkinnedMeshes::GlSkinnedMeshes() {
 
 GlSkinnedMeshes::~GlSkinnedMeshes() {
     forgetMeshes();
+    if (GlContextLoss::namesLost()) return;
     glDeleteBuffers(1, &paletteBuffer_);
     glDeleteProgram(shadowProgram_);
 }

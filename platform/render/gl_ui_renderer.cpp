@@ -1,6 +1,7 @@
 #include "platform/render/gl_ui_renderer.h"
 
 #include "platform/render/gl_shaders.h"
+#include "platform/render/gl_context_loss.h"
 
 #include <GLES3/gl3.h>
 
@@ -63,6 +64,7 @@ GlUiRenderer::GlUiRenderer() {
 }
 
 GlUiRenderer::~GlUiRenderer() {
+    if (GlContextLoss::namesLost()) return;
     for (auto& [id, t] : textures_) glDeleteTextures(1, &t.name);
     glDeleteBuffers(1, &vbo_);
     glDeleteBuffers(1, &ibo_);

@@ -1,6 +1,8 @@
 // The render module; see render_module.h.
 #include "platform/render/render_module.h"
 
+#include "platform/core/log.h"
+#include "platform/render/gl_context_loss.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_ui_renderer.h"
 #include "platform/ui/ui_module.h"
@@ -20,7 +22,46 @@ void RenderModule::setTargetSize(int width, int height) {
     height_ = height;
 }
 
+void RenderModule::ensureRenderers() {
+    if (renderer_) return;
+    renderer_ = std::make_unique<GlRenderer>();
+    uiRenderer_ = std::make_unique<GlUiRenderer>();
+    Log::info("renderer: built again in the new GL context");
+}
+
+void RenderModule::contextLost() {
+    GlContextLoss::Forget forget;
+    renderer_.reset();
+    uiRenderer_.reset();
+    batches_.reset();
+}
+
+void RenderModule::appEvent(Engine&, AppEvent event) {
+    switch (event) {
+    case AppEvent::Background:
+        suspended_ = true;
+        break;
+    case AppEvent::Foreground:
+        suspended_ = false;
+        break;
+    case AppEvent::LowMemory:
+        if (renderer_) {
+            renderer_->forgetMeshes();
+            renderer_->forgetTextures();
+        }
+        batches_.reset();
+        break;
+    case AppEvent::ContextLost:
+        contextLost();
+        break;
+    case AppEvent::Terminating:
+        break;
+    }
+}
+
 void RenderModule::render(Engine&, Scene& scene) {
+    if (suspended_) return;
+    ensureRenderers();
     renderer_->setQuality(QualitySettings::current());
     FrameScene frame = SceneCollector::collect(scene);
     batches_.apply(frame);
@@ -36,19 +77,23 @@ void RenderModule::render(Engine&, Scene& scene) {
 }
 
 void RenderModule::afterGUI(Engine& engine, Scene&) {
+    if (suspended_) return;
+    ensureRenderers();
     if (const UiModule* ui = engine.module<UiModule>()) uiRenderer_->draw(ui->drawList(), width_, height_);
     // Over everything, the UI included.
     if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
 
 void RenderModule::sceneUnloading(Engine&, Scene&) {
-    renderer_->forgetMeshes();
+    if (renderer_) renderer_->forgetMeshes();
     batches_.reset();
 }
 
-TextureImage RenderModule::readLastFrame() const { return renderer_->readLastFrame(); }
+TextureImage RenderModule::readLastFrame() const { return renderer_ ? renderer_->readLastFrame() : TextureImage{}; }
 
-TextureImage RenderModule::readWindow() const { return renderer_->readWindow(width_, height_); }
+TextureImage RenderModule::readWindow() const {
+    return renderer_ ? renderer_->readWindow(width_, height_) : TextureImage{};
+}
 
 std::string RenderModule::contextDescription() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));

@@ -31,13 +31,21 @@ public:
     // The frame's 2D list (retained UI, then OnGUI) over the 3D view.
     void afterGUI(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
+    // Background: nothing is drawn until foreground. Low memory: meshes, textures and the
+    // static batches are dropped and made again as they are drawn. Context lost: see contextLost().
+    void appEvent(Engine& engine, AppEvent event) override;
+    // The GL context is a new one: every GL name the renderers hold is forgotten without
+    // being deleted, and at the next frame new renderers build the programs, targets,
+    // shadow maps, meshes, batches and textures in the current context.
+    void contextLost();
+    bool suspended() const { return suspended_; }
 
     // The last 3D frame drawn, top row first; empty before the first.
     TextureImage readLastFrame() const;
     // The window's framebuffer as it stands (3D and what was drawn over it), before the swap.
     TextureImage readWindow() const;
-    GlRenderer& renderer() { return *renderer_; }
-    GlUiRenderer& uiRenderer() { return *uiRenderer_; }
+    GlRenderer& renderer() { return ensureRenderers(), *renderer_; }
+    GlUiRenderer& uiRenderer() { return ensureRenderers(), *uiRenderer_; }
     // The current GL context, for the start-up line: "OpenGL ES 3.2 Mesa ... | llvmpipe ...".
     static std::string contextDescription();
     long long framesDrawn() const { return framesDrawn_; }
@@ -47,12 +55,15 @@ public:
     bool frameGraph() const { return frameGraph_; }
 
 private:
+    void ensureRenderers();
+
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlUiRenderer> uiRenderer_;
     StaticBatches batches_;
     int width_ = 1280, height_ = 720;
     long long framesDrawn_ = 0;
     bool frameGraph_ = false;
+    bool suspended_ = false;
     std::vector<float> frameMilliseconds_;
     std::chrono::steady_clock::time_point lastFrame_{};
 };

@@ -141,8 +141,17 @@ bool Application::OpenURL(std::string_view url) {
 void Application::setLinkHandler(std::string program) { handlerProgram() = std::move(program); }
 const std::string& Application::linkHandler() { return handlerProgram(); }
 
-bool Application::isFocused() { return focusFlag(); }
+namespace {
+bool& backgroundFlag() {
+    static bool inBackground = false;
+    return inBackground;
+}
+} // namespace
+
+bool Application::isFocused() { return focusFlag() && !backgroundFlag(); }
 void Application::setFocused(bool focused) { focusFlag() = focused; }
+bool Application::inBackground() { return backgroundFlag(); }
+void Application::setInBackground(bool inBackground) { backgroundFlag() = inBackground; }
 
 void Application::Quit() {
     if (!quitFlag()) Log::info("Application: quit requested");

@@ -26,8 +26,12 @@ public:
 
     // Whether the game's window has the input focus; the windowed run keeps it up to date.
     // A phone game pauses itself when it loses focus (another app, a call).
+    // False while the app is in the background too, whatever the window says.
     static bool isFocused();
     static void setFocused(bool focused);
+    // Off the screen (a phone's home button, another app): set by the lifecycle module.
+    static bool inBackground();
+    static void setInBackground(bool inBackground);
 
     static void Quit();
     static bool quitRequested();

@@ -41,10 +41,11 @@ expect_refusal("--headless --screenshot" 2 "--screenshot" ${run} --screenshot ${
 expect_refusal("--schema with a run" 2 "--schema" ${run} --schema)
 # An empty value is refused like a bad one, never read as "the default" (with --settings-dir ""
 # a test run would write the player's own settings).
-foreach(option --settings-dir --quality --bike --ads --scene --input --telemetry --log --touch-controls)
+foreach(option --settings-dir --quality --bike --ads --scene --input --telemetry --log --touch-controls --frame-rate)
   expect_refusal("${option} ''" 2 "${option} needs a value" ${VELOCORE} --headless --frames 1 ${option} "")
 endforeach()
 expect_refusal("--frames 1e3" 2 "--frames" ${run} --frames 1e3)
+expect_refusal("--frame-rate 45" 2 "--frame-rate must be 30, 60 or display" ${run} --frames 1 --frame-rate 45)
 expect_refusal("--frame-dt nan" 2 "--frame-dt" ${run} --frames 1 --frame-dt nan)
 
 # A call line naming no object or operation fails the run once it is over.

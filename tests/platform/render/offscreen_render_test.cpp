@@ -12,8 +12,10 @@
 #include "platform/input/scripted_input.h"
 #include "platform/render/png_file.h"
 #include "platform/services/quality_settings.h"
+#include "platform/render/gl_renderer.h"
 #include "platform/render/render_module.h"
 
+#include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -178,6 +180,56 @@ TEST_F(OffscreenRender, TheSpawnedBikeIsInTheMiddleOfTheFirstLevel) {
     EXPECT_TRUE(std::equal(pixels, pixels + withBike.rgba.size(), withBike.rgba.begin()));
     stbi_image_free(pixels);
     std::filesystem::remove(file);
+}
+
+// The app's life as the renderer sees it, on a scene held still from the start (time
+// scale 0), so every frame after the first has the same batches and shadow maps.
+TEST_F(OffscreenRender, ContextLossLowMemoryAndBackgroundKeepThePicture) {
+    loadRenderTestScene();
+    engine->time().timeScale = 0.0f;
+    const TextureImage before = frames(3);
+    ASSERT_GT(render->renderer().cachedMeshCount(), 0u);
+
+    // Low memory: meshes and textures go, and come back as they are drawn.
+    engine->sendAppEvent(AppEvent::LowMemory);
+    EXPECT_EQ(render->renderer().cachedMeshCount(), 0u);
+    EXPECT_EQ(render->renderer().cachedTextureCount(), 0u);
+    EXPECT_EQ(differing(before, frames(2), 0, 0, kWidth, kHeight, 0), 0) << "after low memory";
+    EXPECT_GT(render->renderer().cachedMeshCount(), 0u);
+
+    // Background: nothing is drawn until the foreground.
+    const long long drawn = render->framesDrawn();
+    engine->sendAppEvent(AppEvent::Background);
+    frames(3);
+    EXPECT_EQ(render->framesDrawn(), drawn);
+    engine->sendAppEvent(AppEvent::Foreground);
+    frames(1);
+    EXPECT_EQ(render->framesDrawn(), drawn + 1);
+
+    // A new context hands out names from the start again: the numbers the renderer held
+    // now belong to these objects, which a delete of the old names would take away.
+    window->recreateContext();
+    std::vector<GLuint> buffers(256), textures(256);
+    glGenBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    glGenTextures(static_cast<GLsizei>(textures.size()), textures.data());
+    for (std::size_t i = 0; i < buffers.size(); ++i) {
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
+        glBindTexture(GL_TEXTURE_2D, textures[i]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    ASSERT_EQ(std::min(buffers[0], textures[0]), 1u) << "the new context starts its names again";
+
+    engine->sendAppEvent(AppEvent::ContextLost);
+    const TextureImage after = frames(2);
+    keep("context_loss_before", before);
+    keep("context_loss_after", after);
+    EXPECT_EQ(differing(before, after, 0, 0, kWidth, kHeight, 0), 0) << "the same picture from rebuilt GL objects";
+    int lost = 0;
+    for (std::size_t i = 0; i < buffers.size(); ++i) lost += !glIsBuffer(buffers[i]) + !glIsTexture(textures[i]);
+    EXPECT_EQ(lost, 0) << "nothing of the new context was deleted";
+    glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
+    glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
 }
 
 #endif // VELOCORE_WITH_WINDOW
