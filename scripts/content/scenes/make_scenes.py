@@ -277,8 +277,8 @@ def circuit(build):
 
 @level("kestra_JS_mobile")
 def touch_circuit(build):
-    """The circuit set up for touch: its on-screen controls show from the start, and the
-    keyboard handler rests while they show (the touch canvas says so)."""
+    """The circuit set up for touch: its on-screen controls show from the start; the keyboard
+    works beside them (the controls follow whichever the player moved last)."""
     return {"doc": "Like kestra_JS, with the on-screen joysticks and buttons shown from the start (on a desktop as "
                    "well). " + CIRCUIT_DOC, "objects": circuit_objects(build, touch_shown=True)}
 
