@@ -75,8 +75,8 @@ class Build:
         its time trial."""
         objects = flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
                                                          if lv.pads and lv.scene != self.entry.scene])
-        return objects + challenge_objects.level_objects(self.entry.scene, riding_levels(self.levels),
-                                                         flow_objects.BIKES)
+        return flow_objects.hear_screens(objects + challenge_objects.level_objects(
+            self.entry.scene, riding_levels(self.levels), flow_objects.BIKES))
 
 
 def riding_levels(level_list):
@@ -277,8 +277,8 @@ def circuit(build):
 
 @level("kestra_JS_mobile")
 def touch_circuit(build):
-    """The circuit set up for touch: its on-screen controls show from the start, and the
-    keyboard handler rests while they show (the touch canvas says so)."""
+    """The circuit set up for touch: its on-screen controls show from the start; the keyboard
+    works beside them (the controls follow whichever the player moved last)."""
     return {"doc": "Like kestra_JS, with the on-screen joysticks and buttons shown from the start (on a desktop as "
                    "well). " + CIRCUIT_DOC, "objects": circuit_objects(build, touch_shown=True)}
 
@@ -482,7 +482,7 @@ def proving_ground(build):
 
 @level("kestra_MainMenu")
 def main_menu(build):
-    return menu.main_menu(build.content, build.levels)
+    return menu.main_menu(build.content, build.levels, build.part("touch_controls"))
 
 
 # What each riding level's ground is made of, by top-level group, for the tyres' sound;
