@@ -10,6 +10,7 @@
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/services/settings.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_module.h"
 
 #include <gtest/gtest.h>
@@ -195,8 +196,22 @@ std::vector<std::string> sceneList() {
     return engine.scenes().buildList();
 }
 
+bool holdsCanvas(const Transform& t) {
+    if (t.gameObject().GetComponent<Canvas>()) return true;
+    for (const Transform* child : t.children()) {
+        if (holdsCanvas(*child)) return true;
+    }
+    return false;
+}
+
+// The dump of the UI: the root objects with a canvas in them, as --dump writes them (the rest of
+// a level's tree is large and says nothing about the screen), with the screen and what the
+// immediate GUI drew.
 void expectClean(Engine& engine, const std::string& where) {
-    Json dump = SceneDump::build(*engine.activeScene());
+    Json dump = {{"objects", Json::array()}};
+    for (const GameObject* root : engine.activeScene()->rootObjects()) {
+        if (holdsCanvas(root->transform())) dump["objects"].push_back(SceneDump::object(*root));
+    }
     dump.update(engine.module<UiModule>()->dumpJson());
     for (const std::string& p : check(dump)) ADD_FAILURE() << where << ": " << p;
 }
