@@ -252,6 +252,11 @@ TEST_P(ScreenLayoutTest, EveryStateAtEverySizeKeepsItsLayout) {
             scene = engine.activeScene();
             ASSERT_TRUE(scene->Find("StartScreen")) << at << ": the menu is not up after the intro";
             expectClean(engine, at + ", menu");
+            if (scene->Find("RecordsCanvas")) {
+                object(*scene, "RecordsCanvas/Page").SetActive(true);
+                frames(1);
+                expectClean(engine, at + ", the records page");
+            }
             continue;
         }
         frames(60);
@@ -295,6 +300,20 @@ TEST_P(ScreenLayoutTest, EveryStateAtEverySizeKeepsItsLayout) {
         scene->Find("Menus")->GetComponent<PanelSwitch>()->Open();
         frames(1);
         expectClean(engine, at + ", paused");
+
+        // The time trial's panels, where the level has them.
+        for (const char* panel : {"TrialResults", "RecordsCanvas/Page"}) {
+            GameObject* shown = nullptr;
+            try {
+                shown = &object(*scene, panel);
+            } catch (const std::runtime_error&) {
+                continue;
+            }
+            shown->SetActive(true);
+            frames(1);
+            expectClean(engine, at + ", " + panel);
+            shown->SetActive(false);
+        }
     }
 }
 
