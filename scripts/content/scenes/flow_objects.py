@@ -46,6 +46,18 @@ def interface_sound(panels=(), results=(), prompts=()):
         "prompts": [{"ref": p} for p in prompts], "volume": 0.8}])
 
 
+def hear_screens(objects):
+    """Points the level's or menu's InterfaceSound at the time trial's screens it has: the
+    results panel, and the records page opening and closing."""
+    names = {o["name"] for o in objects}
+    sound = next(o for o in objects if o["name"] == "InterfaceSound")["components"][0]
+    if "TrialResults" in names:
+        sound["results"].append({"ref": "TrialResults"})
+    if "RecordsCanvas" in names:
+        sound["panels"].append({"ref": "RecordsCanvas/Page"})
+    return objects
+
+
 def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
     [(build index, label)] the level-change panel offers; `floor_y`: metres, below every

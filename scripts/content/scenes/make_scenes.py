@@ -75,8 +75,8 @@ class Build:
         its time trial."""
         objects = flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
                                                          if lv.pads and lv.scene != self.entry.scene])
-        return objects + challenge_objects.level_objects(self.entry.scene, riding_levels(self.levels),
-                                                         flow_objects.BIKES)
+        return flow_objects.hear_screens(objects + challenge_objects.level_objects(
+            self.entry.scene, riding_levels(self.levels), flow_objects.BIKES))
 
 
 def riding_levels(level_list):

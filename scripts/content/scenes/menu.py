@@ -139,5 +139,6 @@ def main_menu(content, levels):
     objects += ui.menu_screens()
     objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
                                                     flow_objects.BIKES))
+    flow_objects.hear_screens(objects)
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}
