@@ -482,7 +482,7 @@ def proving_ground(build):
 
 @level("kestra_MainMenu")
 def main_menu(build):
-    return menu.main_menu(build.content, build.levels)
+    return menu.main_menu(build.content, build.levels, build.part("touch_controls"))
 
 
 # What each riding level's ground is made of, by top-level group, for the tyres' sound;
