@@ -164,8 +164,11 @@ void SettingsPage::Update() {
     if (capturing) {
         const Input* in = Input::current();
         const auto action = InputBindings::actionFromName(*capturing);
-        if (const auto pressed = in ? in->sourcePressed() : std::nullopt; pressed && action) {
-            if (!(pressed->kind == BindingSource::Kind::Key && pressed->key == KeyCode::Escape)) {
+        const auto pressed = in ? in->sourcePressed() : std::nullopt;
+        // Escape (the phone's back key) is the way back to the menu, never an action's key.
+        const bool menuKey = pressed && pressed->kind == BindingSource::Kind::Key && pressed->key == KeyCode::Escape;
+        if (pressed && action && !menuKey) {
+            {
                 // The new source replaces the action's others of its kind (a key the keys, a
                 // button or stick the controller's) and leaves every other action.
                 for (std::size_t i = 0; i < inputActionCount; ++i) {
@@ -230,8 +233,10 @@ void SettingsPage::Step(std::string keyAndDirection) {
         Log::warning("SettingsPage.Step: '" + keyAndDirection + "' is not a number setting and + or -");
         return;
     }
-    const float steps = std::round(storedNumber(*n) / n->step) + (direction == '+' ? 1.0f : -1.0f);
-    Settings::SetFloat(n->key, std::clamp(steps * n->step, n->min, n->max));
+    // Whole steps, divided rather than multiplied out, so 9 steps of 0.1 store as "0.9".
+    const float perUnit = std::round(1.0f / n->step);
+    const float steps = std::round(storedNumber(*n) * perUnit) + (direction == '+' ? 1.0f : -1.0f);
+    Settings::SetFloat(n->key, std::clamp(steps / perUnit, n->min, n->max));
     if (n->key == setting::controllerDeadZone || n->key == setting::controllerSensitivity) InputSettings::applyStored();
 }
 
