@@ -121,8 +121,8 @@ std::string SettingsPage::shown(const std::string& key) {
     }
     if (key == setting::tiltSteering || key == setting::vibration) return storedFlag(key) ? "ON" : "OFF";
     if (key == setting::touchLayout) return TouchLayout::presetName() == "split" ? "SPLIT" : "DEFAULT";
-    if (key == setting::frameCap) {
-        const std::string cap = Settings::GetString(setting::frameCap);
+    if (key == setting::frameRate) {
+        const std::string cap = Settings::GetString(setting::frameRate);
         if (cap == "30") return "30 FPS";
         if (cap == "display") return "DISPLAY";
         return "60 FPS";
@@ -254,7 +254,7 @@ void SettingsPage::Choose(std::string keyAndValue) {
     const std::string value = eq == std::string::npos ? std::string() : keyAndValue.substr(eq + 1);
     if (key == setting::touchLayout && (value == "default" || value == "split")) {
         Settings::SetString(key, value);
-    } else if (key == setting::frameCap && (value == "30" || value == "60" || value == "display")) {
+    } else if (key == setting::frameRate && (value == "30" || value == "60" || value == "display")) {
         Settings::SetString(key, value);
     } else if (key == setting::qualityLevel && value.size() == 1 && value[0] >= '0' &&
                value[0] < '0' + QualitySettings::levelCount) {

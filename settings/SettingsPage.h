@@ -37,7 +37,7 @@ public:
     void Step(std::string keyAndDirection);
     // A flag setting on or off.
     void Toggle(std::string key);
-    // "KEY=VALUE" for a setting with a few choices (TouchLayout, FrameCap, QualityLevel).
+    // "KEY=VALUE" for a setting with a few choices (TouchLayout, FrameRate, QualityLevel).
     void Choose(std::string keyAndValue);
     // Waits for the next key, button or stick for the action ("RearBrake").
     void Bind(std::string action);

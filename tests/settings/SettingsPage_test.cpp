@@ -41,9 +41,9 @@ TEST_F(Page, EachButtonWritesItsKeyAndThePageShowsIt) {
         {"Step", "VibrationStrength-", 3, "VibrationStrength", "0.7", "70 %"},
         {"Step", "ControllerDeadZone+", 2, "ControllerDeadZone", "0.3", "30 %"},
         {"Choose", "TouchLayout=split", 1, "TouchLayout", "split", "SPLIT"},
-        {"Choose", "FrameCap=display", 1, "FrameCap", "display", "DISPLAY"},
+        {"Choose", "FrameRate=display", 1, "FrameRate", "display", "DISPLAY"},
         {"Choose", "QualityLevel=2", 1, "QualityLevel", "2", "HIGH"},
-        {"Choose", "FrameCap=45", 1, "FrameCap", "display", "DISPLAY"},   // not a choice: unchanged
+        {"Choose", "FrameRate=45", 1, "FrameRate", "display", "DISPLAY"},   // not a choice: unchanged
     };
     std::string script = "0.2 call Menus PauseM.Pause\n0.2 call Settings SettingsPage.Open\n";
     double t = 0.5;

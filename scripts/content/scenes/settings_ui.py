@@ -69,7 +69,7 @@ def settings_page():
     kids += stepper("EffectsVolume", "Effects", left, 232)
     kids += [heading("Graphics", "GRAPHICS", left, 304)]
     kids += choices("QualityLevel", "Quality", [("0", "LOW"), ("1", "MEDIUM"), ("2", "HIGH")], left, 348)
-    kids += choices("FrameCap", "Frame cap", [("30", "30"), ("60", "60"), ("display", "DISPLAY")], left, 440)
+    kids += choices("FrameRate", "Frame cap", [("30", "30"), ("60", "60"), ("display", "DISPLAY")], left, 440)
 
     kids += [heading("Touch", "TOUCH CONTROLS", middle, 84)]
     kids += choices("TouchLayout", "Layout", [("default", "STICKS"), ("split", "SPLIT")], middle, 128)
