@@ -113,7 +113,12 @@ file(WRITE ${big}/build.json "{\"scenes\": [\"kestra_MainMenu\", \"crowded\"]}")
 set(spawner "{\"name\": \"GameManager\", \"components\": [{\"type\": \"GameManager\", \"motocross\": {\"template\": \"bike_motocross\"}, \"sportBike\": {\"template\": \"bike_sport\"}, \"chopBike\": {\"template\": \"bike_chopper\"}, \"insPoint\": {\"ref\": \"SpawnPoint\"}, \"camRef\": {\"ref\": \"CameraRig\"}}]},")
 string(REPEAT "${spawner}" 2000 spawners)
 file(WRITE ${big}/scenes/crowded.json "{\"objects\": [{\"name\": \"gameScenario\", \"components\": [{\"type\": \"controlHub\"}]}, {\"name\": \"CameraRig\", \"components\": [{\"type\": \"camSwitcher\"}]}, ${spawners} {\"name\": \"SpawnPoint\", \"position\": [0, 1, -11]}]}")
-execute_process(COMMAND prlimit --as=3221225472 ${CMAKE_COMMAND} -E env VELOCORE_CONTENT=${big} ${run} --scene crowded --frames 3
+# (Under the address sanitizer no address-space limit can be set: its shadow memory needs more.)
+set(limit prlimit --as=3221225472)
+if(SANITIZED)
+  set(limit)
+endif()
+execute_process(COMMAND ${limit} ${CMAKE_COMMAND} -E env VELOCORE_CONTENT=${big} ${run} --scene crowded --frames 3
                 RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
 if(NOT rc EQUAL 1 OR NOT err MATCHES "crowded.json" OR NOT err MATCHES "at most 50000 objects")
   message(SEND_ERROR "a level of 2000 bike spawners: exit ${rc}, stderr '${err}'")
