@@ -1,5 +1,6 @@
 // velocore: the game. In a window by default; with --headless the very same game
 // runs without window, audio device or GL, for tests and benchmarks.
+#include "app/audio_recording.h"
 #include "app/input_recorder.h"
 #include "app/recording_header.h"
 #include "app/run_options.h"
@@ -15,6 +16,7 @@
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/schema.h"
+#include "platform/input/display.h"
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
@@ -29,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,7 +45,7 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
-    "                [--frame-rate 30|60|display]\n"
+    "                [--frame-rate 30|60|display] [--dpi DPI]\n"
     "                [--touch-controls show|hide] [--audio-out FILE.wav] [--record FILE]\n"
     "       velocore --schema\n";
 
@@ -106,6 +109,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
         else if (flag == "--frame-rate") o.frameRate = value();
+        else if (flag == "--dpi") o.dpi = number<double>(flag, value());
         else if (flag == "--audio-out") o.audioOut = value();
         else if (flag == "--ads") o.ads = value();
         else if (flag == "--touch-controls") {
@@ -117,6 +121,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
     }
     if (o.schema && args.size() != 1) throw UsageError("--schema takes no other option");
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
+    if (o.dpi && !(*o.dpi >= 20.0 && *o.dpi <= 2000.0)) throw UsageError("--dpi must be from 20 to 2000");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
     // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
     if (o.seconds && !(*o.seconds >= 0.0 && *o.seconds <= RunOptions::maxSeconds)) {
@@ -155,9 +160,11 @@ void setUpAds(platform::Engine& engine, const RunOptions& o) {
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
+    std::unique_ptr<app::AudioRecording> recording;
     try {
         app::installGame(engine, std::move(script),
                          o.audioOut.empty() ? platform::AudioOutput::Null : platform::AudioOutput::Loopback);
+        if (!o.audioOut.empty()) recording = std::make_unique<app::AudioRecording>(engine, o.audioOut);
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
         return 1;
@@ -185,7 +192,7 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
             break;
         }
     }
-    if (!o.audioOut.empty() && !app::writeRecordedAudio(engine, o.audioOut)) return 1;
+    if (recording && !recording->finish()) return 1;
     const auto& time = engine.time();
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
@@ -210,9 +217,23 @@ int writeDump(const platform::Engine& engine, const std::string& path) {
     return 0;
 }
 
+int run(int argc, char** argv);
+
 } // namespace
 
+// Out of memory anywhere in the run ends with one clear line, not an abort.
 int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velocore: out of memory\n", stderr);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     RunOptions options;
     try {
         if (!parse(argc, argv, options)) {
@@ -316,9 +337,12 @@ int main(int argc, char** argv) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 2;
     }
+    TelemetryWriter* telemetry = nullptr;
     if (!options.telemetry.empty()) {
         try {
-            engine.addModule(std::make_unique<TelemetryWriter>(options.telemetry));
+            auto writer = std::make_unique<TelemetryWriter>(options.telemetry);
+            telemetry = writer.get();
+            engine.addModule(std::move(writer));
         } catch (const std::exception& e) {
             std::cerr << "velocore: " << e.what() << '\n';
             return 1;
@@ -327,6 +351,8 @@ int main(int argc, char** argv) {
     // Stored only once the command line has proved good, before the first scene reads it.
     if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
     if (!options.frameRate.empty()) platform::Settings::SetString("FrameRate", options.frameRate);
+    // A phone's density on the desktop (or headless): the touch controls' millimetres in its pixels.
+    if (options.dpi) platform::Display::overrideDpi(static_cast<float>(*options.dpi));
     engine.scenes().LoadScene(*sceneIndex);
 
     int status = 0;
@@ -346,9 +372,20 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
     platform::Settings::Save();
+    // What was asked to be written and was not is a failed run, not a quiet 0-byte file.
+    if (std::string error; telemetry && !telemetry->finish(error)) {
+        std::cerr << "velocore: " << error << '\n';
+        return 1;
+    }
+    if (platform::Log::fileFailed()) {
+        std::cerr << "velocore: cannot write the log file '" << options.logFile << "' (lines were lost: is the disk full?)\n";
+        return 1;
+    }
     if (const int failed = platform::failedScriptCalls(engine); status == 0 && failed > 0) {
         std::cerr << "velocore: " << failed << " call line(s) of the input script failed (see the log)\n";
         return 1;
     }
     return status;
 }
+
+} // namespace
