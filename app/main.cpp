@@ -1,5 +1,7 @@
 // velocore: the game. In a window by default; with --headless the very same game
 // runs without window, audio device or GL, for tests and benchmarks.
+#include "app/input_recorder.h"
+#include "app/recording_header.h"
 #include "app/run_options.h"
 #include "app/telemetry_writer.h"
 #include "app/windowed_run.h"
@@ -29,6 +31,7 @@
 #include <utility>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
@@ -45,7 +48,7 @@ const char* usage =
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
     "                [--frame-rate 30|60|display]\n"
-    "                [--touch-controls show|hide] [--audio-out FILE.wav]\n"
+    "                [--touch-controls show|hide] [--audio-out FILE.wav] [--record FILE]\n"
     "       velocore --schema\n";
 
 // A command line that cannot be run; main prints it as one line.
@@ -89,7 +92,11 @@ bool parse(int argc, char** argv, RunOptions& o) {
         if (flag == "--help" || flag == "-h") return false;
         if (flag == "--headless") o.headless = true;
         else if (flag == "--schema") o.schema = true;
-        else if (flag == "--scene") o.scene = value();
+        else if (flag == "--scene") {
+            o.scene = value();
+            o.sceneGiven = true;
+        }
+        else if (flag == "--record") o.record = value();
         else if (flag == "--frames") o.frames = number<long long>(flag, value());
         else if (flag == "--seconds") o.seconds = number<double>(flag, value());
         else if (flag == "--frame-dt") o.frameDt = number<double>(flag, value());
@@ -169,7 +176,7 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {
-        engine.runFrame(static_cast<float>(dt));
+        engine.runFrame(static_cast<float>(o.frameStep(f, dt)));
         if (f == 0 && engine.scenes().activeSceneBuildIndex() != sceneIndex) {
             std::cerr << "velocore: scene '" << o.scene << "' could not be loaded (see the log line above)\n";
             return 1;
@@ -245,12 +252,22 @@ int main(int argc, char** argv) {
     }
     // The script is read whole before the run starts, so a bad line stops nothing half-way.
     std::unique_ptr<platform::InputBackend> script;
+    std::optional<RecordingHeader> recorded; // the script's header when it is a recording
     try {
         if (!options.inputScript.empty()) {
-            script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::load(options.inputScript));
+            auto scripted = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::load(options.inputScript));
+            options.replaySteps = scripted->frameSteps();
+            std::ifstream in(options.inputScript);
+            std::string first;
+            std::getline(in, first);
+            recorded = RecordingHeader::read(first);
+            script = std::move(scripted);
         }
     } catch (const platform::InputScriptError& e) {
         std::cerr << "velocore: " << e.what() << '\n';
+        return 2;
+    } catch (const std::runtime_error& e) {
+        std::cerr << "velocore: " << options.inputScript << ": " << e.what() << '\n';
         return 2;
     }
 
@@ -265,6 +282,39 @@ int main(int argc, char** argv) {
         return 2;
     }
     platform::Engine& engine = *engineOwner;
+    if (recorded || !options.record.empty()) {
+        const RecordingHeader game = RecordingHeader::ofThisGame(engine.scenes().contentDir());
+        if (recorded) {
+            // A recording replays its own scene and bike on the screen it was made on, or not at all.
+            std::optional<std::string> refusal = recorded->mismatch(game);
+            if (!refusal && options.sceneGiven && options.scene != recorded->scene)
+                refusal = "it was made in " + recorded->scene + ", not " + options.scene;
+            if (!refusal && !options.bike.empty() && options.bike != recorded->bike)
+                refusal = "it was made on the " + recorded->bike + ", not the " + options.bike;
+            if (refusal) {
+                std::cerr << "velocore: cannot replay " << options.inputScript << " bit for bit: " << *refusal << '\n';
+                return 2;
+            }
+            options.scene = recorded->scene;
+            options.bike = recorded->bike;
+            if (recorded->width > 0) {
+                options.width = recorded->width;
+                options.height = recorded->height;
+            }
+        }
+        if (!options.record.empty()) {
+            RecordingHeader header = game;
+            header.scene = options.scene;
+            if (const std::optional<int> index = engine.scenes().resolve(options.scene))
+                header.scene = engine.scenes().buildList()[static_cast<std::size_t>(*index)];
+            // The bike the first level will make: the one asked for, else the stored one.
+            const std::string stored = platform::Settings::GetString("Bike");
+            header.bike = !options.bike.empty() ? options.bike : stored.empty() ? "SportBike" : stored;
+            header.width = options.width;
+            header.height = options.height;
+            options.recordHeader = header.format();
+        }
+    }
     const std::optional<int> sceneIndex = engine.scenes().resolve(options.scene);
     if (!sceneIndex) {
         std::cerr << "velocore: no scene '" << options.scene << "' in the build list\n";
@@ -292,6 +342,14 @@ int main(int argc, char** argv) {
     int status = 0;
     if (options.headless) {
         if (!script) script = std::make_unique<platform::ScriptedInput>(platform::ScriptedInput::parse("", "no input"));
+        if (!options.record.empty()) {
+            try {
+                script = std::make_unique<InputRecorder>(std::move(script), options.record, options.recordHeader);
+            } catch (const std::exception& e) {
+                std::cerr << "velocore: " << e.what() << '\n';
+                return 1;
+            }
+        }
         status = runHeadless(engine, options, std::move(script), *sceneIndex);
     } else {
         status = runWindowed(engine, options, std::move(script));

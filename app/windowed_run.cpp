@@ -8,6 +8,7 @@
 
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
+#include "app/input_recorder.h"
 #include "app/lifecycle_watch.h"
 #include "app/window.h"
 #include "platform/core/log.h"
@@ -54,6 +55,7 @@ private:
 struct WindowedRun {
     std::unique_ptr<app::Window> window;
     platform::SdlInput* sdl = nullptr;
+    InputRecorder* recorder = nullptr; // with --record
     platform::RenderModule* render = nullptr;
     long long frame = 0;
     platform::TextureImage shot; // the last frame's picture, when a screenshot is asked for
@@ -84,6 +86,16 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     run.sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend), run.contextLossAsked);
+    if (!options.record.empty()) {
+        try {
+            auto recorder = std::make_unique<InputRecorder>(std::move(backend), options.record, options.recordHeader);
+            run.recorder = recorder.get();
+            backend = std::move(recorder);
+        } catch (const std::exception& e) {
+            std::cerr << "velocore: " << e.what() << '\n';
+            return false;
+        }
+    }
     run.lifecycle = std::make_unique<app::LifecycleWatch>();
     // A recording mixes by game time into memory (repeatable); otherwise the sound card plays.
     try {
@@ -116,6 +128,7 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
     SdlInput* sdl = run.sdl;
     RenderModule* render = run.render;
     std::optional<long long> frameLimit = options.frameDt ? options.frameLimit(*options.frameDt) : options.frames;
+    if (!frameLimit && !options.seconds && !options.replaySteps.empty()) frameLimit = options.frameLimit(1.0 / 60.0);
     // With no display nobody can close the window: an open-ended run stops after 10 s.
     if (!frameLimit && !options.seconds && window.videoDriver() == "offscreen") {
         frameLimit = 600;
@@ -139,6 +152,7 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
         bool backFromBackground = false;
         for (const AppEvent event : run.lifecycle->take()) {
             engine.sendAppEvent(event);
+            if (run.recorder) run.recorder->noteAppEvent(event);
             if (event == AppEvent::Foreground) backFromBackground = true;
         }
         // The time away is no frame time: a phone blocks in the background, and the first
@@ -151,7 +165,7 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
         const auto now = Clock::now();
         const double measured = std::chrono::duration<double>(now - last).count();
         last = now;
-        const double dt = options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured);
+        const double dt = options.frameStep(frame, options.frameDt.value_or(frame == 0 ? 1.0 / 60.0 : measured));
         if (backFromBackground) {
             Log::info("window: back from the background; this frame's step " + std::to_string(dt * 1000.0) + " ms");
         }

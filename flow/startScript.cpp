@@ -1,5 +1,7 @@
 #include "flow/startScript.h"
 
+#include "platform/ui/ads_overlay.h"
+
 #include "platform/ui/gui.h"
 #include "platform/ui/screen.h"
 #include "platform/input/input.h"
@@ -65,21 +67,26 @@ void startScript::Update() {
 std::array<startScript::Label, 3> startScript::labels(int width, int height) {
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
-    // The title rows use whole-number division of the height; the bottom row does not.
+    // Each line is centred in a row as wide as the screen, at the rows' heights (whole-number
+    // division of the height for the two title rows). The title rows move down as one where
+    // the advert banner's strip at the top would hide the first.
+    const AdsOverlay::Box banner = AdsOverlay::bannerBox(width, height);
+    constexpr float gap = 8.0f; // pixels between the banner strip and the first line
+    const float shift = std::max(0.0f, banner.y + banner.h + gap - static_cast<float>(height / 20));
     return {{
-        {"Welcome to", 40, w / 2.5f, static_cast<float>(height / 20), 100.0f, 90.0f},
-        {"VELOCORE RIDE SET", 40, w / 3.2f, static_cast<float>(height / 7), 100.0f, 90.0f},
-        {"Choose your bike", 30, w / 2.6f, h / 1.1f, 100.0f, 90.0f},
+        {"Welcome to", 40, 0.0f, static_cast<float>(height / 20) + shift, w, 90.0f},
+        {"VELOCORE RIDE SET", 40, 0.0f, static_cast<float>(height / 7) + shift, w, 90.0f},
+        {"Choose your bike", 30, 0.0f, h / 1.1f, w, 90.0f},
     }};
 }
 
-// A fresh style for each text: only the size and the colour are set; anchored at the upper
-// left and not wrapped, so the words run on past the small rectangle.
+// A fresh style for each text: only the size, the colour and the centring are set, not wrapped.
 void startScript::OnGUI() {
     for (const Label& label : labels(Screen::width(), Screen::height())) {
         GUIStyle style;
         style.fontSize = label.fontSize;
         style.textColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
+        style.alignment = TextAnchor::UpperCenter;
         GUI::Label(Rect(label.x, label.y, label.w, label.h), label.text, style);
     }
 }

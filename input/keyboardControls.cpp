@@ -55,6 +55,18 @@ void keyboardControls::Update() {
         cfObj->SetActive(true);
     }
 
+    // The keyboard (and a controller, which the kit reads as keys and axes) shares the hub with
+    // the touch controls: it writes while one of its keys or axes is in use, or while it was the
+    // last thing the player moved. Otherwise the hub holds what a touch control set there, which
+    // rewriting it every frame would undo; a held key always wins over a finger.
+    const Input* in = Input::current();
+    const bool keysInUse = !in || in->lastSource() != platform::InputSource::Pointer || in->anyDeviceKeyHeld() ||
+                           Input::GetAxis("Vertical") != 0.0f || Input::GetAxis("Horizontal") != 0.0f;
+    if (!keysInUse) {
+        reverseAskedAtStep = -1;
+        return;
+    }
+
     controlHub& hub = *outsideControls;
     // The axis alone stays just under the full-throttle threshold; braking passes through
     // at full size. Key 2 is the full-throttle key.

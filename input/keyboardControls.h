@@ -1,7 +1,8 @@
 // keyboardControls: the every-frame keyboard and axis handler of a riding level.
-// It polls the input kit and writes all nine fields of the control hub; the bike
-// reads them in its next fixed steps. Its only state of its own is when the last
-// reverse press came, so the request outlives frames that run no fixed step.
+// It polls the input kit and writes all nine fields of the control hub while the keys are
+// in use (the touch controls own the hub after a touch until a key moves again); the bike
+// reads them in its next fixed steps. It keeps when the last reverse press came, so the
+// request outlives frames that run no fixed step, and whether it has the keys page up.
 #pragma once
 
 #include "platform/core/core.h"

@@ -17,8 +17,10 @@ void mobileControls::reflect(TypeBuilder<mobileControls>& t) {
 
 namespace {
 
-// The left stick takes only drags below this height, screen pixels from the bottom edge.
-constexpr float kLeftStickTopPixels = 170.0f;
+// The left stick takes only drags below this height from the bottom edge, in the canvas's
+// units (pixels of its 1280 x 720 reference screen), so the line scales with the stick it
+// guards: on a 2400 x 1080 phone the stick is 1.7 times as tall as at the reference size.
+constexpr float kLeftStickTopUnits = 170.0f;
 
 // The image on child `index` of the image's object; throws when there is none, which
 // ends the step that needs it.
@@ -64,7 +66,7 @@ void mobileControls::OnPointerDrag(PointerEventData& event) {
     }
     if (RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyLeft->rectTransform(), p,
                                                           event.pressEventCamera.get(), local) &&
-        p.x < static_cast<float>(W / 2) && p.y < kLeftStickTopPixels) {
+        p.x < static_cast<float>(W / 2) && p.y < kLeftStickTopUnits * bgImgJoyLeft->rectTransform().canvasScale()) {
         inputVectorLeft = moveStick(*bgImgJoyLeft, *joystickImgLeft, local);
         outsideControls->VerticalMassShift = inputVectorLeft.z;
         outsideControls->HorizontalMassShift = inputVectorLeft.x;

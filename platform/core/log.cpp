@@ -52,7 +52,8 @@ void Log::write(LogLevel level, std::string_view text) {
 bool Log::setFile(const std::string& path) {
     logFile().reset();
     if (path.empty()) return true;
-    auto file = std::make_unique<std::ofstream>(path, std::ios::app);
+    // Each run writes its own log: the file starts empty, as a reader of one run expects.
+    auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);
     if (!*file) return false;
     logFile() = std::move(file);
     return true;

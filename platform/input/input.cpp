@@ -24,6 +24,13 @@ void Input::beginFrame(double frameClock, float dt) {
     frameEvents = std::move(raw.pointerEvents);
     raw.pointerEvents.clear();
     for (const PointerEvent& e : frameEvents) touched = touched || e.touch;
+    for (const PointerEvent& e : frameEvents) {
+        if (e.phase != PointerEvent::Phase::Up) last = InputSource::Pointer;
+    }
+    // A key or axis that changes in the same frame as a touch counts as the later of the two.
+    if (raw.keys != deviceKeysBefore || raw.axisOverrides != overridesBefore) last = InputSource::Keys;
+    deviceKeysBefore = raw.keys;
+    overridesBefore = raw.axisOverrides;
 
     for (KeyAxis* axis : {&vertical, &horizontal})
         axis->value = smooth(axis->value, heldDirection(*axis), dt);

@@ -7,12 +7,18 @@
 #include "platform/input/key_code.h"
 
 #include <bitset>
+#include <map>
+#include <string>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// Which kind of input the player moved last: the keyboard or a controller (keys, axes), or a
+// finger or the mouse on the screen. Games that take both follow the last one.
+enum class InputSource { None, Keys, Pointer };
 
 class Input {
 public:
@@ -49,6 +55,11 @@ public:
     const std::vector<PointerEvent>& pointerEvents() const { return frameEvents; }
     // Whether a finger (or a script pointer) has ever touched the screen in this run.
     bool touchSeen() const { return touched; }
+    // What moved last, up to this frame: a key going down or up, a controller axis (an axis
+    // override) changing, or a pointer going down or dragging. None until the first of them.
+    InputSource lastSource() const { return last; }
+    // Whether a device key (not an on-screen control standing for a key) is held now.
+    bool anyDeviceKeyHeld() const { return raw.keys.any(); }
 
     // Smoothed value in [-1, 1]; an override from the back end wins. Unknown names read 0.
     float getAxis(std::string_view name) const;
@@ -97,6 +108,9 @@ private:
     bool pointerNow = false, pointerBefore = false;
     std::vector<PointerEvent> frameEvents;
     bool touched = false;
+    InputSource last = InputSource::None;
+    std::bitset<keyCodeCount> deviceKeysBefore;
+    std::map<std::string, float> overridesBefore;
     KeyAxis vertical{KeyCode::UpArrow, KeyCode::W, KeyCode::DownArrow, KeyCode::S};
     KeyAxis horizontal{KeyCode::RightArrow, KeyCode::D, KeyCode::LeftArrow, KeyCode::A};
 };

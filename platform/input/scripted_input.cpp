@@ -29,6 +29,11 @@ constexpr ValueRange axisValue{-1.0, 1.0};
 // Pointer positions in screen pixels: well off any screen is allowed (a drag past the edge), but
 // not so far that a distance squared overflows a float.
 constexpr ValueRange pointerPixels{-1e6, 1e6};
+// A recorded frame's time step: a microsecond at least (a frame of no time would record
+// nothing), an hour at most (a stalled window, not a frame of a game).
+constexpr ValueRange frameStep{1e-6, 3600.0};
+// The pointer ID of the mouse, as the window's back end has it: its events are no touches.
+constexpr int mouseId = -1;
 
 
 bool isSpace(char c) {
@@ -141,7 +146,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         const std::string& timeText = line.take("time");
         event.time = line.number(timeText, "the time in seconds", "time", scriptTime);
 
-        const std::string& name = line.take("event (key, axis, pointer, call or app)");
+        const std::string& name = line.take("event (key, axis, pointer, call, app or frame)");
         if (name == "key") {
             line.setUsage("TIME key down|up KEYNAME");
             const std::string& action = line.take("key action");
@@ -157,13 +162,18 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             if (!key) line.fail("unknown key name '" + keyText + "'");
             event.key = *key;
         } else if (name == "axis") {
-            line.setUsage("TIME axis NAME VALUE");
+            line.setUsage("TIME axis NAME VALUE|release");
             event.kind = Kind::Axis;
             event.axis = line.take("axis name");
             // The input kit has these two axes; anything else would be read by nobody.
             if (event.axis != "Vertical" && event.axis != "Horizontal")
                 line.fail("unknown axis name '" + event.axis + "' (expected Vertical or Horizontal)");
-            event.value = static_cast<float>(line.number(line.take("axis value"), "the axis value", "axis value", axisValue));
+            const std::string& valueText = line.take("axis value");
+            if (valueText == "release") {
+                event.kind = Kind::AxisRelease; // back to the value the keys give
+            } else {
+                event.value = static_cast<float>(line.number(valueText, "the axis value", "axis value", axisValue));
+            }
         } else if (name == "pointer") {
             line.setUsage("TIME pointer down|move|up ID X Y");
             const std::string& action = line.take("pointer action");
@@ -192,6 +202,13 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             event.call.component = target.substr(0, dot);
             event.call.operation = target.substr(dot + 1);
             if (line.more()) event.call.argument = line.take("argument");
+        } else if (name == "frame") {
+            line.setUsage("TIME frame SECONDS");
+            const double step = line.number(line.take("frame time step"), "the frame time step", "frame time step",
+                                            frameStep);
+            line.end();
+            script.steps.push_back(static_cast<float>(step));
+            continue;
         } else if (name == "app") {
             line.setUsage("TIME app background|foreground|lowmemory|context-lost");
             event.kind = Kind::App;
@@ -202,7 +219,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
                 line.fail("unknown app event '" + what + "' (expected background, foreground, lowmemory or context-lost)");
             event.app = *app;
         } else {
-            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call or app)");
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call, app or frame)");
         }
         line.end();
         script.events.push_back(std::move(event));
@@ -250,6 +267,9 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
         case Kind::Axis:
             state.axisOverrides[event.axis] = event.value;
             break;
+        case Kind::AxisRelease:
+            state.axisOverrides.erase(event.axis);
+            break;
         case Kind::PointerDown: {
             // Every script pointer goes to the UI on its own; the first one down is also the
             // primary pointer (others leave it alone).
@@ -260,7 +280,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
             }
             if (primary) pointer = {true, event.position, event.pointerId};
             if (downIds.insert(event.pointerId).second) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Down, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Down, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         }
@@ -270,7 +290,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
                 pointer.id = event.pointerId;
             }
             if (downIds.contains(event.pointerId)) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Move, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Move, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         case Kind::PointerUp:
@@ -280,7 +300,7 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
                 pointer = {false, event.position, event.pointerId};
             }
             if (downIds.erase(event.pointerId) > 0) {
-                state.pointerEvents.push_back({PointerEvent::Phase::Up, event.pointerId, event.position, true});
+                state.pointerEvents.push_back({PointerEvent::Phase::Up, event.pointerId, event.position, event.pointerId != mouseId});
             }
             break;
         case Kind::Call:

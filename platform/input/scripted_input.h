@@ -5,9 +5,12 @@
 //     1.0  axis Horizontal -0.4
 //     2.0  pointer down 0 120 80   # ID X Y, pixels, origin lower left
 //     3.0  call GameManager GameManager.Restart
+//     4.0  axis Vertical release       # the axis back to the keys' value
+//     0.0  frame 0.016667              # a recorded frame's time step (see frameSteps)
 //     4.0  app background          # or foreground, lowmemory, context-lost: what a phone's
 //                                  # system would tell the app at that moment
 //
+// Pointer ID -1 is the mouse (its events are not touches); every other ID is a finger.
 // Events apply in time order (lines with equal times keep file order), each in the first
 // frame whose clock has reached its time. Tokens may be double-quoted to hold spaces
 // ("Main Camera"); inside quotes \" and \\ escape, and # does not start a comment.
@@ -45,11 +48,14 @@ public:
     std::vector<AppEvent> takeAppEvents() override;
 
     const std::string& sourceName() const { return source; }
+    // The time steps of a recorded run's frames, in file order (`frame` lines): a replay runs
+    // these frames with these steps. Empty for a script written by hand.
+    const std::vector<float>& frameSteps() const { return steps; }
     // Every event has been applied.
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, PointerDown, PointerMove, PointerUp, Call, App };
+    enum class Kind { KeyDown, KeyUp, Axis, AxisRelease, PointerDown, PointerMove, PointerUp, Call, App };
 
     struct Event {
         double time = 0.0; // seconds of frame clock
@@ -67,6 +73,7 @@ private:
 
     std::string source;
     std::vector<Event> events; // sorted by time
+    std::vector<float> steps;  // seconds, one a recorded frame
     std::size_t next = 0;      // first event not yet applied
     std::vector<CallRequest> dueCalls;
     std::vector<AppEvent> dueAppEvents;

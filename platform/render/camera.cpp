@@ -13,6 +13,7 @@ VELOCORE_REGISTER(Camera)
 
 void Camera::reflect(TypeBuilder<Camera>& t) {
     t.field("fieldOfView", &Camera::fieldOfView).unit("deg");
+    t.field("minHorizontalFieldOfView", &Camera::minHorizontalFieldOfView).unit("deg");
     t.field("nearClipPlane", &Camera::nearClipPlane).unit("m");
     t.field("farClipPlane", &Camera::farClipPlane).unit("m");
     t.field("depth", &Camera::depth);
@@ -53,10 +54,16 @@ Camera* Camera::main() {
     return best;
 }
 
+float Camera::fitVertical(float verticalDegrees, float minHorizontalDegrees, float aspect) {
+    if (!(minHorizontalDegrees > 0.0f) || !(aspect > 0.0f)) return verticalDegrees;
+    const float wanted = 2.0f * glm::degrees(std::atan(std::tan(glm::radians(std::min(minHorizontalDegrees, 179.0f)) * 0.5f) / aspect));
+    return std::max(verticalDegrees, wanted);
+}
+
 Ray Camera::ScreenPointToRay(Vector2 screenPoint) const {
     const float w = static_cast<float>(Screen::width());
     const float h = static_cast<float>(Screen::height());
-    const float halfHeight = std::tan(glm::radians(fieldOfView) * 0.5f);
+    const float halfHeight = std::tan(glm::radians(verticalFieldOfView(w / h)) * 0.5f);
     // The camera looks along its local +z with +x to the right and +y up.
     const Vector3 local{(2.0f * screenPoint.x / w - 1.0f) * halfHeight * (w / h),
                         (2.0f * screenPoint.y / h - 1.0f) * halfHeight, 1.0f};

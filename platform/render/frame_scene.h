@@ -55,6 +55,7 @@ struct ViewPoint {
     Vector3 position{0.0f};
     Quaternion rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fieldOfView = 60.0f; // vertical, degrees
+    float minHorizontalFieldOfView = 0.0f; // degrees, 0: none (Camera::verticalFieldOfView)
     float nearClip = 0.3f;
     float farClip = 1000.0f;
 };

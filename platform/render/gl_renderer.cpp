@@ -1,5 +1,6 @@
 // The GLES 3 renderer; see gl_renderer.h.
 #include "platform/render/gl_renderer.h"
+#include "platform/render/camera.h"
 #include "platform/render/gl_context_loss.h"
 
 #include "platform/render/gl_decal_pass.h"
@@ -363,9 +364,9 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     const Vector3 toSun = -glm::normalize(frame.sun.direction);
     const float farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
     const float nearClip = std::max(frame.view.nearClip, 0.01f);
-    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(frame.view.fieldOfView, 1.0f, 179.0f)),
-                                                static_cast<float>(width) / static_cast<float>(height), nearClip,
-                                                farClip);
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const float fov = Camera::fitVertical(frame.view.fieldOfView, frame.view.minHorizontalFieldOfView, aspect);
+    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(fov, 1.0f, 179.0f)), aspect, nearClip, farClip);
     const Matrix4 view = viewMatrix(frame.view);
     const Matrix4 viewProjection = projection * view;
 

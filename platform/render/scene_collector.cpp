@@ -268,6 +268,7 @@ FrameScene SceneCollector::collect(const Scene& scene, bool withDebugLines) {
                 frame.view.position = object->transform().position();
                 frame.view.rotation = object->transform().rotation();
                 frame.view.fieldOfView = camera->fieldOfView;
+                frame.view.minHorizontalFieldOfView = camera->minHorizontalFieldOfView;
                 frame.view.nearClip = camera->nearClipPlane;
                 frame.view.farClip = camera->farClipPlane;
             } else if (role == Role::Light) {

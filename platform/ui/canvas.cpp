@@ -32,7 +32,8 @@ void Canvas::reflect(TypeBuilder<Canvas>& t) {
     t.field("sortingOrder", &Canvas::sortingOrder);
     t.field("touchControls", &Canvas::touchControls);
     t.field("showOnDesktop", &Canvas::showOnDesktop);
-    t.field("replaces", &Canvas::replaces);
+    // Whether it draws at the end of the run (a touch canvas may be hidden).
+    t.dumpExtra([](const Canvas& c, Json& out) { out["shown"] = c.shown(); });
 }
 
 float Canvas::scale(int screenWidth, int screenHeight) const {

@@ -8,8 +8,8 @@
 // A canvas with `touchControls` holds on-screen controls for touch screens: it shows
 // when the player asked for them (setting "TouchControls" = "show" or "hide", or the
 // --touch-controls switch), otherwise as soon as a finger touches the screen, otherwise
-// as `showOnDesktop` says. While it shows, `replaces` (the keyboard handler's object)
-// is kept inactive, so that its every-frame writes do not undo the touches.
+// as `showOnDesktop` says. The keyboard keeps working beside it (the game's input follows
+// whichever the player moved last).
 #pragma once
 
 #include "platform/core/core.h"
@@ -51,7 +51,6 @@ public:
     int sortingOrder = 0; // within the layer
     bool touchControls = false;
     bool showOnDesktop = true;
-    Ref<GameObject> replaces;
 
     // Pixels per canvas unit on a screen of this size (> 0).
     float scale(int screenWidth, int screenHeight) const;

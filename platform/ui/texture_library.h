@@ -3,9 +3,11 @@
 #pragma once
 
 #include "platform/core/type_registry.h"
+#include "platform/math/math_types.h"
 #include "platform/ui/texture2d.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,14 +16,19 @@ namespace platform {
 
 class TextureLibrary {
 public:
-    // The picture for an asset name without its "texture/" prefix; empty when unknown.
-    static Texture2D get(std::string_view name);
+    // The picture for an asset name without its "texture/" prefix, made at `size` (pixels on
+    // a 720-pixel-high screen; the picture's own default without it) times the screen height
+    // over 720; empty when unknown.
+    static Texture2D get(std::string_view name, std::optional<Vector2> size = std::nullopt);
     static bool known(std::string_view name);
     static std::vector<std::string> names();
 };
 
 template <> struct FieldCodec<Texture2D> {
-    static Json schema() { return {{"type", "asset"}, {"of", "texture"}}; }
+    // An optional "size": pixels on a 720-pixel-high screen, one number or [width, height].
+    static Json schema() {
+        return {{"type", "asset"}, {"of", "texture"}, {"size", {{"unit", "px at 720 px screen height"}, {"range", {1, 4096}}}}};
+    }
     static void read(const Json& j, Texture2D& v, LoadContext& ctx);
     static void remap(Texture2D&, const RefRemap&) {}
     static Json write(const Texture2D& v) { return v ? Json{{"asset", "texture/" + v.name()}} : Json(nullptr); }

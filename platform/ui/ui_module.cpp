@@ -64,12 +64,6 @@ Component* UiModule::activeCamera(Scene& scene) {
 }
 
 void UiModule::pointerEvents(Engine&, Scene& scene) {
-    if (const UiScene* ui = scene.findExtension<UiScene>()) {
-        for (Canvas* canvas : ui->canvases()) {
-            GameObject* other = canvas->touchControls ? canvas->replaces.get() : nullptr;
-            if (other && other->activeSelf() == canvas->shown()) other->SetActive(!canvas->shown());
-        }
-    }
     const Input* in = Input::current();
     if (!in) return;
     router_.invalidate();

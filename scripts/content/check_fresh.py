@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """content_fresh: the checked-in generated content is what the generators write. Copies
-content/ to a temporary folder without the scenes and the scene list (so they must come from
-the inputs alone), regenerates everything there, and compares every file of the copy with the
-checked-in one. Fails naming each file that differs and the first JSON path where it does, a
-generated file that is missing, and a scene file no generator writes.
+content/ to a temporary folder without the scenes, the scene list and every file marked
+"generated" (so they must come from the inputs alone), regenerates everything there, and
+compares every file of the copy with the checked-in one. Fails naming each file that differs
+and the first JSON path where it does, a generated file that is missing, and a scene or a file
+marked generated that no generator writes.
     scripts/content/check_fresh.py [CONTENT_DIR]
 """
 
@@ -44,6 +45,17 @@ def first_difference(a, b, path=""):
     return None if a == b else (path or "/")
 
 
+def marked_generated(path):
+    if not path.endswith(".json"):
+        return False
+    try:
+        with open(path) as f:
+            data = json.load(f)
+    except ValueError:
+        return False
+    return isinstance(data, dict) and "generated" in data
+
+
 def files(root):
     out = set()
     for folder, _, names in os.walk(root):
@@ -59,6 +71,8 @@ def compare(checked_in, fresh):
     for rel in sorted(kept - made):
         if rel.startswith("scenes" + os.sep) or rel == "build.json":
             problems.append(f"{rel}: no generator writes it (scenes and the scene list come from the generators)")
+        elif marked_generated(os.path.join(checked_in, rel)):
+            problems.append(f"{rel}: marked generated, but no generator writes it")
     for rel in sorted(made - kept):
         problems.append(f"{rel}: written by the generators but not checked in")
     for rel in sorted(kept & made):
@@ -86,8 +100,9 @@ def main():
         fresh = os.path.join(tmp, "content")
         shutil.copytree(content, fresh)
         shutil.rmtree(os.path.join(fresh, "scenes"), ignore_errors=True)
-        if os.path.exists(os.path.join(fresh, "build.json")):
-            os.remove(os.path.join(fresh, "build.json"))
+        for rel in files(fresh):
+            if rel == "build.json" or marked_generated(os.path.join(fresh, rel)):
+                os.remove(os.path.join(fresh, rel))
         regenerate.regenerate(fresh, quiet=True)
         problems = compare(content, fresh)
     for line in problems:

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Bodywork of the three bikes: writes the visible parts (mesh renderers only) into
-content/templates/bike_*.json. Physics objects, wheel colliders, the rider, its IK
-targets, grips, pegs and the seat height stay where they are, so riding is unchanged and
-the rider's solved pose still fits; the rider needs solving again only if a grip, peg or
-seat moves. Run by scripts/content/regenerate.py, first of the content generators.
+"""Bodywork of the three bikes: adds the visible parts (mesh renderers only) to the
+hand-kept bike templates (content/parts/templates/bike_*.json) on their way to
+content/templates/. Physics objects, wheel colliders, grips, pegs and the seat height stay as
+the part has them, so riding is unchanged and the rider's solved pose still fits; the rider
+needs solving again only if a grip, peg or seat moves. Run by scripts/content/regenerate.py,
+first of the content generators.
 
 Shapes are our generated ones (see platform/render/mesh_renderer.h): "loft" bodies along z
 through (z, centre y, half width, half height) sections, "lathe" profiles, "tube" paths,
@@ -608,9 +609,7 @@ def place_parts(parent, parts, drop=()):
             kids.append(p)
 
 
-def apply(path, spec):
-    with open(path) as f:
-        data = json.load(f)
+def apply(data, spec):
     root = data["root"]
     place_parts(find(root, "hull"), spec["hull"], spec.get("drop", ()))
     for wheel in ("front_wheel", "rear_wheel"):
@@ -620,16 +619,16 @@ def apply(path, spec):
     for holder in ("swing_arm", "fork_down", "handlebar"):
         if holder in spec:
             place_parts(find(root, holder), spec[holder], spec.get(holder + "_drop", ()))
-    schema.check_template(data, os.path.relpath(path))
-    with open(path, "w") as f:
-        f.write(json.dumps(data, indent=1, ensure_ascii=False) + "\n")
 
 
-def main(content):
-    for name, spec in (("bike_sport", SPORT), ("bike_motocross", MOTOCROSS), ("bike_chopper", CHOPPER)):
-        apply(os.path.join(content, "templates", name + ".json"), spec)
+SPECS = {"bike_sport": SPORT, "bike_motocross": MOTOCROSS, "bike_chopper": CHOPPER}
+
+
+def main(templates):
+    """Dresses the bike templates (name -> template data, read from their parts) in place."""
+    for name, spec in SPECS.items():
+        apply(templates[name], spec)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
-                                                            "content"))
+    sys.exit("run scripts/content/regenerate.py: the bodywork, the rider and the scenes are written together")

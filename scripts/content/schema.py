@@ -135,9 +135,15 @@ def value_problem(v, form, at):
             return None
         return at, "expected a reference {\"ref\": \"path\"}, {\"template\": \"name\"} or null"
     if kind == "asset":
-        if v is None or (isinstance(v, dict) and len(v) == 1 and isinstance(v.get("asset"), str)):
+        sized = isinstance(v, dict) and "size" in v and "size" in form
+        if v is None or (isinstance(v, dict) and len(v) == 1 + sized and isinstance(v.get("asset"), str)):
+            if sized:
+                lo, hi = form["size"]["range"]
+                size = v["size"] if isinstance(v["size"], list) else [v["size"]]
+                if len(size) not in (1, 2) or not all(_number(x) and lo <= x <= hi for x in size):
+                    return f"{at}['size']", f"expected a size in pixels ({lo} to {hi}), one number or [width, height]"
             return None
-        return at, "expected an asset {\"asset\": \"kind/name\"} or null"
+        return at, "expected an asset {\"asset\": \"kind/name\"}" + (" (and a \"size\")" if "size" in form else "") + " or null"
     if kind == "call":
         if not isinstance(v, dict) or not isinstance(v.get("object"), str) or \
                 not isinstance(v.get("call"), str) or v["call"].count(".") != 1 or set(v) - {"object", "call", "arg", "doc"}:

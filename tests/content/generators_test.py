@@ -72,6 +72,8 @@ class FreshnessCheck(unittest.TestCase):
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
             ("scenes/kestra_MainMenu.json", add_object, None),  # the new last object
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),
+            ("templates/bike_sport.json", lambda d: d["root"]["components"][0].update(mass=210),
+             "/root/components/0/mass"),
             ("build.json", lambda d: d["scenes"].reverse(), "/scenes/0"),
         ]
         for rel, edit, path in cases:
@@ -118,8 +120,9 @@ class LevelList(unittest.TestCase):
     def zones_of(self, scene, listed):
         entry = next(lv for lv in listed if lv.scene == scene)
         build = make_scenes.Build(regenerate.CONTENT, listed, entry)
-        return build.zones(bike_zone=[0, 0, 0], level_zone=[10, 0, 0], fall_out_centre=[0, -25, 0],
-                           fall_out_size=[10, 10, 10])
+        return build.zones(bike_zone={"at": [0, 0, 0], "size": [4, 4], "post": [3, 3]},
+                           level_zone={"at": [10, 0, 0], "size": [4, 4], "post": [13, 3]},
+                           fall_out_centre=[0, -25, 0], fall_out_size=[10, 10, 10])
 
     def test_every_level_pad_offers_the_other_pad_levels_by_index_and_label(self):
         listed = level_list([("scratch_quarry", "Quarry", None, None, True),

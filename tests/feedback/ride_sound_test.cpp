@@ -298,7 +298,9 @@ TEST(InterfaceSound, TheZonePromptChimes) {
         auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
         GameObject* zone = GameObject::Find("BikeZone");
         ASSERT_TRUE(bike && zone);
-        bike->transform().setPosition(bike->transform().position() + Vector3(0.0f, 0.0f, zone->transform().position().z - bike->transform().position().z));
+        // Onto the zone's lay-by, beside the lane.
+        const Vector3 to = zone->transform().position() - bike->transform().position();
+        bike->transform().setPosition(bike->transform().position() + Vector3(to.x, 0.0f, to.z));
     });
     auto note = [&](double t0) {
         const std::size_t from = static_cast<std::size_t>(t0 * r.rate);

@@ -175,22 +175,24 @@ TEST_F(StartScreenTest, WithTimeStoppedNothingSwings) {
     EXPECT_FLOAT_EQ(find("Phone").transform().eulerAngles().y, phone);
 }
 
-TEST(StartScreenTexts, RectanglesFollowTheScreenWithWholeNumberRowsForTheTitles) {
+TEST(StartScreenTexts, RowsFollowTheScreenCentredAndBelowTheBannerStrip) {
     const auto l = startScript::labels(1920, 1080);
     EXPECT_STREQ(l[0].text, "Welcome to");
     EXPECT_EQ(l[0].fontSize, 40);
-    EXPECT_FLOAT_EQ(l[0].x, 768.0f);
-    EXPECT_FLOAT_EQ(l[0].y, 54.0f);
+    // 1080 div 20 = 54 would lie under the 81-pixel banner strip: the title rows move down
+    // by 35 to 8 pixels under it, together (1080 div 7 = 154, not 154.3, + 35).
+    EXPECT_FLOAT_EQ(l[0].y, 89.0f);
     EXPECT_STREQ(l[1].text, "VELOCORE RIDE SET");
-    EXPECT_FLOAT_EQ(l[1].x, 600.0f);
-    EXPECT_FLOAT_EQ(l[1].y, 154.0f) << "1080 div 7, not 154.3";
+    EXPECT_FLOAT_EQ(l[1].y, 189.0f);
     EXPECT_STREQ(l[2].text, "Choose your bike");
     EXPECT_EQ(l[2].fontSize, 30);
-    EXPECT_NEAR(l[2].x, 738.46f, 0.01f);
-    EXPECT_NEAR(l[2].y, 981.82f, 0.01f);
+    EXPECT_NEAR(l[2].y, 981.82f, 0.01f) << "the bottom row stays where it was";
     for (const auto& label : l) {
-        EXPECT_EQ(label.w, 100.0f);
-        EXPECT_EQ(label.h, 90.0f);
+        EXPECT_EQ(label.x, 0.0f) << label.text << ": each row spans the screen, its line centred in it";
+        EXPECT_EQ(label.w, 1920.0f) << label.text;
     }
-    EXPECT_FLOAT_EQ(startScript::labels(1000, 719)[1].y, 102.0f) << "719 div 7";
+    // 719 div 20 = 35 and 719 div 7 = 102; the strip's bottom there is 53.9.
+    const auto small = startScript::labels(1000, 719);
+    EXPECT_NEAR(small[0].y, 61.925f, 0.01f);
+    EXPECT_NEAR(small[1].y - small[0].y, 102.0f - 35.0f, 1e-4f);
 }

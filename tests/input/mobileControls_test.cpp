@@ -3,6 +3,7 @@
 // the release that resets everything but the stability mode, two fingers at once.
 #include "bike/controlHub.h"
 #include "input/mobileControls.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "tests/platform/ui/ui_fixture.h"
 
@@ -114,6 +115,49 @@ TEST_F(MobileControlsTest, TheScreenSplitAndTheLeftStick170PixelRule) {
     EXPECT_EQ(hub->VerticalMassShift, 0.0f);
     EXPECT_EQ(hub->HorizontalMassShift, 0.0f);
     EXPECT_EQ(leftKnob->anchoredPosition, Vector2(0.0f));
+}
+
+// The left stick as the touch circuit lays it out: a 140-unit background whose local origin is
+// its lower-right corner, 12 units up from the lower-left corner of a canvas scaled from a
+// 1280 x 720 reference. The 170-unit line scales with it, so its top gives full lean anywhere.
+TEST(MobileControlsScreenTest, TheLeftStickGivesFullLeanAtEveryScreenSize) {
+    struct Case {
+        int width, height;
+        float scale; // pixels per canvas unit
+    };
+    const Case cases[] = {{1280, 720, 1.0f}, {1920, 1080, 1.5f}, {2400, 1080, 1.6770509f}};
+    for (const Case& c : cases) {
+        UiWorld world(c.width, c.height);
+        Scene& s = world.load(R"({"objects": [{"name": "gameScenario", "components": [{"type": "controlHub"}]},
+            {"name": "Touch", "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+              {"type": "mobileControls", "bgImgJoyRight": {"ref": "Touch/JoyRight"}, "bgImgJoyLeft": {"ref": "Touch/JoyLeft"}}],
+             "children": [
+              {"name": "JoyLeft", "components": [)" + uitest::rect("[0, 0]", "[1, 0]", "[172, 12]", "[140, 140]") +
+                              R"(, {"type": "Image", "raycastTarget": false}], "children": [
+                {"name": "Knob", "components": [)" + uitest::rect("[0.5, 0.5]", "[0.5, 0.5]", "[0, 0]", "[60, 60]") +
+                              R"(, {"type": "Image", "raycastTarget": false}]},
+                {"name": "Stick", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                  "sizeDelta": [0, 0]}, {"type": "Image"}]}]},
+              {"name": "JoyRight", "components": [)" + uitest::rect("[1, 0]", "[1, 0]", "[-300, 12]", "[140, 140]") +
+                              R"(, {"type": "Image", "raycastTarget": false}], "children": [
+                {"name": "Knob", "components": [)" + uitest::rect("[0.5, 0.5]", "[0.5, 0.5]", "[0, 0]", "[60, 60]") +
+                              R"(, {"type": "Image"}]}]}]}]})");
+        controlHub* hub = s.Find("gameScenario")->GetComponent<controlHub>();
+        world.frame();
+        ASSERT_NEAR(s.Find("Touch")->GetComponent<Canvas>()->scale(), c.scale, 1e-4f);
+        const float centreX = 102.0f * c.scale, top = 152.0f * c.scale;
+        world.send({UiWorld::down(0, centreX, 82.0f * c.scale)});
+        // The finger slides up to the stick's top edge and on past it, still below the line.
+        world.send({UiWorld::move(0, centreX, top - 1.0f)});
+        EXPECT_GT(hub->VerticalMassShift, 0.98f) << c.width << "x" << c.height;
+        world.send({UiWorld::move(0, centreX, 168.0f * c.scale)});
+        EXPECT_FLOAT_EQ(hub->VerticalMassShift, 1.0f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hub->HorizontalMassShift, 0.0f, 1e-4f);
+        // Over the line the stick holds its last value.
+        world.send({UiWorld::move(0, centreX + 40.0f * c.scale, 171.0f * c.scale)});
+        EXPECT_FLOAT_EQ(hub->VerticalMassShift, 1.0f) << c.width << "x" << c.height;
+        EXPECT_NEAR(hub->HorizontalMassShift, 0.0f, 1e-4f) << c.width << "x" << c.height;
+    }
 }
 
 TEST_F(MobileControlsTest, ButtonsSetTheirFlagAndAnyReleaseResetsAllButTheStabilityMode) {

@@ -52,16 +52,16 @@ const Row& at(const std::vector<Row>& rows, double t) {
 } // namespace
 
 TEST(TouchRideTest, PointerLinesAloneRideLeanAndRestartTheBike) {
-    // 1280 x 720: the right stick spans x 690..870, y 18..198; the left x 32..172,
+    // 1280 x 720: the right stick spans x 660..840, y 18..198; the left x 32..172,
     // y 12..152; the restart button is at the top right.
     const char* script = R"(
-        0.50 pointer down 0 780 108
-        0.55 pointer move 0 780 160
+        0.50 pointer down 0 750 108
+        0.55 pointer move 0 750 160
         1.00 pointer down 1 102 82
         1.05 pointer move 1 150 82
-        3.00 pointer move 0 810 160
+        3.00 pointer move 0 780 160
         4.00 pointer up 1 150 82
-        4.10 pointer up 0 810 160
+        4.10 pointer up 0 780 160
         4.50 pointer down 2 1214 654
         4.80 pointer up 2 1214 654
     )";

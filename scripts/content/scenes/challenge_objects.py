@@ -84,17 +84,19 @@ GOLD = [1.0, 0.8, 0.2, 1]
 
 
 def hud():
-    # Top left under the hint line: the top middle is the advert banner's, the top right the
-    # pause button's.
+    # Top left under the HUD line (which sits under the advert banner's strip): the top middle
+    # is the banner's, the top right the pause button's. The labels lie on their backdrop, as
+    # its children.
     top = dict(anchor=(0, 1), pivot=(0, 1))
     return ui.canvas("TrialHud", 6, [
-        obj("Back", components=[ui.rect(**top, pos=(12, -44), size=(330, 112)),
-                                ui.image([0.04, 0.05, 0.08, 0.45], radius=16, raycast=False)]),
-        ui.label("Time", "0:00.00", 44, dict(top, pos=(28, -48), size=(300, 52)), align="middleLeft"),
-        ui.label("Split", "", 22, dict(top, pos=(28, -100), size=(420, 28)), color=[1, 0.85, 0.4, 1],
-                 align="middleLeft"),
-        ui.label("Best", "", 20, dict(top, pos=(28, -128), size=(300, 24)), color=[1, 1, 1, 0.75],
-                 align="middleLeft"),
+        obj("Back", components=[ui.rect(**top, pos=(12, -104), size=(330, 112)),
+                                ui.image([0.04, 0.05, 0.08, 0.45], radius=16, raycast=False)], children=[
+            ui.label("Time", "0:00.00", 44, dict(top, pos=(16, -4), size=(300, 52)), align="middleLeft"),
+            ui.label("Split", "", 22, dict(top, pos=(16, -56), size=(306, 28)), color=[1, 0.85, 0.4, 1],
+                     align="middleLeft"),
+            ui.label("Best", "", 20, dict(top, pos=(16, -84), size=(300, 24)), color=[1, 1, 1, 0.75],
+                     align="middleLeft"),
+        ]),
     ], doc="The run clock, the last checkpoint's split against the best, the best time.")
 
 
@@ -112,7 +114,7 @@ def results():
                   dict(anchor=(0.5, 0), pivot=(0, 0), pos=(10, 28), size=(280, 70)),
                   color=[0.12, 0.16, 0.24, 0.95], size=28),
     ])
-    return ui.canvas("TrialResults", 28, [panel], active=False,
+    return ui.canvas("TrialResults", 28, [panel], active=False, layer="panel",
                      doc="Shown at the finish: time, medal, new-best marker, stunts; retry or ride on.")
 
 
@@ -127,7 +129,7 @@ def records_canvas(levels, bikes):
                       dict(anchor=(0.5, 0), pivot=(0.5, 0), pos=(0, 24), size=(300, 64)), color=ui.ACCENT),
         ]),
     ])
-    c = ui.canvas("RecordsCanvas", 45, [page], doc="The player's bests per level and bike, read when opened.")
+    c = ui.canvas("RecordsCanvas", 45, [page], layer="panel", doc="The player's bests per level and bike, read when opened.")
     c["components"].append({"type": "RecordsPage", "page": {"ref": "RecordsCanvas/Page"},
                             "table": {"ref": "RecordsCanvas/Page/Panel/Table"},
                             "levels": [n for n, _ in levels], "levelCaptions": [c for _, c in levels],
@@ -138,8 +140,8 @@ def records_canvas(levels, bikes):
 def trial_object(level):
     """The TimeTrial object of one level, with its medal times."""
     return obj("TimeTrial", components=[{
-        "type": "TimeTrial", "hudTime": {"ref": "TrialHud/Time"}, "hudSplit": {"ref": "TrialHud/Split"},
-        "hudBest": {"ref": "TrialHud/Best"}, "results": {"ref": "TrialResults"},
+        "type": "TimeTrial", "hudTime": {"ref": "TrialHud/Back/Time"}, "hudSplit": {"ref": "TrialHud/Back/Split"},
+        "hudBest": {"ref": "TrialHud/Back/Best"}, "results": {"ref": "TrialResults"},
         "resultTime": {"ref": "TrialResults/Panel/Time"}, "resultMedal": {"ref": "TrialResults/Panel/Medal"},
         "resultBest": {"ref": "TrialResults/Panel/NewBest"}, "resultStunts": {"ref": "TrialResults/Panel/Stunts"},
         "ghostLabel": {"ref": "PauseCanvas/PausePanel/Panel/Ghost/Label"}, "splitSeconds": 3.0,

@@ -197,15 +197,21 @@ def barrier_line(prefix, x, z0, z1, color_a=(0.85, 0.1, 0.08), color_b=(0.92, 0.
     return out
 
 
-def sign(name, position, color, text_color=(1, 1, 1), icon_color=(1, 0.8, 0.1)):
-    """The floating marker over a zone: a panel that always faces the camera (TM_Rotate)."""
-    return obj(name, position, None, [{"type": "TM_Rotate"}], [
-        obj("panel", [0, 0, 0.05], None, [mesh("box", color, size=[2.4, 1.2, 0.08], roughness=0.4, emission=0.25,
-                                                 castShadows=False)]),
-        obj("arrow", [0, -1.0, 0], [180, 0, 0], [mesh("cone", icon_color, radius=0.35, height=0.6, segments=4,
-                                                        emission=0.5, castShadows=False)]),
-        obj("post", [0, -2.2, 0.1], None, [mesh("cylinder", (0.3, 0.3, 0.3), radius=0.05, height=2.4, segments=6)]),
-    ])
+def sign(name, position, color, post_height, text_color=(1, 1, 1), icon_color=(1, 0.8, 0.1)):
+    """A zone's marker: a panel that always faces the camera (TM_Rotate) on a post standing on
+    the ground, solid, at `position` (the panel's centre, `post_height` metres up)."""
+    x, y, z = position
+    return obj(name, [x, y - post_height, z], None, None, [
+        obj("face", [0, post_height, 0], None, [{"type": "TM_Rotate"}], [
+            obj("panel", [0, 0, 0.05], None, [mesh("box", color, size=[2.4, 1.2, 0.08], roughness=0.4, emission=0.25,
+                                                     castShadows=False)]),
+            obj("arrow", [0, -1.0, 0], [180, 0, 0], [mesh("cone", icon_color, radius=0.35, height=0.6, segments=4,
+                                                            emission=0.5, castShadows=False)]),
+        ]),
+        obj("post", [0, (post_height - 0.6) / 2, 0], None, [
+            mesh("cylinder", (0.3, 0.3, 0.3), radius=0.06, height=post_height - 0.6, segments=6),
+            {"type": "CapsuleCollider", "radius": 0.08, "height": post_height - 0.6, "direction": 1}]),
+    ], doc="Stands beside the zone's pad, off the riding line; the post is solid.")
 
 
 def sun_and_sky(sky_top, sky_horizon, sun_yaw=35, sun_pitch=50, sun_color=(1.0, 0.96, 0.88), intensity=1.15,

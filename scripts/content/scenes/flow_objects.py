@@ -46,30 +46,38 @@ def interface_sound(panels=(), results=(), prompts=()):
         "prompts": [{"ref": p} for p in prompts], "volume": 0.8}])
 
 
-def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
+def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
     """Fall-out volume, the two zones with their markers, the menus object; `levels`: the
-    [(build index, label)] the level-change panel offers."""
-    bx, by, bz = bike_zone
-    lx, ly, lz = level_zone
+    [(build index, label)] the level-change panel offers; `floor_y`: metres, below every
+    surface a bike can ride on (the fall-out fade starts there).
+
+    Each zone is a lay-by beside the riding line: {"at": [x, y, z] (the pad's centre on the
+    ground), "size": [x, z] (metres), "post": [x, z] (the marker's post, at the pad's far side)}.
+    A bike riding its lane never enters one; the rider turns into it."""
+
+    def zone(name, where, colour, doc, flags):
+        x, y, z = where["at"]
+        w, l = where["size"]
+        px, pz = where["post"]
+        return [
+            trigger_box(name, [x, y + 1.5, z], [w, 3, l], [dict({
+                "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
+                "cfObj": {"ref": name + "Marker"}, "interactBtn": {"ref": "InteractCanvas"}}, **flags)], doc=doc),
+            sign(name + "Marker", [px, y + 4.2, pz], colour, 4.2),
+            obj(name + "Pad", [x, y + 0.02, z], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [w, 0, l],
+                                                       "color": [c * 0.85 for c in colour], "emission": 0.06,
+                                                       "castShadows": False}]),
+        ]
+
     objects = [
         trigger_box("FallOut", fall_out_centre, fall_out_size, [{"type": "DeathPlat"}],
                     doc="Under the whole level: a bike that falls off the world restarts the level."),
-        trigger_box("BikeZone", [bx, by + 1.5, bz], [8, 3, 8], [{
-            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
-            "cfObj": {"ref": "BikeZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeBike": True}],
-            doc="Stand here and press U (or the on-screen button) to choose another bike."),
-        sign("BikeZoneMarker", [bx, by + 4.2, bz], (0.1, 0.35, 0.85)),
-        obj("BikeZonePad", [bx, by + 0.02, bz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                       "color": [0.1, 0.3, 0.75], "emission": 0.06,
-                                                       "castShadows": False}]),
-        trigger_box("LevelZone", [lx, ly + 1.5, lz], [8, 3, 8], [{
-            "type": "ChangeBikeLogic", "theCanvas": {"ref": "BikeCanvas"}, "lvlCanvas": {"ref": "LevelCanvas"},
-            "cfObj": {"ref": "LevelZoneMarker"}, "interactBtn": {"ref": "InteractCanvas"}, "changeLVL": True}],
-            doc="Stand here and press U (or the on-screen button) to ride another level."),
-        sign("LevelZoneMarker", [lx, ly + 4.2, lz], (0.85, 0.45, 0.05)),
-        obj("LevelZonePad", [lx, ly + 0.02, lz], None, [{"type": "MeshRenderer", "mesh": "plane", "size": [8, 0, 8],
-                                                        "color": [0.75, 0.4, 0.08], "emission": 0.06,
-                                                        "castShadows": False}]),
+        *zone("BikeZone", bike_zone, (0.1, 0.35, 0.85),
+              "Ride onto this lay-by and press U (or the on-screen button) to choose another bike.",
+              {"changeBike": True}),
+        *zone("LevelZone", level_zone, (0.85, 0.45, 0.05),
+              "Ride onto this lay-by and press U (or the on-screen button) to ride another level.",
+              {"changeLVL": True}),
         obj("Menus", components=[{"type": "PauseM"}, {"type": "toMainMenu"},
                                  {"type": "PanelSwitch", "panel": {"ref": "PauseCanvas/PausePanel"},
                                   "opener": {"ref": "PauseCanvas/PauseButton"}},
@@ -77,6 +85,18 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels):
                                   "pausePanel": {"ref": "PauseCanvas/PausePanel"},
                                   "pauseButton": {"ref": "PauseCanvas/PauseButton"}}],
             doc="Pause panel operations, Escape back to the main menu, pause when the game loses focus."),
+        obj("RideStatus", components=[dict({
+            "type": "RideStatus", "hudLine": {"ref": "Hud/Hint"}, "crashPrompt": {"ref": "StatusCanvas/CrashPrompt"},
+            "crashText": {"ref": "StatusCanvas/CrashPrompt/Label"}, "touchCanvas": {"ref": "MobileControls"},
+            "espButton": {"ref": "MobileControls/Button_E"}, "reverseButton": {"ref": "MobileControls/Button_rev"},
+            "buttonOn": [1.0, 0.55, 0.1, 0.9], "buttonOff": [0.08, 0.1, 0.14, 0.55]}, **ui.RIDE_STATUS)],
+            doc="What the player sees of the ride: ESP and reverse on or off, the crash prompt."),
+        obj("FallOutFade", components=[{
+            "type": "FallOutFade", "floorY": floor_y, "fadeSeconds": 0.6, "chaseCamera": {"ref": "CameraRig"},
+            "cover": {"ref": "FallCover/Cover"},
+            "doc": {"floorY": "metres: the bike's root below this has left the level",
+                    "fadeSeconds": "seconds from clear to black"}}],
+            doc="Off the level: the camera stops following and the view fades to black until the fall-out restart."),
         interface_sound(panels=["PauseCanvas/PausePanel", "BikeCanvas", "LevelCanvas", "ControlsPage"],
                         prompts=["InteractCanvas"]),
     ]

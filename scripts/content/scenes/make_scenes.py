@@ -262,7 +262,10 @@ def circuit_objects(build, touch_shown):
     objects += [kept["Ground"], kept["Track"], kept["Scenery"],
                 scenery.dress_perimeter(perimeter(-100, 200, -100, 800)), scenery.country(-100, 200, -100, 800, 5)]
     objects += sun_and_sky((0.24, 0.45, 0.78), (0.72, 0.82, 0.92))
-    objects += build.zones(bike_zone=[0, 0, 45], level_zone=[80, 0, 40],
+    # Lay-bys: between the main straight's right edge (x 3.5) and its barrier (inner face 7.75),
+    # and beside the return straight (x 76.5..83.5), its post at the far side.
+    objects += build.zones(bike_zone={"at": [5.9, 0, 47], "size": [3.2, 12], "post": [7.3, 54]},
+                           level_zone={"at": [88, 0, 40], "size": [6, 10], "post": [91.5, 44]},
                            fall_out_centre=[50, -25, 350], fall_out_size=[1200, 10, 1600])
     return objects
 
@@ -274,8 +277,8 @@ def circuit(build):
 
 @level("kestra_JS_mobile")
 def touch_circuit(build):
-    """The circuit set up for touch: its on-screen controls show from the start, and the
-    keyboard handler rests while they show (the touch canvas says so)."""
+    """The circuit set up for touch: its on-screen controls show from the start; the keyboard
+    works beside them (the controls follow whichever the player moved last)."""
     return {"doc": "Like kestra_JS, with the on-screen joysticks and buttons shown from the start (on a desktop as "
                    "well). " + CIRCUIT_DOC, "objects": circuit_objects(build, touch_shown=True)}
 
@@ -358,7 +361,10 @@ def boulevard(build):
 
     objects += sun_and_sky((0.2, 0.42, 0.8), (0.85, 0.8, 0.72), sun_yaw=200, sun_pitch=35,
                            sun_color=(1.0, 0.88, 0.72), fog=(300, 1100))
-    objects += build.zones(bike_zone=[0, 0, 45], level_zone=[120, 0, 270],
+    # Lay-bys: on the right sidewalk between two lamps (the avenue's edge at x 8), and south of
+    # the coast highway (its edge at z 260).
+    objects += build.zones(bike_zone={"at": [10.8, 0, 57], "size": [4, 8], "post": [13.3, 61.5]},
+                           level_zone={"at": [120, 0, 253], "size": [8, 6], "post": [125, 249.5]},
                            fall_out_centre=[350, -25, 400], fall_out_size=[3000, 10, 1600])
     return {"doc": "The boulevard for the chopper: a 16 m avenue between town blocks from the start to the seafront, "
                    "a 20 m coast highway along the quay, and the pier straight ahead that ends over the sea.",
@@ -441,7 +447,10 @@ def motocross_park(build):
 
     objects += sun_and_sky((0.3, 0.5, 0.82), (0.86, 0.8, 0.68), sun_yaw=120, sun_pitch=40,
                            sun_color=(1.0, 0.92, 0.8), fog=(200, 800))
-    objects += build.zones(bike_zone=[0, 0, 33], level_zone=[back_x, 0, 60],
+    # The pit area left of the start straight, through the gap in the bales at z 32.8..37.2,
+    # and a lay-by right of the back straight through the gap at z 50.8..55.2.
+    objects += build.zones(bike_zone={"at": [-11, 0, 35], "size": [5, 8], "post": [-14, 39.5]},
+                           level_zone={"at": [back_x + 11, 0, 53], "size": [6, 6], "post": [back_x + 14.5, 56.5]},
                            fall_out_centre=[50, -25, 150], fall_out_size=[900, 10, 1200])
     return {"doc": "The motocross park: a dirt loop. Out along x 0: a 0.9 m table top, ten 0.3 m whoops, a 1.1 m "
                    "double; a right-hand berm; back along x 32 over a 1.0 m step-up; a berm back to the start.",

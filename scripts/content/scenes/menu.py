@@ -90,9 +90,11 @@ def start_targets(levels, objects):
 
 def main_menu(content, levels):
     objects = [
-        obj("MenuCamera", [0, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "nearClipPlane": 0.1,
-                                                       "farClipPlane": 200, "depth": 1}],
-            doc="Swung by startScript: two degrees either side of straight ahead."),
+        obj("MenuCamera", [-0.6, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "minHorizontalFieldOfView": 88,
+                                                          "nearClipPlane": 0.1, "farClipPlane": 200, "depth": 1}],
+            doc={"what": "Swung by startScript: two degrees either side of straight ahead.",
+                 "position": "metres; half a metre left of the middle, so the bikes stand clear of the menu's buttons",
+                 "minHorizontalFieldOfView": "degrees: the bikes and the phone stay in view on a 4:3 screen"}),
         obj("Showroom", children=[
             obj("floor", [0, -0.05, 4], None, [mesh("box", (0.16, 0.17, 0.2), size=[40, 0.1, 30], roughness=0.25,
                                                     metallic=0.3, texture="noise", textureScale=0.2),

@@ -10,6 +10,17 @@ ACCENT = [1.0, 0.55, 0.1, 1.0]
 BLUE = [0.15, 0.45, 0.95, 1.0]
 WHITE = [1, 1, 1, 1]
 DIM = [0, 0, 0, 0.45]
+BUTTON = [0.12, 0.16, 0.24, 0.95]
+QUALITY = ("low", "medium", "high")  # the quality levels in index order
+
+# What RideStatus writes: the HUD line for the keys and for the touch controls ({esp} and
+# {reverse} read ON or OFF) and the crash prompt for each.
+RIDE_STATUS = {
+    "keysLine": "ESP {esp} (Z)     REVERSE {reverse} (C)     Hold L: keys     ESC: main menu",
+    "touchLine": "ESP {esp}     REVERSE {reverse}",
+    "crashKeys": "Crashed - press R to get back on, Right Shift + R to go back to the start",
+    "crashTouch": "Crashed - tap RESTART (top right) to get back on",
+}
 
 
 def canvas(name, order, children, active=True, doc=None, layer="hud"):
@@ -82,11 +93,22 @@ def level_screens(bikes, levels):
             "R  restart the bike      RIGHT SHIFT  restart at the start\n"
             "U  use a zone      ESC  main menu      hold L  this page")
     return [
+        canvas("FallCover", 0, [
+            obj("Cover", active=False, components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
+                                                   image([0, 0, 0, 0], "rectangle", raycast=False)]),
+        ], doc="Fades in over the view once the bike has left the level, until the restart."),
         canvas("Hud", 5, [
-            label("Hint", "Hold L for the keys   -   ESC: main menu", 20,
-                  dict(anchor=(0, 1), pivot=(0, 1), pos=(16, -12), size=(520, 26)), color=[1, 1, 1, 0.75],
+            # Below the banner strip (at most 62 units high, at 4:3), clear of the pause button.
+            label("Hint", RIDE_STATUS["keysLine"].format(esp="OFF", reverse="OFF"), 20,
+                  dict(anchor=(0, 1), pivot=(0, 1), pos=(16, -70), size=(640, 26)), color=[1, 1, 1, 0.8],
                   align="middleLeft"),
-        ], doc="Hidden while L is held."),
+        ], doc="The HUD line: stability mode and reverse on or off, and the keys; hidden while L is held."),
+        canvas("StatusCanvas", 6, [
+            obj("CrashPrompt", active=False, components=[
+                rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -232), size=(760, 52)),
+                image([0.45, 0.08, 0.06, 0.85], radius=16, raycast=False)], children=[
+                label("Label", RIDE_STATUS["crashKeys"], 24, dict(anchor=(0, 0), anchor_max=(1, 1), size=(-24, -8)))]),
+        ], doc="The crash prompt: how to get back on the wheels, shown while the bike lies crashed."),
         canvas("ControlsPage", 40, [
             # The dim takes no taps: the controls under it stay in reach while L is held.
             obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)),
@@ -98,7 +120,7 @@ def level_screens(bikes, levels):
         ], active=False, doc="The keys, shown while L is held.", layer="panel"),
         canvas("InteractCanvas", 20, [
             obj("InteractButton", components=[
-                rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -96), size=(300, 70)), image(ACCENT, radius=35),
+                rect(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -110), size=(300, 70)), image(ACCENT, radius=35),
                 {"type": "TouchKey", "key": "U"}], children=[
                 label("Label", "TAP HERE OR PRESS U", 24, dict(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)))]),
         ], active=False, doc="Shown while the bike stands in a zone; the button is the key U."),
@@ -115,7 +137,10 @@ def level_screens(bikes, levels):
             obj("PausePanel", active=False, children=[
                 obj("Dim", components=[rect(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)), image(DIM, "rectangle")]),
                 # Grown downward for the records and ghost row, so the buttons above stay put.
-                obj("Panel", components=[rect(pos=(0, -37), size=(600, 544)), image(PANEL, radius=24)], children=[
+                obj("Panel", components=[rect(pos=(0, -37), size=(600, 544)), image(PANEL, radius=24), {
+                    "type": "QualityMarks", "activeColor": ACCENT, "idleColor": BUTTON,
+                    "buttons": [{"ref": f"PauseCanvas/PausePanel/Panel/ChangeGraph_{name}"} for name in QUALITY]}],
+                    children=[
                     label("Title", "PAUSED", 40, dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -22), size=(400, 54))),
                     button("UnPause", "RESUME", [call("Menus", "PauseM.UnPause"), call("Menus", "PanelSwitch.Close")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -100), size=(460, 70)), color=ACCENT, size=32),
@@ -126,8 +151,8 @@ def level_screens(bikes, levels):
                           color=[1, 1, 1, 0.7]),
                     *[button(f"ChangeGraph_{name}", name.upper(), [call("Menus", "PauseM.ChangeGraph", i)],
                              dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(-150 + 150 * i, -296), size=(140, 56)),
-                             color=[0.12, 0.16, 0.24, 0.95], size=20)
-                      for i, name in enumerate(("low", "medium", "high"))],
+                             color=BUTTON, size=20)
+                      for i, name in enumerate(QUALITY)],
                     button("QuitGame", "QUIT GAME", [call("Menus", "PauseM.QuitGame")],
                            dict(anchor=(0.5, 1), pivot=(0.5, 1), pos=(0, -374), size=(460, 62)),
                            color=[0.45, 0.1, 0.1, 0.95]),

@@ -248,35 +248,30 @@ TEST(ButtonTest, AnUnknownOperationOrABadArgumentIsRefusedAtLoadWithFileAndPath)
     }
 }
 
-TEST(TouchCanvasTest, HiddenUntilAskedForOrTouchedAndReplacesTheKeyboardWhileShown) {
+TEST(TouchCanvasTest, HiddenUntilAskedForOrTouched) {
     const std::string scene = R"({"objects": [{"name": "Keys"}, {"name": "Touch", "components": [{"type": "Canvas",
-        "touchControls": true, "showOnDesktop": false, "replaces": {"ref": "Keys"}}, {"type": "PointerProbe"}],
+        "touchControls": true, "showOnDesktop": false}, {"type": "PointerProbe"}],
         "children": [{"name": "Pad", "components": [)" + rect("[0, 0]", "[0, 0]", "[0, 0]", "[100, 100]") +
                               R"(, {"type": "Image"}]}]}]})";
     {
         UiWorld w;
         Scene& s = w.load(scene);
-        GameObject& keys = *s.Find("Keys");
         w.frame();
         EXPECT_TRUE(w.ui->drawList().empty());
         // A mouse click does not count as a touch and finds nothing to press.
         w.send({{PointerEvent::Phase::Down, -1, {50, 50}, false}});
         EXPECT_TRUE(s.Find("Touch")->GetComponent<PointerProbe>()->seen.empty());
-        EXPECT_TRUE(keys.activeSelf());
         // The first finger shows the controls and presses them at once.
         w.send({UiWorld::down(0, 50, 50)});
         EXPECT_EQ(s.Find("Touch")->GetComponent<PointerProbe>()->seen.size(), 1u);
-        EXPECT_FALSE(keys.activeSelf());
         EXPECT_FALSE(w.ui->drawList().empty());
     }
     {
         UiWorld w;
         w.ui->setTouchControls(true);
-        Scene& s = w.load(scene);
-        GameObject& keys = *s.Find("Keys");
+        w.load(scene);
         w.frame();
         EXPECT_FALSE(w.ui->drawList().empty());
-        EXPECT_FALSE(keys.activeSelf());
     }
 }
 
