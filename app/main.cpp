@@ -173,6 +173,9 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
         // Nothing draws the 2D list headless; a dump may report what it holds.
         ui->setPainting(!o.dump.empty());
     }
+    // No motor headless: each vibration the game asks for is kept and written to the log.
+    if (auto* in = engine.module<platform::InputModule>())
+        in->input().setHaptics(std::make_unique<platform::RecordingHaptics>(true));
     const double dt = o.frameDt.value_or(RunOptions::headlessFrameDt);
     long long frames = o.frameLimit(dt).value_or(600);
     for (long long f = 0; f < frames; ++f) {

@@ -51,6 +51,13 @@ bool Window::tryOpen(const WindowConfig& config, std::string& error) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         platform::Log::info(std::string("window: no game controller support: ") + SDL_GetError());
     }
+    // Motion sensors (tilt steering) and the device's vibrator are optional the same way.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) != 0) {
+        platform::Log::info(std::string("window: no motion sensor support: ") + SDL_GetError());
+    }
+    if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+        platform::Log::info(std::string("window: no haptic support: ") + SDL_GetError());
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -85,7 +92,7 @@ void Window::close() {
     if (window_) SDL_DestroyWindow(window_);
     context_ = nullptr;
     window_ = nullptr;
-    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER);
+    if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_GAMECONTROLLER | SDL_INIT_SENSOR | SDL_INIT_HAPTIC);
     sdlStarted_ = false;
 }
 

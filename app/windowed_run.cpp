@@ -13,6 +13,7 @@
 #include "app/window.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/png_file.h"
@@ -83,6 +84,7 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     }
 
     auto devices = std::make_unique<SdlInput>();
+    devices->openDevices();
     run.sdl = devices.get();
     std::unique_ptr<InputBackend> backend = std::move(devices);
     if (script) backend = std::make_unique<ScriptAndDevices>(std::move(script), std::move(backend), run.contextLossAsked);
@@ -106,6 +108,7 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
         return false;
     }
     if (auto* ui = engine.module<UiModule>()) ui->setTouchControls(options.touchControls);
+    if (auto* in = engine.module<InputModule>()) in->input().setHaptics(static_cast<HapticsBackend*>(run.sdl));
     try {
         run.render = &installRender(engine);
     } catch (const std::exception& e) {

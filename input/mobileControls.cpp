@@ -57,14 +57,18 @@ void mobileControls::OnPointerDrag(PointerEventData& event) {
     const Vector2 p = event.position;
     const int W = Screen::width();
     Vector2 local;
-    if (RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyRight->rectTransform(), p,
+    // A joystick the touch layout hides (the split preset has no right stick) reads no drags:
+    // a finger sliding off a button must not steer through a stick that is not on screen.
+    if (bgImgJoyRight->gameObject().activeInHierarchy() &&
+        RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyRight->rectTransform(), p,
                                                           event.pressEventCamera.get(), local) &&
         p.x > static_cast<float>(W / 2)) {
         inputVector = moveStick(*bgImgJoyRight, *joystickImg, local);
         outsideControls->Vertical = inputVector.z;
         outsideControls->Horizontal = inputVector.x;
     }
-    if (RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyLeft->rectTransform(), p,
+    if (bgImgJoyLeft->gameObject().activeInHierarchy() &&
+        RectTransform::ScreenPointToLocalPointInRectangle(bgImgJoyLeft->rectTransform(), p,
                                                           event.pressEventCamera.get(), local) &&
         p.x < static_cast<float>(W / 2) && p.y < kLeftStickTopUnits * bgImgJoyLeft->rectTransform().canvasScale()) {
         inputVectorLeft = moveStick(*bgImgJoyLeft, *joystickImgLeft, local);

@@ -104,10 +104,10 @@ StrikeRecipe landingThump() {
     r.bodyTo = 52.0f;
     r.bodyDecay = 0.12f;
     r.bodyGain = 1.0f;
-    r.ring = {{420.0f, 0.04f, 0.25f}, {960.0f, 0.025f, 0.15f}};
+    r.ring = {{420.0f, 0.04f, 0.12f}, {960.0f, 0.025f, 0.08f}};
     r.noiseBands = {{300.0f, 0.8f, 1.0f}, {1800.0f, 1.5f, 0.3f}};
     r.noiseDecay = 0.03f;
-    r.noiseGain = 0.5f;
+    r.noiseGain = 0.25f;
     r.attack = 0.002f;
     return r;
 }

@@ -58,6 +58,8 @@ std::string objectPath(const GameObject& object) {
     return path;
 }
 
+Json SceneDump::object(const GameObject& object) { return objectJson(object); }
+
 Json SceneDump::build(const Scene& scene) {
     Json out;
     out["scene"] = scene.name();

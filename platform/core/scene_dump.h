@@ -11,11 +11,14 @@
 
 namespace platform {
 
+class GameObject;
 class Scene;
 
 class SceneDump {
 public:
     static Json build(const Scene& scene);
+    // One object and its subtree as build() writes it (for checks that need only part of a scene).
+    static Json object(const GameObject& object);
     // Writes build(scene), indented; throws std::runtime_error when the file cannot be written.
     static void write(const Scene& scene, const std::filesystem::path& file);
     // Writes a dump built (and added to) by the caller.

@@ -15,10 +15,13 @@ void Input::setBackend(std::unique_ptr<InputBackend> backend) {
 }
 
 void Input::beginFrame(double frameClock, float dt) {
+    physicalBefore = raw.keys;
+    padBefore = raw.controller;
     if (source) source->poll(frameClock, raw);
 
+    padInput = bindings_.mapController(raw.controller);
     heldBefore = heldNow;
-    heldNow = raw.keys | virtualKeys;
+    heldNow = bindings_.mapKeys(raw.keys) | padInput.keys | virtualKeys;
     pointerBefore = pointerNow;
     pointerNow = raw.pointer.down;
     frameEvents = std::move(raw.pointerEvents);
@@ -61,16 +64,48 @@ const Input::KeyAxis* Input::findAxis(std::string_view name) const {
     return nullptr;
 }
 
+// A controller stick or trigger out of its dead zone replaces the keys' value of its axis,
+// so the keyboard keeps working with a controller plugged in.
+static const std::optional<float>* padAxis(const ControllerInput& pad, std::string_view name) {
+    if (name == "Vertical") return &pad.vertical;
+    if (name == "Horizontal") return &pad.horizontal;
+    return nullptr;
+}
+
 float Input::getAxis(std::string_view name) const {
     if (auto it = raw.axisOverrides.find(std::string(name)); it != raw.axisOverrides.end()) return it->second;
+    if (const auto* pad = padAxis(padInput, name); pad && *pad) return **pad;
     const KeyAxis* axis = findAxis(name);
     return axis ? axis->value : 0.0f;
 }
 
 float Input::getAxisRaw(std::string_view name) const {
     if (auto it = raw.axisOverrides.find(std::string(name)); it != raw.axisOverrides.end()) return it->second;
+    if (const auto* pad = padAxis(padInput, name); pad && *pad) return **pad;
     const KeyAxis* axis = findAxis(name);
     return axis ? heldDirection(*axis) : 0.0f;
+}
+
+std::optional<BindingSource> Input::sourcePressed() const {
+    for (std::size_t i = 1; i < keyCodeCount; ++i) {
+        if (raw.keys.test(i) && !physicalBefore.test(i)) return BindingSource::ofKey(static_cast<KeyCode>(i));
+    }
+    if (!raw.controller.connected) return std::nullopt;
+    for (std::size_t b = 0; b < static_cast<std::size_t>(ControllerButton::Count); ++b) {
+        if (raw.controller.buttons.test(b) && !padBefore.buttons.test(b))
+            return BindingSource::ofButton(static_cast<ControllerButton>(b));
+    }
+    // An axis counts once it passes half its travel, so a stick resting a little off centre
+    // does not bind itself.
+    for (std::size_t a = 0; a < static_cast<std::size_t>(ControllerAxis::Count); ++a) {
+        const auto axis = static_cast<ControllerAxis>(a);
+        for (int sign : {1, -1}) {
+            const float now = static_cast<float>(sign) * raw.controller.axis(axis);
+            const float before = static_cast<float>(sign) * padBefore.axis(axis);
+            if (now > 0.5f && !(before > 0.5f)) return BindingSource::ofAxis(axis, sign);
+        }
+    }
+    return std::nullopt;
 }
 
 void Input::releaseAll() {

@@ -1,9 +1,12 @@
 // The input kit's facade: held / pressed / released keys, the primary pointer and the
 // smoothed "Vertical" and "Horizontal" axes. The loop calls beginFrame once per frame before
-// any behaviour runs; game components only read.
+// any behaviour runs; game components only read. Keys and controller reach the game through
+// the bindings (the player's or the defaults); the motion sensors and vibration pass through.
 #pragma once
 
+#include "platform/input/haptics.h"
 #include "platform/input/input_backend.h"
+#include "platform/input/input_bindings.h"
 #include "platform/input/key_code.h"
 
 #include <bitset>
@@ -11,6 +14,7 @@
 #include <string>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -74,6 +78,29 @@ public:
     // still reads as before; the key-up and button-up edges show next frame.
     void releaseAll();
 
+    // Which physical keys, buttons and axes drive the game's actions.
+    InputBindings& bindings() { return bindings_; }
+    const InputBindings& bindings() const { return bindings_; }
+    // The first key, controller button or axis half that went down (or out of the dead zone)
+    // this frame, for a settings page that binds "the next thing pressed".
+    std::optional<BindingSource> sourcePressed() const;
+    // The controller's sticks drive an axis this frame (out of their dead zone).
+    bool controllerSteering() const { return padInput.horizontal.has_value(); }
+
+    // Motion sensors, latest readings (nothing on a device without them).
+    const MotionState& motion() const { return raw.motion; }
+
+    // Vibration goes to the haptics back end (none: asked for, and dropped).
+    void setHaptics(HapticsBackend* haptics) { haptics_ = haptics; }
+    void setHaptics(std::unique_ptr<HapticsBackend> haptics) {
+        ownedHaptics = std::move(haptics);
+        haptics_ = ownedHaptics.get();
+    }
+    HapticsBackend* haptics() const { return haptics_; }
+    void vibrate(const VibrationRequest& request) const {
+        if (haptics_) haptics_->vibrate(request);
+    }
+
     // Call requests the back end has made due; each is handed out once.
     std::vector<CallRequest> takeCalls();
     std::vector<AppEvent> takeAppEvents();
@@ -104,6 +131,12 @@ private:
 
     std::unique_ptr<InputBackend> source;
     RawInputState raw;
+    InputBindings bindings_;
+    ControllerInput padInput;
+    std::bitset<keyCodeCount> physicalBefore;
+    ControllerState padBefore;
+    HapticsBackend* haptics_ = nullptr;
+    std::unique_ptr<HapticsBackend> ownedHaptics;
     std::bitset<keyCodeCount> heldNow, heldBefore, virtualKeys;
     bool pointerNow = false, pointerBefore = false;
     std::vector<PointerEvent> frameEvents;

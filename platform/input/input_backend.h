@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/app_event.h"
+#include "platform/input/controller_state.h"
 #include "platform/input/key_code.h"
 
 #include <bitset>
@@ -31,6 +32,19 @@ struct PointerEvent {
     bool touch = true;              // a finger, or a script line standing in for one
 };
 
+// Which way up the landscape screen is held, for the motion sensors: Landscape has the
+// device's right side (in portrait) up, LandscapeFlipped its left side.
+enum class ScreenOrientation { Landscape, LandscapeFlipped, Portrait, PortraitFlipped };
+
+// The motion sensors' latest readings in the device's own portrait axes (x right, y up, z out
+// of the screen toward the player). The accelerometer includes gravity, so a device at rest
+// reads 9.81 m/s² pointing away from the ground.
+struct MotionState {
+    std::optional<glm::vec3> accelerometer; // m/s²; nothing until a reading has come
+    std::optional<glm::vec3> gyro;          // rad/s about each axis, right-handed
+    ScreenOrientation orientation = ScreenOrientation::Landscape;
+};
+
 // What the devices look like right now. A back end edits it in place each frame, so a key
 // stays held until something releases it.
 struct RawInputState {
@@ -40,6 +54,11 @@ struct RawInputState {
     std::map<std::string, float> axisOverrides;
     // Pointer changes since the last frame; Input hands them to the frame and clears them.
     std::vector<PointerEvent> pointerEvents;
+    // The first game controller, as it is (the bindings turn it into keys and axes).
+    ControllerState controller;
+    MotionState motion;
+    // The device has a touch screen (a phone or tablet), so phone-like defaults apply.
+    bool touchScreen = false;
 
     bool held(KeyCode key) const { return keys.test(keyIndex(key)); }
     void setHeld(KeyCode key, bool isHeld) { keys.set(keyIndex(key), isHeld); }

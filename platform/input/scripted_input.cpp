@@ -29,6 +29,9 @@ constexpr ValueRange axisValue{-1.0, 1.0};
 // Pointer positions in screen pixels: well off any screen is allowed (a drag past the edge), but
 // not so far that a distance squared overflows a float.
 constexpr ValueRange pointerPixels{-1e6, 1e6};
+// Far beyond what phone sensors report (a few g, a few turns a second), short of nonsense.
+constexpr ValueRange accelerometerRange{-1000.0, 1000.0}; // m/s²
+constexpr ValueRange gyroRange{-100.0, 100.0};            // rad/s
 // A recorded frame's time step: a microsecond at least (a frame of no time would record
 // nothing), an hour at most (a stalled window, not a frame of a game).
 constexpr ValueRange frameStep{1e-6, 3600.0};
@@ -146,7 +149,7 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
         const std::string& timeText = line.take("time");
         event.time = line.number(timeText, "the time in seconds", "time", scriptTime);
 
-        const std::string& name = line.take("event (key, axis, pointer, call, app or frame)");
+        const std::string& name = line.take("event (key, axis, pointer, call, app, frame or sensor)");
         if (name == "key") {
             line.setUsage("TIME key down|up KEYNAME");
             const std::string& action = line.take("key action");
@@ -218,8 +221,36 @@ ScriptedInput ScriptedInput::parse(std::string_view text, std::string_view sourc
             if (!app || *app == AppEvent::Terminating)
                 line.fail("unknown app event '" + what + "' (expected background, foreground, lowmemory or context-lost)");
             event.app = *app;
+        } else if (name == "sensor") {
+            line.setUsage("TIME sensor accelerometer|gyro X Y Z, or TIME sensor orientation landscape|landscape-flipped");
+            const std::string& which = line.take("sensor (accelerometer, gyro or orientation)");
+            if (which == "orientation") {
+                event.kind = Kind::Orientation;
+                const std::string& way = line.take("orientation");
+                if (way == "landscape") {
+                    event.orientation = ScreenOrientation::Landscape;
+                } else if (way == "landscape-flipped") {
+                    event.orientation = ScreenOrientation::LandscapeFlipped;
+                } else {
+                    line.fail("unknown orientation '" + way + "' (expected landscape or landscape-flipped)");
+                }
+            } else {
+                if (which == "accelerometer") {
+                    event.kind = Kind::Accelerometer;
+                } else if (which == "gyro") {
+                    event.kind = Kind::Gyro;
+                } else {
+                    line.fail("unknown sensor '" + which + "' (expected accelerometer, gyro or orientation)");
+                }
+                const ValueRange& range = event.kind == Kind::Gyro ? gyroRange : accelerometerRange;
+                for (int i = 0; i < 3; ++i) {
+                    const char* axis = i == 0 ? "X" : i == 1 ? "Y" : "Z";
+                    event.reading[i] =
+                        static_cast<float>(line.number(line.take(axis), axis, which + " " + axis, range));
+                }
+            }
         } else {
-            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call, app or frame)");
+            line.fail("unknown event '" + name + "' (expected key, axis, pointer, call, app, frame or sensor)");
         }
         line.end();
         script.events.push_back(std::move(event));
@@ -308,6 +339,15 @@ void ScriptedInput::poll(double frameClock, RawInputState& state) {
             break;
         case Kind::App:
             dueAppEvents.push_back(event.app);
+            break;
+        case Kind::Accelerometer:
+            state.motion.accelerometer = event.reading;
+            break;
+        case Kind::Gyro:
+            state.motion.gyro = event.reading;
+            break;
+        case Kind::Orientation:
+            state.motion.orientation = event.orientation;
             break;
         }
     }

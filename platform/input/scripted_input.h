@@ -5,6 +5,9 @@
 //     1.0  axis Horizontal -0.4
 //     2.0  pointer down 0 120 80   # ID X Y, pixels, origin lower left
 //     3.0  call GameManager GameManager.Restart
+//     4.0  sensor accelerometer 0 9.81 0   # m/s², the device's portrait axes, gravity included
+//     4.0  sensor gyro 0 0 0.5             # rad/s
+//     4.0  sensor orientation landscape-flipped   # or landscape (the default)
 //     4.0  axis Vertical release       # the axis back to the keys' value
 //     0.0  frame 0.016667              # a recorded frame's time step (see frameSteps)
 //     4.0  app background          # or foreground, lowmemory, context-lost: what a phone's
@@ -55,7 +58,7 @@ public:
     bool finished() const { return next == events.size(); }
 
 private:
-    enum class Kind { KeyDown, KeyUp, Axis, AxisRelease, PointerDown, PointerMove, PointerUp, Call, App };
+    enum class Kind { KeyDown, KeyUp, Axis, AxisRelease, PointerDown, PointerMove, PointerUp, Call, App, Accelerometer, Gyro, Orientation };
 
     struct Event {
         double time = 0.0; // seconds of frame clock
@@ -65,6 +68,8 @@ private:
         float value = 0.0f;
         int pointerId = 0;
         glm::vec2 position{0.0f, 0.0f};
+        glm::vec3 reading{0.0f};
+        ScreenOrientation orientation = ScreenOrientation::Landscape;
         CallRequest call;
         AppEvent app = AppEvent::Background;
     };

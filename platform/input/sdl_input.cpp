@@ -42,13 +42,6 @@ std::optional<KeyCode> keyFromScancode(SDL_Scancode s) {
     }
 }
 
-std::optional<float> outOfDeadZone(float value) {
-    const float magnitude = std::abs(value);
-    if (!(magnitude > SdlInput::deadZone)) return std::nullopt;
-    // Rescaled so the edge of the dead zone reads 0 and full travel reads 1.
-    return std::copysign(std::min(1.0f, (magnitude - SdlInput::deadZone) / (1.0f - SdlInput::deadZone)), value);
-}
-
 float axisValue(SDL_GameController* pad, SDL_GameControllerAxis axis) {
     return std::clamp(static_cast<float>(SDL_GameControllerGetAxis(pad, axis)) / 32767.0f, -1.0f, 1.0f);
 }
@@ -59,37 +52,41 @@ SdlInput::SdlInput() = default;
 
 SdlInput::~SdlInput() {
     if (controller_) SDL_GameControllerClose(static_cast<SDL_GameController*>(controller_));
+    if (accelerometer_) SDL_SensorClose(static_cast<SDL_Sensor*>(accelerometer_));
+    if (gyro_) SDL_SensorClose(static_cast<SDL_Sensor*>(gyro_));
+    if (haptic_) SDL_HapticClose(static_cast<SDL_Haptic*>(haptic_));
 }
 
-const std::vector<std::pair<ControllerButton, KeyCode>>& SdlInput::buttonMap() {
-    static const std::vector<std::pair<ControllerButton, KeyCode>> map = {
-        {ControllerButton::A, KeyCode::Alpha2},         // full throttle
-        {ControllerButton::B, KeyCode::X},              // rear brake
-        {ControllerButton::X, KeyCode::C},              // reverse
-        {ControllerButton::Y, KeyCode::Z},              // stability mode on/off
-        {ControllerButton::LeftShoulder, KeyCode::Q},   // lean left
-        {ControllerButton::RightShoulder, KeyCode::E},  // lean right
-        {ControllerButton::DpadUp, KeyCode::F},         // weight forward
-        {ControllerButton::DpadDown, KeyCode::V},       // weight back
-        {ControllerButton::DpadLeft, KeyCode::L},
-        {ControllerButton::Back, KeyCode::R},           // restart the bike
-        {ControllerButton::Start, KeyCode::Escape},     // pause
-        {ControllerButton::RightStick, KeyCode::RightShift}, // full restart
-        {ControllerButton::LeftStick, KeyCode::Space},
-    };
-    return map;
-}
-
-ControllerInput SdlInput::mapController(const ControllerState& state) {
-    ControllerInput in;
-    if (!state.connected) return in;
-    for (const auto& [button, key] : buttonMap()) {
-        if (state.buttons.test(static_cast<std::size_t>(button))) in.keys.set(keyIndex(key));
+void SdlInput::openDevices() {
+    if (SDL_WasInit(SDL_INIT_SENSOR)) {
+        for (int i = 0; i < SDL_NumSensors(); ++i) {
+            const SDL_SensorType type = SDL_SensorGetDeviceType(i);
+            if (type == SDL_SENSOR_ACCEL && !accelerometer_) accelerometer_ = SDL_SensorOpen(i);
+            if (type == SDL_SENSOR_GYRO && !gyro_) gyro_ = SDL_SensorOpen(i);
+        }
     }
-    in.vertical = outOfDeadZone(state.leftY);
-    if (!in.vertical) in.vertical = outOfDeadZone(state.rightTrigger - state.leftTrigger);
-    in.horizontal = outOfDeadZone(state.leftX);
-    return in;
+    touchScreen_ = SDL_GetNumTouchDevices() > 0;
+    // A phone's vibrator is SDL's first haptic device; a desktop usually has none.
+    if (SDL_WasInit(SDL_INIT_HAPTIC) && SDL_NumHaptics() > 0) {
+        SDL_Haptic* haptic = SDL_HapticOpen(0);
+        if (haptic && SDL_HapticRumbleSupported(haptic) == SDL_TRUE && SDL_HapticRumbleInit(haptic) == 0) {
+            haptic_ = haptic;
+        } else if (haptic) {
+            SDL_HapticClose(haptic);
+        }
+    }
+}
+
+void SdlInput::vibrate(const VibrationRequest& request) {
+    const float strength = std::clamp(request.strength, 0.0f, 1.0f);
+    const auto ms = static_cast<Uint32>(std::clamp(request.seconds, 0.0f, 5.0f) * 1000.0f);
+    if (controller_) {
+        const auto level = static_cast<Uint16>(strength * 65535.0f);
+        // The low-frequency motor carries impacts; the high one a lighter buzz on top.
+        SDL_GameControllerRumble(static_cast<SDL_GameController*>(controller_), level,
+                                 static_cast<Uint16>(level / 2), ms);
+    }
+    if (haptic_) SDL_HapticRumblePlay(static_cast<SDL_Haptic*>(haptic_), strength, ms);
 }
 
 std::string SdlInput::keyMapText() {
@@ -217,6 +214,8 @@ void SdlInput::readController() {
     pad_.connected = SDL_GameControllerGetAttached(pad) == SDL_TRUE;
     pad_.leftX = axisValue(pad, SDL_CONTROLLER_AXIS_LEFTX);
     pad_.leftY = -axisValue(pad, SDL_CONTROLLER_AXIS_LEFTY); // SDL counts down as positive
+    pad_.rightX = axisValue(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+    pad_.rightY = -axisValue(pad, SDL_CONTROLLER_AXIS_RIGHTY);
     pad_.leftTrigger = std::max(0.0f, axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
     pad_.rightTrigger = std::max(0.0f, axisValue(pad, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
     static const std::pair<ControllerButton, SDL_GameControllerButton> sdlButtons[] = {
@@ -238,14 +237,27 @@ void SdlInput::readController() {
     for (const auto& [ours, theirs] : sdlButtons) pad_.press(ours, SDL_GameControllerGetButton(pad, theirs) != 0);
 }
 
+void SdlInput::readMotion(MotionState& motion) {
+    float data[3];
+    if (accelerometer_ && SDL_SensorGetData(static_cast<SDL_Sensor*>(accelerometer_), data, 3) == 0)
+        motion.accelerometer = glm::vec3(data[0], data[1], data[2]);
+    if (gyro_ && SDL_SensorGetData(static_cast<SDL_Sensor*>(gyro_), data, 3) == 0)
+        motion.gyro = glm::vec3(data[0], data[1], data[2]);
+    if (accelerometer_ || gyro_) {
+        switch (SDL_GetDisplayOrientation(0)) {
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: motion.orientation = ScreenOrientation::LandscapeFlipped; break;
+        case SDL_ORIENTATION_PORTRAIT: motion.orientation = ScreenOrientation::Portrait; break;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: motion.orientation = ScreenOrientation::PortraitFlipped; break;
+        default: motion.orientation = ScreenOrientation::Landscape; break;
+        }
+    }
+}
+
 void SdlInput::releaseEverything(RawInputState& state) {
     state.keys.reset();
     state.pointer.down = false;
-    if (ownsVertical_) state.axisOverrides.erase("Vertical");
-    if (ownsHorizontal_) state.axisOverrides.erase("Horizontal");
-    ownsVertical_ = ownsHorizontal_ = false;
+    state.controller = ControllerState{};
     keyboardHeld_.reset();
-    controllerHeld_.reset();
     applied_.reset();
     pendingKeys_.clear();
     pendingPointer_.reset();
@@ -283,28 +295,18 @@ void SdlInput::poll(double, RawInputState& state) {
     pendingKeys_ = std::move(later);
 
     readController();
-    const ControllerInput pad = focused_ ? mapController(pad_) : ControllerInput{};
-    controllerHeld_ = pad.keys;
-    // Only keys whose keyboard-or-controller state changed are written, so keys held by a
-    // script running alongside stay as the script left them.
-    const std::bitset<keyCodeCount> held = keyboardHeld_ | controllerHeld_;
-    const std::bitset<keyCodeCount> changed = held ^ applied_;
+    // Out of focus the game is not listening: the controller reads as unplugged.
+    state.controller = focused_ ? pad_ : ControllerState{};
+    // Only keys whose keyboard state changed are written, so keys held by a script running
+    // alongside stay as the script left them.
+    const std::bitset<keyCodeCount> changed = keyboardHeld_ ^ applied_;
     for (std::size_t i = 0; i < keyCodeCount; ++i) {
-        if (changed.test(i)) state.keys.set(i, held.test(i));
+        if (changed.test(i)) state.keys.set(i, keyboardHeld_.test(i));
     }
-    applied_ = held;
+    applied_ = keyboardHeld_;
 
-    auto axis = [&state](const char* name, const std::optional<float>& value, bool& owns) {
-        if (value) {
-            state.axisOverrides[name] = *value;
-            owns = true;
-        } else if (owns) {
-            state.axisOverrides.erase(name);
-            owns = false;
-        }
-    };
-    axis("Vertical", pad.vertical, ownsVertical_);
-    axis("Horizontal", pad.horizontal, ownsHorizontal_);
+    readMotion(state.motion);
+    state.touchScreen = touchScreen_;
 
     if (pendingPointer_) {
         state.pointer = *pendingPointer_;

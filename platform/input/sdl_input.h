@@ -3,18 +3,13 @@
 // and the first finger onto the primary pointer, and a game controller onto the same
 // axes and keys. Losing window focus releases everything, so no key stays held.
 //
-// Controller map (printed by keyMapText):
-//   left stick up/down      "Vertical" (right trigger forward, left trigger back when the stick rests)
-//   left stick left/right   "Horizontal"
-//   A  full throttle (Alpha2)     B  rear brake (X)          X  reverse (C)
-//   Y  stability mode (Z)         LB / RB  lean left / right (Q / E)
-//   d-pad up / down  weight forward / back (F / V)           d-pad left  L
-//   Back  restart bike (R)        Start  pause (Escape)
-//   right stick click  full restart (RightShift)             left stick click  Space
-// The sticks and triggers only replace an axis while they are out of their dead zone, so
-// the keyboard keeps working with a controller plugged in.
+// The controller is reported as it is; InputBindings (in Input) turns it into the game's keys
+// and axes. The motion sensors (accelerometer, gyro) are read where the device has them, and
+// vibrate() rumbles the controller and the device's own haptic motor (a phone's vibrator).
 #pragma once
 
+#include "platform/input/controller_state.h"
+#include "platform/input/haptics.h"
 #include "platform/input/input_backend.h"
 #include "platform/input/key_code.h"
 
@@ -29,34 +24,8 @@ union SDL_Event;
 
 namespace platform {
 
-enum class ControllerButton {
-    A, B, X, Y, Back, Start, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight, LeftStick, RightStick,
-    Count
-};
-
-// One controller as it is right now. Stick axes in [-1, 1] with up and right positive;
-// triggers in [0, 1].
-struct ControllerState {
-    bool connected = false;
-    float leftX = 0.0f, leftY = 0.0f;
-    float leftTrigger = 0.0f, rightTrigger = 0.0f;
-    std::bitset<static_cast<std::size_t>(ControllerButton::Count)> buttons;
-
-    void press(ControllerButton b, bool down = true) { buttons.set(static_cast<std::size_t>(b), down); }
-};
-
-// What a controller state means to the game.
-struct ControllerInput {
-    std::bitset<keyCodeCount> keys;    // keys the controller holds
-    std::optional<float> vertical;     // set only out of the dead zone
-    std::optional<float> horizontal;
-};
-
-class SdlInput : public InputBackend {
+class SdlInput : public InputBackend, public HapticsBackend {
 public:
-    static constexpr float deadZone = 0.2f; // stick and trigger travel that counts as rest
-
     SdlInput();
     ~SdlInput() override;
     SdlInput(const SdlInput&) = delete;
@@ -72,9 +41,10 @@ public:
     // Uses this state instead of a real controller (tests, or a device read elsewhere).
     void setControllerState(const ControllerState& state);
 
-    // The mapping of a controller onto the game's axes and keys.
-    static ControllerInput mapController(const ControllerState& state);
-    static const std::vector<std::pair<ControllerButton, KeyCode>>& buttonMap();
+    // Opens the motion sensors and the device's haptic motor (after SDL's sensor and haptic
+    // subsystems are up); without them tilt has no readings and only controllers rumble.
+    void openDevices();
+    void vibrate(const VibrationRequest& request) override;
     // False from the moment the window loses focus (another app, a call) until it has it again.
     bool hasFocus() const { return focused_; }
     // The keyboard and controller map as text, one control a line.
@@ -83,9 +53,10 @@ public:
 private:
     void readController();
     void releaseEverything(RawInputState& state);
+    void readMotion(MotionState& motion);
 
     std::vector<std::pair<KeyCode, bool>> pendingKeys_; // key, down; in event order
-    std::bitset<keyCodeCount> keyboardHeld_, controllerHeld_, applied_;
+    std::bitset<keyCodeCount> keyboardHeld_, applied_;
     std::optional<RawPointer> pendingPointer_;
     std::optional<long long> primaryFinger_;
     std::vector<PointerEvent> pendingEvents_; // every pointer's changes since the last poll
@@ -98,7 +69,10 @@ private:
     void* controller_ = nullptr; // SDL_GameController
     bool synthetic_ = false;
     ControllerState pad_;
-    bool ownsVertical_ = false, ownsHorizontal_ = false;
+    void* accelerometer_ = nullptr; // SDL_Sensor
+    void* gyro_ = nullptr;
+    void* haptic_ = nullptr;        // SDL_Haptic with rumble
+    bool touchScreen_ = false;
 };
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // Shader sources and compilation; see gl_shaders.h.
 #include "platform/render/gl_shaders.h"
 
+#include "platform/render/gl_program_cache.h"
+
 #include <vector>
 
 namespace platform::gl {
@@ -355,6 +357,9 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
 } // namespace
 
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::string& error) {
+    // Kept from an earlier build of the same sources with this driver (see GlProgramCache).
+    const std::string vertex = vertexSource, fragment = fragmentSource;
+    if (const GLuint cached = GlProgramCache::load(vertex, fragment)) return cached;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return 0;
     GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
@@ -365,6 +370,7 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    GlProgramCache::prepare(program);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -379,6 +385,7 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
         glDeleteProgram(program);
         return 0;
     }
+    GlProgramCache::store(vertex, fragment, program);
     return program;
 }
 

@@ -42,6 +42,7 @@ public:
     // Shown or hidden by the player (--touch-controls); nothing: the stored setting, then
     // the scene's default. A touch on the screen shows them in any case.
     void setTouchControls(std::optional<bool> shown) { touchOverride_ = shown; }
+    std::optional<bool> touchControlsOverride() const { return touchOverride_; }
     bool touchControlsShown(bool sceneDefault) const;
 
     void sceneLoaded(Engine& engine, Scene& scene) override;

@@ -1,12 +1,18 @@
 #!/usr/bin/env python3
-"""Figures from a recorded run (--audio-out WAV, with its --telemetry CSV when given).
+"""Figures from a recorded run (a `velocore --audio-out` WAV, with the run's --telemetry CSV).
 
-  measure_sound.py run.wav [run.csv] [--band LO HI]
+  measure_sound.py stats WAV                 peak, full-scale samples, level of every second
+  measure_sound.py shifts WAV CSV [LO HI]    each gear change: the level in the click's band
+                                             (default 4500-12000 Hz) 17-77 ms after it over
+                                             the level just before and just after it
+  measure_sound.py speeds WAV CSV            the level of the mix where each speed is first
+                                             passed, with gear and engine speed there
+  measure_sound.py landing WAV T_LIFT        the loudest 10 ms after a drop started at T_LIFT
+                                             over the loudest 10 ms of the second before it
+                                             and of a second well after the touchdown
 
-Prints: the peak and the share of samples at full scale; the level (dB re full scale) of
-every second; with telemetry, every gear change with the level in the click's band
-right after it against the engine just before and after it, and the level of the whole
-mix at a list of speeds together with the engine speed there.
+Levels are RMS in dB re full scale; "before"/"after" windows where another shift's click
+would fall are left out, as the ride tests do.
 """
 import csv
 import sys
@@ -30,6 +36,10 @@ def rms(x):
     return float(np.sqrt(np.mean(x * x))) if len(x) else 0.0
 
 
+def window(x, rate, t0, t1):
+    return x[max(0, int(t0 * rate)):max(0, int(t1 * rate))]
+
+
 def band_rms(x, rate, lo, hi):
     if len(x) < 16:
         return 0.0
@@ -39,46 +49,74 @@ def band_rms(x, rate, lo, hi):
     return float(np.sqrt(np.sum(np.abs(spectrum[keep]) ** 2)) / len(x))
 
 
-def window(x, rate, t0, t1):
-    return x[max(0, int(t0 * rate)):max(0, int(t1 * rate))]
+def loudest_10ms(x, rate, t0, t1):
+    best, t = 0.0, max(t0, 0.0)
+    while t + 0.01 <= t1:
+        best = max(best, rms(window(x, rate, t, t + 0.01)))
+        t += 0.005
+    return best
 
 
-def main(argv):
-    band = (4500.0, 11000.0)
-    if "--band" in argv:
-        i = argv.index("--band")
-        band = (float(argv[i + 1]), float(argv[i + 2]))
-        del argv[i:i + 3]
-    mono, raw, rate = read_wav(argv[1])
-    print(f"{argv[1]}: {len(mono) / rate:.2f} s at {rate} Hz, peak {np.max(np.abs(raw)):.3f}, "
-          f"samples at full scale {np.mean(np.abs(raw) >= 0.9999) * 100:.3f} %")
-    print("level per second (dBFS):", " ".join(f"{db(rms(window(mono, rate, s, s + 1))):.0f}"
-                                            for s in range(int(len(mono) / rate))))
-    if len(argv) < 3:
-        return
-    rows = list(csv.DictReader(open(argv[2])))
-    gear_prev = None
-    print(f"gear changes, band {band[0]:.0f}-{band[1]:.0f} Hz: click 17-77 ms after / engine before, engine after")
-    for r in rows:
-        if r["CurrentGear"] == "":
+def telemetry(path):
+    return [r for r in csv.DictReader(open(path)) if r["CurrentGear"] != ""]
+
+
+def stats(argv):
+    mono, raw, rate = read_wav(argv[0])
+    print(f"{argv[0]}: {len(mono) / rate:.2f} s at {rate} Hz, peak {np.max(np.abs(raw)):.3f} "
+          f"({db(np.max(np.abs(raw))):.1f} dBFS), samples at full scale {np.mean(np.abs(raw) >= 0.9999) * 100:.3f} %")
+    levels = [db(rms(window(mono, rate, s, s + 1))) for s in range(int(len(mono) / rate))]
+    print("level of each second (dBFS):", " ".join(f"{v:.0f}" for v in levels))
+    print(f"quietest second {min(levels):.1f} dBFS")
+
+
+def shifts(argv):
+    mono, _, rate = read_wav(argv[0])
+    lo, hi = (float(argv[2]), float(argv[3])) if len(argv) > 3 else (4500.0, 12000.0)
+    rows = telemetry(argv[1])
+    changes = [(float(b["time"]), int(a["CurrentGear"]), int(b["CurrentGear"]), float(a["EngineRPM"]))
+               for a, b in zip(rows, rows[1:]) if a["CurrentGear"] != b["CurrentGear"]]
+    worst = None
+    for i, (t, g0, g1, rpm) in enumerate(changes):
+        before_free = i == 0 or changes[i - 1][0] <= t - 0.4
+        after_free = i + 1 == len(changes) or changes[i + 1][0] >= t + 0.32
+        if not before_free and not after_free:
             continue
-        g, t = int(r["CurrentGear"]), float(r["time"])
-        if gear_prev is not None and g != gear_prev:
-            click = band_rms(window(mono, rate, t + 0.017, t + 0.077), rate, *band)
-            before = band_rms(window(mono, rate, t - 0.16, t - 0.1), rate, *band)
-            after = band_rms(window(mono, rate, t + 0.25, t + 0.31), rate, *band)
-            print(f"  {t:6.2f} s gear {gear_prev}->{g} at {float(r['EngineRPM']):6.0f} rpm: "
-                  f"{db(click) - db(before):+5.1f} dB over before, {db(click) - db(after):+5.1f} dB over after")
-        gear_prev = g
-    print("level around a speed (0.3 s of mix), first time it is passed:")
+        click = band_rms(window(mono, rate, t + 0.017, t + 0.077), rate, lo, hi)
+        refs = []
+        if before_free:
+            refs.append(band_rms(window(mono, rate, t - 0.16, t - 0.1), rate, lo, hi))
+        if after_free:
+            refs.append(band_rms(window(mono, rate, t + 0.25, t + 0.31), rate, lo, hi))
+        margin = db(click) - db(max(refs))
+        worst = margin if worst is None else min(worst, margin)
+        print(f"  {t:6.2f} s gear {g0}->{g1} at {rpm:6.0f} rpm: {margin:+5.1f} dB over the engine")
+    print(f"smallest margin {worst:+.1f} dB" if worst is not None else "no isolated gear change")
+
+
+def speeds(argv):
+    mono, _, rate = read_wav(argv[0])
+    rows = telemetry(argv[1])
     for kmh in (30, 60, 90, 120, 150, 180, 200):
-        for r in rows:
-            if r["bikeSpeed"] and float(r["bikeSpeed"]) >= kmh:
-                t = float(r["time"])
-                print(f"  {kmh:3d} km/h at {t:6.2f} s, gear {r['CurrentGear']}, {float(r['EngineRPM']):6.0f} rpm: "
-                      f"{db(rms(window(mono, rate, t - 0.15, t + 0.15))):6.1f} dBFS")
-                break
+        r = next((r for r in rows if float(r["bikeSpeed"]) >= kmh), None)
+        if r:
+            t = float(r["time"])
+            print(f"  {kmh:3d} km/h at {t:6.2f} s, gear {r['CurrentGear']}, {float(r['EngineRPM']):6.0f} rpm: "
+                  f"{db(rms(window(mono, rate, t - 0.15, t + 0.15))):6.1f} dBFS")
+
+
+def landing(argv):
+    mono, _, rate = read_wav(argv[0])
+    lift = float(argv[1])
+    peak = loudest_10ms(mono, rate, lift, lift + 1.5)
+    t_peak = lift + np.argmax([rms(window(mono, rate, t, t + 0.01)) for t in np.arange(lift, lift + 1.5, 0.005)]) * 0.005
+    around = max(loudest_10ms(mono, rate, lift - 1.0, lift - 0.05), loudest_10ms(mono, rate, t_peak + 0.8, t_peak + 1.8))
+    print(f"loudest 10 ms at {t_peak:.2f} s: {db(peak):.1f} dBFS, the ride around it at most {db(around):.1f} dBFS: "
+          f"{db(peak) - db(around):+.1f} dB")
 
 
 if __name__ == "__main__":
-    main(sys.argv)
+    commands = {"stats": stats, "shifts": shifts, "speeds": speeds, "landing": landing}
+    if len(sys.argv) < 3 or sys.argv[1] not in commands:
+        sys.exit(__doc__)
+    commands[sys.argv[1]](sys.argv[2:])

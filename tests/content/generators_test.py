@@ -67,8 +67,13 @@ class FreshnessCheck(unittest.TestCase):
         def add_object(d):
             d["objects"].append({"name": "handmade"})
 
+        def index_of(rel, name):  # where an object is
+            objects = read(os.path.join(self.checked_in(), rel))["objects"]
+            return next(i for i, o in enumerate(objects) if o["name"] == name)
+
+        town = index_of("scenes/kestra_JS_chop.json", "Town")
         cases = [
-            ("scenes/kestra_JS_chop.json", lift_block, "/objects/14/children/3/position/1"),
+            ("scenes/kestra_JS_chop.json", lift_block, f"/objects/{town}/children/3/position/1"),
             ("scenes/kestra_JS_motard.json", drop_doc, "/objects/0/components/0/type"),
             ("scenes/kestra_MainMenu.json", add_object, None),  # the new last object
             ("clips/rider_sport_base.json", lambda d: d.update(length=9), "/length"),

@@ -9,6 +9,7 @@
 #include "bike/pro_bike5.h"
 #include "feedback/impactSound.h"
 #include "platform/audio/loopback_audio_backend.h"
+#include "platform/audio/wav_file.h"
 #include "platform/core/core.h"
 #include "platform/input/scripted_input.h"
 #include "platform/physics/rigidbody.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -102,6 +104,15 @@ Recording record(const std::string& scene, const std::string& bike, const std::s
     auto& loopback = dynamic_cast<LoopbackAudioBackend&>(engine.module<AudioModule>()->backend());
     out.mono = loopback.mono();
     out.rate = loopback.sampleRate();
+    // VELOCORE_SOUND_RECORDINGS=DIR keeps each run's mix as DIR/<test>.wav, as --audio-out would.
+    if (const char* dir = std::getenv("VELOCORE_SOUND_RECORDINGS")) {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(test->test_suite_name()) + "." + test->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        for (int n = 0; std::filesystem::exists(std::string(dir) + "/" + name + ".wav"); ++n) name += "+";
+        WavFile::write(std::string(dir) + "/" + name + ".wav", loopback.samples(), LoopbackAudioBackend::channels,
+                       out.rate);
+    }
     Settings::useMemory();
     AdsSdk::useProvider(std::make_unique<NoAdsProvider>());
     return out;
@@ -289,25 +300,74 @@ TEST(InterfaceSound, PauseIsHeardWhileTheGameStandsStill) {
     EXPECT_GT(rmsBetween(r.mono, r.rate, 5.05, 5.25), 0.01) << "heard at the resume";
 }
 
-// A bike put into the bike-change zone: the zone's prompt chimes (its upper note,
-// 1318.5 Hz, lies between the idling engine's harmonics).
-TEST(InterfaceSound, TheZonePromptChimes) {
+// What the interface shows in a riding level, with the chime it should bring: the bike
+// put into the bike-change zone (the prompt's upper note, 1318.5 Hz) and the time trial's
+// results panel shown (the chime's top note, 784 Hz); both lie between the idling
+// engine's harmonics.
+TEST(InterfaceSound, PromptAndResultsChime) {
+    struct Case {
+        const char* what;
+        std::function<void(Engine&)> show;
+        double hz;
+    };
+    const Case cases[] = {
+        {"zone prompt",
+         [](Engine& engine) {
+             auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
+             GameObject* zone = GameObject::Find("BikeZone");
+             ASSERT_TRUE(bike && zone);
+             // Onto the zone's lay-by, beside the lane.
+             Transform& t = bike->transform();
+             const Vector3 to = zone->transform().position() - t.position();
+             t.setPosition(t.position() + Vector3(to.x, 0.0f, to.z));
+         },
+         1318.5},
+        {"results panel",
+         [](Engine& engine) {
+             GameObject* results = nullptr; // inactive: not found by name
+             for (const auto& o : engine.activeScene()->objects()) {
+                 if (o && o->name() == "TrialResults") results = o.get();
+             }
+             ASSERT_TRUE(results);
+             results->SetActive(true);
+         },
+         783.99},
+    };
     const int at = 180;
-    const Recording r = record("kestra_JS", "SportBike", "", 4.5, {}, [&](Engine& engine, int f) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Recording r = record("kestra_JS", "SportBike", "", 4.5, {}, [&](Engine& engine, int f) {
+            if (f == at) c.show(engine);
+        });
+        auto note = [&](double t0) {
+            const std::size_t from = static_cast<std::size_t>(t0 * r.rate);
+            return amplitudeAt(std::vector<float>(r.mono.begin() + from, r.mono.begin() + from + r.rate / 5), c.hz, r.rate);
+        };
+        const double t = at * static_cast<double>(kFrame);
+        double chime = 0;
+        for (double s = t; s < t + 0.6; s += 0.05) chime = std::max(chime, note(s));
+        EXPECT_GT(decibels(chime / note(t - 0.5)), 12.0);
+    }
+}
+
+// Rolling down the proving ground's straight, then moved sideways off the paint onto the
+// grass beside it at the same speed (engine muted): the tyres change their sound, from
+// the asphalt's low hum to the grass's swish high above it.
+TEST(TyreSound, ChangesWithTheSurfaceUnderTheWheels) {
+    const int at = 420; // 7 s: about 80 km/h
+    const Recording r = record("proving_ground", "SportBike", "0.5 key down UpArrow\n4 key up UpArrow\n", 9.0,
+                               {{"EngineVolume", "0"}}, [&](Engine& engine, int f) {
         if (f != at) return;
         auto* bike = engine.activeScene()->FindObjectOfType<pro_bike5>();
-        GameObject* zone = GameObject::Find("BikeZone");
-        ASSERT_TRUE(bike && zone);
-        // Onto the zone's lay-by, beside the lane.
-        const Vector3 to = zone->transform().position() - bike->transform().position();
-        bike->transform().setPosition(bike->transform().position() + Vector3(to.x, 0.0f, to.z));
+        ASSERT_TRUE(bike);
+        bike->transform().setPosition(bike->transform().position() + Vector3(15.0f, 0.0f, 0.0f));
     });
-    auto note = [&](double t0) {
-        const std::size_t from = static_cast<std::size_t>(t0 * r.rate);
-        return amplitudeAt(std::vector<float>(r.mono.begin() + from, r.mono.begin() + from + r.rate / 5), 1318.5, r.rate);
-    };
     const double t = at * static_cast<double>(kFrame);
-    double chime = 0;
-    for (double s = t; s < t + 0.6; s += 0.05) chime = std::max(chime, note(s));
-    EXPECT_GT(decibels(chime / note(t - 0.5)), 12.0);
+    ASSERT_TRUE(r.frames[at - 1].grounded && r.frames.back().grounded);
+    ASSERT_GT(r.frames.back().speed, 30.0f);
+    const std::vector<float> low = bandPass(r.mono, r.rate, 100.0, 1000.0), high = bandPass(r.mono, r.rate, 2000.0, 8000.0);
+    auto tilt = [&](double t0) { // high over low, dB
+        return decibels(rmsBetween(high, r.rate, t0, t0 + 0.5) / rmsBetween(low, r.rate, t0, t0 + 0.5));
+    };
+    EXPECT_GT(tilt(t + 0.5) - tilt(t - 1.0), 10.0);
 }

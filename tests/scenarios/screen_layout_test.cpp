@@ -10,6 +10,7 @@
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/services/settings.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/ui_module.h"
 
 #include <gtest/gtest.h>
@@ -195,8 +196,22 @@ std::vector<std::string> sceneList() {
     return engine.scenes().buildList();
 }
 
+bool holdsCanvas(const Transform& t) {
+    if (t.gameObject().GetComponent<Canvas>()) return true;
+    for (const Transform* child : t.children()) {
+        if (holdsCanvas(*child)) return true;
+    }
+    return false;
+}
+
+// The dump of the UI: the root objects with a canvas in them, as --dump writes them (the rest of
+// a level's tree is large and says nothing about the screen), with the screen and what the
+// immediate GUI drew.
 void expectClean(Engine& engine, const std::string& where) {
-    Json dump = SceneDump::build(*engine.activeScene());
+    Json dump = {{"objects", Json::array()}};
+    for (const GameObject* root : engine.activeScene()->rootObjects()) {
+        if (holdsCanvas(root->transform())) dump["objects"].push_back(SceneDump::object(*root));
+    }
     dump.update(engine.module<UiModule>()->dumpJson());
     for (const std::string& p : check(dump)) ADD_FAILURE() << where << ": " << p;
 }
@@ -237,6 +252,11 @@ TEST_P(ScreenLayoutTest, EveryStateAtEverySizeKeepsItsLayout) {
             scene = engine.activeScene();
             ASSERT_TRUE(scene->Find("StartScreen")) << at << ": the menu is not up after the intro";
             expectClean(engine, at + ", menu");
+            if (scene->Find("RecordsCanvas")) {
+                object(*scene, "RecordsCanvas/Page").SetActive(true);
+                frames(1);
+                expectClean(engine, at + ", the records page");
+            }
             continue;
         }
         frames(60);
@@ -280,6 +300,20 @@ TEST_P(ScreenLayoutTest, EveryStateAtEverySizeKeepsItsLayout) {
         scene->Find("Menus")->GetComponent<PanelSwitch>()->Open();
         frames(1);
         expectClean(engine, at + ", paused");
+
+        // The time trial's panels, where the level has them.
+        for (const char* panel : {"TrialResults", "RecordsCanvas/Page"}) {
+            GameObject* shown = nullptr;
+            try {
+                shown = &object(*scene, panel);
+            } catch (const std::runtime_error&) {
+                continue;
+            }
+            shown->SetActive(true);
+            frames(1);
+            expectClean(engine, at + ", " + panel);
+            shown->SetActive(false);
+        }
     }
 }
 

@@ -3,6 +3,7 @@ the bike manager, the fall-out volume, the bike-change and level-change zones wi
 markers and canvases, the pause panel and the way back to the menu."""
 
 from common import obj, trigger_box, sign
+import settings_ui
 import ui
 
 BIKES = [("Motocross", "Motocross"), ("SportBike", "Sport bike"), ("ChopBike", "Chopper")]
@@ -28,6 +29,18 @@ def rig(spawn, spawn_yaw=0.0, keyboard=True, camera_far=1500):
         objects.append(obj("KeyboardInput", components=[{"type": "keyboardControls", "cfObj": {"ref": "Hud"},
                                                          "ccpage": {"ref": "ControlsPage"}}],
                            doc="Holding L hides the HUD and shows the page of keys."))
+    objects.append(obj("RiderAids", components=[
+        {"type": "InputSettings"},
+        {"type": "TiltSteering", "fullLockDegrees": 30, "calibrationSeconds": 0.5, "gyroTimeConstant": 0.25},
+        {"type": "RideVibration", "landingDropMetres": 1.0, "landingStrength": 0.5, "landingStrengthPerMetre": 0.25,
+         "landingSeconds": 0.18, "crashStrength": 1.0, "crashSeconds": 0.45, "gearStrength": 0.15,
+         "gearSeconds": 0.04}],
+        doc={"InputSettings": "the stored bindings into the input kit when the level starts",
+             "TiltSteering": "steering by turning the device, when chosen: fullLockDegrees of roll past the dead "
+                             "zone give full steering; calibrationSeconds of readings make the rest position; "
+                             "gyroTimeConstant (s) how fast the accelerometer corrects the gyro",
+             "RideVibration": "rumble on a landing from more than landingDropMetres (m), a crash and a gear change; "
+                              "strengths 0..1, durations in seconds"}))
     objects.append(obj("GameManager", components=[{
         "type": "GameManager", "motocross": {"template": "bike_motocross"}, "sportBike": {"template": "bike_sport"},
         "chopBike": {"template": "bike_chopper"}, "insPoint": {"ref": "SpawnPoint"}, "camRef": {"ref": "CameraRig"}}]))
@@ -44,6 +57,21 @@ def interface_sound(panels=(), results=(), prompts=()):
         "promptSound": {"asset": "clip/ui_zone_prompt"},
         "panels": [{"ref": p} for p in panels], "results": [{"ref": r} for r in results],
         "prompts": [{"ref": p} for p in prompts], "volume": 0.8}])
+
+
+def hear_screens(objects):
+    """Points the level's or menu's InterfaceSound at the time trial's screens it has: the
+    results panel, and the records page opening and closing."""
+    names = {o["name"] for o in objects}
+    sound = next(o for o in objects if o["name"] == "InterfaceSound")["components"][0]
+    if "TrialResults" in names:
+        sound["results"].append({"ref": "TrialResults"})
+    if "RecordsCanvas" in names:
+        sound["panels"].append({"ref": "RecordsCanvas/Page"})
+    for page in ("SettingsPage", "BindingsPage"):
+        if page in names:
+            sound["panels"].append({"ref": page + "/Panel"})
+    return objects
 
 
 def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y=-3.0):
@@ -101,4 +129,5 @@ def zones(bike_zone, level_zone, fall_out_centre, fall_out_size, levels, floor_y
                         prompts=["InteractCanvas"]),
     ]
     objects += ui.level_screens(BIKES, levels)
+    objects += settings_ui.settings_screens("PauseCanvas/PausePanel")
     return objects

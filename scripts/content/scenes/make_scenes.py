@@ -75,8 +75,8 @@ class Build:
         its time trial."""
         objects = flow_objects.zones(**placing, levels=[(lv.index, lv.label) for lv in self.levels
                                                          if lv.pads and lv.scene != self.entry.scene])
-        return objects + challenge_objects.level_objects(self.entry.scene, riding_levels(self.levels),
-                                                         flow_objects.BIKES)
+        return flow_objects.hear_screens(objects + challenge_objects.level_objects(
+            self.entry.scene, riding_levels(self.levels), flow_objects.BIKES))
 
 
 def riding_levels(level_list):
@@ -482,7 +482,7 @@ def proving_ground(build):
 
 @level("kestra_MainMenu")
 def main_menu(build):
-    return menu.main_menu(build.content, build.levels)
+    return menu.main_menu(build.content, build.levels, build.part("touch_controls"))
 
 
 # What each riding level's ground is made of, by top-level group, for the tyres' sound;

@@ -9,6 +9,7 @@ import os
 from common import obj, mesh, box_collider, r
 import challenge_objects
 import flow_objects
+import settings_ui
 import ui
 
 
@@ -88,7 +89,22 @@ def start_targets(levels, objects):
     return targets
 
 
-def main_menu(content, levels):
+def layout_preview(touch):
+    """The touch controls as the levels have them, for the settings page's layout editor: hidden
+    until the editor opens, placed by their TouchLayout, taking no touches of their own."""
+    canvas = copy.deepcopy(next(o for o in touch if o["name"] == "MobileControls"))
+    canvas["name"] = "TouchPreview"
+    canvas["active"] = False
+    canvas["doc"] = "The touch controls of the levels, shown only while the layout editor is open."
+    canvas["components"] = [c for c in canvas["components"] if c["type"] in ("Canvas", "TouchLayout")]
+    for c in canvas["components"]:
+        if c["type"] == "Canvas":
+            c.pop("replaces", None)
+            c["touchControls"] = False
+    return canvas
+
+
+def main_menu(content, levels, touch):
     objects = [
         obj("MenuCamera", [-0.6, 1.9, -6.2], [9, 0, 0], [{"type": "Camera", "fieldOfView": 55, "minHorizontalFieldOfView": 88,
                                                           "nearClipPlane": 0.1, "farClipPlane": 200, "depth": 1}],
@@ -139,5 +155,10 @@ def main_menu(content, levels):
     objects += ui.menu_screens()
     objects.append(challenge_objects.records_canvas([(lv.scene, lv.label) for lv in levels if lv.pads],
                                                     flow_objects.BIKES))
+    objects.append(layout_preview(touch))
+    objects += settings_ui.settings_screens("MenuCanvas")
+    settings = next(o for o in objects if o["name"] == "Settings")
+    settings["components"][0]["layoutPreview"] = {"ref": "TouchPreview"}
+    flow_objects.hear_screens(objects)
     return {"doc": "The main menu: the intro page, then the menu buttons over the 3D start screen.",
             "objects": objects}

@@ -105,3 +105,23 @@ TEST(ClipAssets, SceneFilesNameClipsAsAssets) {
         }
     }
 }
+
+// The loops the game plays for as long as a level or the menu lasts join without a seam:
+// across the loop point neither a sample nor the level of 30 ms jumps further than it
+// does anywhere inside the loop (so the slow swells and the grains line up too).
+TEST(ClipAssets, NoiseLoopsAndTheMenuPadJoinWithoutASeam) {
+    for (const char* name : {"clip/wind", "clip/tyre_asphalt", "clip/tyre_dirt", "clip/tyre_grass", "clip/menu_ambience"}) {
+        SCOPED_TRACE(name);
+        const std::vector<float>& s = AssetRegistry::instance().get<AudioClip>(name)->samples();
+        ASSERT_GT(s.size(), static_cast<std::size_t>(ClipSynth::sampleRate));
+        double largest = 0;
+        for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, double(std::abs(s[i] - s[i - 1])));
+        EXPECT_LE(std::abs(s.front() - s.back()), largest);
+        const std::size_t w = ClipSynth::sampleRate * 3 / 100;
+        double largestLevelStep = 0;
+        for (std::size_t i = w; i + w <= s.size(); i += w / 10) {
+            largestLevelStep = std::max(largestLevelStep, std::abs(rms(s, i, i + w) - rms(s, i - w, i)));
+        }
+        EXPECT_LE(std::abs(rms(s, 0, w) - rms(s, s.size() - w, s.size())), largestLevelStep);
+    }
+}

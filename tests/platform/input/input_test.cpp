@@ -326,7 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"0 key press A", 1, "unknown key action 'press' (expected down or up)"},
         BadLineCase{"0 key down", 1, "missing key name (expected 'TIME key down|up KEYNAME')"},
         BadLineCase{"0 key down A B", 1, "unexpected extra argument 'B'"},
-        BadLineCase{"0 jump", 1, "unknown event 'jump' (expected key, axis, pointer, call, app or frame)"},
+        BadLineCase{"0 jump", 1, "unknown event 'jump' (expected key, axis, pointer, call, app, frame or sensor)"},
         BadLineCase{"0 frame 0", 1, "frame time step '0' is out of range"},
         BadLineCase{"0 axis Vertical loose", 1, "expected a number for the axis value, got 'loose'"},
         BadLineCase{"0 app", 1, "missing app event (expected 'TIME app background|foreground|lowmemory|context-lost')"},

@@ -5,7 +5,19 @@
 
 #include "app/window.h"
 #include "platform/render/gl_lit_programs.h"
+#include "platform/render/gl_program_cache.h"
 #include "platform/render/gl_shaders.h"
+#include "platform/services/user_folder.h"
+
+#include <GLES3/gl3.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +101,64 @@ TEST_F(LitPrograms, TermsForADrawFollowItsMaterialAndPlace) {
         EXPECT_EQ(programs->termsFor(c.roughness, c.metallic, c.centre, c.radius, c.plain), c.expected)
             << "roughness " << c.roughness << " metallic " << c.metallic << " at z " << c.centre.z;
     }
+}
+
+// Linked programs are kept in the cache folder and come back from it without a new build;
+// a file cut short or changed is not used: the program is built from its sources and the
+// file written again.
+TEST_F(LitPrograms, ProgramsComeBackFromTheCacheFolderAndABadFileIsBuiltAgain) {
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    if (formats <= 0) GTEST_SKIP() << "the driver keeps no program binaries";
+    const std::filesystem::path root = std::filesystem::temp_directory_path() /
+                                       ("velocore-program-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(root);
+    UserFolder::setCache(root);
+    auto build = [] {
+        std::string error;
+        const unsigned p = gl::buildProgram(gl::skyVertexShader, gl::skyFragmentShader, error);
+        EXPECT_NE(p, 0u) << error;
+        GLint linked = GL_FALSE;
+        glGetProgramiv(p, GL_LINK_STATUS, &linked);
+        EXPECT_EQ(linked, GL_TRUE);
+        const int location = glGetUniformLocation(p, "uSkyTop");
+        glDeleteProgram(p);
+        return location;
+    };
+    auto files = [&] {
+        std::vector<std::filesystem::path> out;
+        for (const auto& e : std::filesystem::directory_iterator(GlProgramCache::folder())) out.push_back(e.path());
+        return out;
+    };
+    const int location = build();
+    ASSERT_EQ(files().size(), 1u);
+    const std::filesystem::path file = files().front();
+    const auto size = std::filesystem::file_size(file);
+    // Back from the file: it is read, not written again.
+    const auto written = std::filesystem::last_write_time(file) - std::chrono::hours(1);
+    std::filesystem::last_write_time(file, written);
+    EXPECT_EQ(build(), location);
+    EXPECT_EQ(std::filesystem::last_write_time(file), written);
+    const std::pair<const char*, std::function<void()>> spoils[] = {
+        {"cut short", [&] { std::filesystem::resize_file(file, size / 2); }},
+        {"one byte changed", [&] {
+             std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(size - 1));
+             const char c = static_cast<char>(f.peek() ^ 0x5a);
+             f.seekp(static_cast<std::streamoff>(size - 1));
+             f.put(c);
+         }},
+    };
+    for (const auto& [spoil, apply] : spoils) {
+        apply();
+        std::filesystem::last_write_time(file, written);
+        EXPECT_EQ(build(), location) << spoil;
+        EXPECT_EQ(files().size(), 1u) << spoil;
+        EXPECT_EQ(std::filesystem::file_size(file), size) << spoil << ": written again whole";
+        EXPECT_NE(std::filesystem::last_write_time(file), written) << spoil << ": written again";
+    }
+    UserFolder::setCache({});
+    std::filesystem::remove_all(root);
 }
 
 #endif // VELOCORE_WITH_WINDOW

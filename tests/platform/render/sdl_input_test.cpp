@@ -71,7 +71,7 @@ TEST_F(ControllerThroughInput, SticksAndTriggersDriveTheAxesOnlyOutOfTheDeadZone
         {0.1f, 0.15f, 0, 0, 0, 0},          // inside the dead zone: the keys' value (none held)
         {0, 0, 0, 1, 1, 0},                 // right trigger forward while the stick rests
         {0, 0, 0.6f, 0, -0.5f, 0},          // left trigger back
-        {0, 0.6f, 1, 0, 0.5f, 0},           // the stick wins over the triggers
+        {0, 0.6f, 1, 0, -0.5f, 0},          // throttle (stick) and brake (trigger) together: their difference
     };
     for (const Case& c : cases) {
         pad.leftX = c.stickX;
