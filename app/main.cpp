@@ -15,6 +15,7 @@
 #include "platform/core/core.h"
 #include "platform/core/scene_dump.h"
 #include "platform/core/schema.h"
+#include "platform/input/display.h"
 #include "platform/input/input_module.h"
 #include "platform/services/ads/ads_sdk.h"
 #include "platform/input/scripted_input.h"
@@ -47,7 +48,7 @@ const char* usage =
     "                [--settings-dir DIR]\n"
     "                [--quality low|medium|high] [--log FILE] [--width W --height H]\n"
     "                [--bike Motocross|SportBike|ChopBike] [--ads local|none|scripted]\n"
-    "                [--frame-rate 30|60|display]\n"
+    "                [--frame-rate 30|60|display] [--dpi DPI]\n"
     "                [--touch-controls show|hide] [--audio-out FILE.wav] [--record FILE]\n"
     "       velocore --schema\n";
 
@@ -111,6 +112,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
         else if (flag == "--height") o.height = number<int>(flag, value());
         else if (flag == "--bike") o.bike = value();
         else if (flag == "--frame-rate") o.frameRate = value();
+        else if (flag == "--dpi") o.dpi = number<double>(flag, value());
         else if (flag == "--audio-out") o.audioOut = value();
         else if (flag == "--ads") o.ads = value();
         else if (flag == "--touch-controls") {
@@ -122,6 +124,7 @@ bool parse(int argc, char** argv, RunOptions& o) {
     }
     if (o.schema && args.size() != 1) throw UsageError("--schema takes no other option");
     if (o.frames && o.seconds) throw UsageError("--frames and --seconds cannot both be given");
+    if (o.dpi && !(*o.dpi >= 20.0 && *o.dpi <= 2000.0)) throw UsageError("--dpi must be from 20 to 2000");
     if (o.frames && *o.frames < 0) throw UsageError("--frames must not be negative");
     // Checked before any conversion to a frame count: inf or 1e300 seconds would overflow it.
     if (o.seconds && !(*o.seconds >= 0.0 && *o.seconds <= RunOptions::maxSeconds)) {
@@ -340,6 +343,8 @@ int main(int argc, char** argv) {
     // Stored only once the command line has proved good, before the first scene reads it.
     if (!options.bike.empty()) platform::Settings::SetString("Bike", options.bike);
     if (!options.frameRate.empty()) platform::Settings::SetString("FrameRate", options.frameRate);
+    // A phone's density on the desktop (or headless): the touch controls' millimetres in its pixels.
+    if (options.dpi) platform::Display::overrideDpi(static_cast<float>(*options.dpi));
     engine.scenes().LoadScene(*sceneIndex);
 
     int status = 0;

@@ -18,6 +18,7 @@ struct RunOptions {
     std::string screenshot;
     std::string audioOut;                // WAV file of the run's mixed sound (loopback)
     std::string settingsDir;
+    std::optional<double> dpi; // --dpi: the display's density instead of what SDL reports
     std::string quality;                 // low | medium | high; empty = stored or default
     std::string logFile;
     int width = 1280;

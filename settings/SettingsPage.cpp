@@ -121,8 +121,8 @@ std::string SettingsPage::shown(const std::string& key) {
     }
     if (key == setting::tiltSteering || key == setting::vibration) return storedFlag(key) ? "ON" : "OFF";
     if (key == setting::touchLayout) return TouchLayout::presetName() == "split" ? "SPLIT" : "DEFAULT";
-    if (key == setting::frameCap) {
-        const std::string cap = Settings::GetString(setting::frameCap);
+    if (key == setting::frameRate) {
+        const std::string cap = Settings::GetString(setting::frameRate);
         if (cap == "30") return "30 FPS";
         if (cap == "display") return "DISPLAY";
         return "60 FPS";
@@ -164,8 +164,11 @@ void SettingsPage::Update() {
     if (capturing) {
         const Input* in = Input::current();
         const auto action = InputBindings::actionFromName(*capturing);
-        if (const auto pressed = in ? in->sourcePressed() : std::nullopt; pressed && action) {
-            if (!(pressed->kind == BindingSource::Kind::Key && pressed->key == KeyCode::Escape)) {
+        const auto pressed = in ? in->sourcePressed() : std::nullopt;
+        // Escape (the phone's back key) is the way back to the menu, never an action's key.
+        const bool menuKey = pressed && pressed->kind == BindingSource::Kind::Key && pressed->key == KeyCode::Escape;
+        if (pressed && action && !menuKey) {
+            {
                 // The new source replaces the action's others of its kind (a key the keys, a
                 // button or stick the controller's) and leaves every other action.
                 for (std::size_t i = 0; i < inputActionCount; ++i) {
@@ -230,8 +233,10 @@ void SettingsPage::Step(std::string keyAndDirection) {
         Log::warning("SettingsPage.Step: '" + keyAndDirection + "' is not a number setting and + or -");
         return;
     }
-    const float steps = std::round(storedNumber(*n) / n->step) + (direction == '+' ? 1.0f : -1.0f);
-    Settings::SetFloat(n->key, std::clamp(steps * n->step, n->min, n->max));
+    // Whole steps, divided rather than multiplied out, so 9 steps of 0.1 store as "0.9".
+    const float perUnit = std::round(1.0f / n->step);
+    const float steps = std::round(storedNumber(*n) * perUnit) + (direction == '+' ? 1.0f : -1.0f);
+    Settings::SetFloat(n->key, std::clamp(steps / perUnit, n->min, n->max));
     if (n->key == setting::controllerDeadZone || n->key == setting::controllerSensitivity) InputSettings::applyStored();
 }
 
@@ -249,7 +254,7 @@ void SettingsPage::Choose(std::string keyAndValue) {
     const std::string value = eq == std::string::npos ? std::string() : keyAndValue.substr(eq + 1);
     if (key == setting::touchLayout && (value == "default" || value == "split")) {
         Settings::SetString(key, value);
-    } else if (key == setting::frameCap && (value == "30" || value == "60" || value == "display")) {
+    } else if (key == setting::frameRate && (value == "30" || value == "60" || value == "display")) {
         Settings::SetString(key, value);
     } else if (key == setting::qualityLevel && value.size() == 1 && value[0] >= '0' &&
                value[0] < '0' + QualitySettings::levelCount) {

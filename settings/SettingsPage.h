@@ -2,7 +2,8 @@
 // pause panel. It keeps nothing of its own: every choice goes straight into the settings store
 // under the keys of setting_keys.h (sound, controls, graphics), and the page's value texts are
 // read back from the store every frame, so what it shows is what is stored. Binding an action
-// waits for the next key, controller button or stick the player presses (Escape cancels).
+// waits for the next key, controller button or stick the player presses (a second tap on the
+// action gives up; Escape, the way back to the menu, is never bound).
 //
 // Texts it fills, found by name under `panel` and `bindingsPanel`: "Value_<KEY>" with the
 // stored value of KEY, "Binding_<ACTION>" with an action's keys and buttons.
@@ -36,7 +37,7 @@ public:
     void Step(std::string keyAndDirection);
     // A flag setting on or off.
     void Toggle(std::string key);
-    // "KEY=VALUE" for a setting with a few choices (TouchLayout, FrameCap, QualityLevel).
+    // "KEY=VALUE" for a setting with a few choices (TouchLayout, FrameRate, QualityLevel).
     void Choose(std::string keyAndValue);
     // Waits for the next key, button or stick for the action ("RearBrake").
     void Bind(std::string action);

@@ -122,11 +122,26 @@ unsigned GlLitPrograms::contactTerms(int count) {
                        << kContactCountShift);
 }
 
-unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius,
-                                 bool plain) const {
+unsigned GlLitPrograms::materialTerms(float roughness, float metallic, bool plain) {
     unsigned terms = plain ? 0u : (kHighlight | kMacro | kSkyFog);
     // Rougher, non-metal surfaces show too little of the sky.
     if (roughness < kMatteRoughness || metallic > 0.0f) terms |= kReflection | kHighlight;
+    return terms;
+}
+
+void GlLitPrograms::prepare(unsigned base, int contacts) {
+    const unsigned withContacts = contacts > 0 ? contactTerms(contacts) : 0u;
+    for (const unsigned terms : {base, base | kFog, base | withContacts, base | kFog | withContacts}) {
+        if (!variants_.count(terms)) variants_.emplace(terms, build(terms));
+    }
+    // build() leaves its program bound.
+    bound_ = 0;
+    glUseProgram(0);
+}
+
+unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius,
+                                 bool plain) const {
+    unsigned terms = materialTerms(roughness, metallic, plain);
     if (glm::length(centre - state_.cameraPosition) + radius > state_.fogRange.x) terms |= kFog;
     if (!state_.contacts.empty() &&
         glm::length(centre - Vector3(state_.contacts[0])) < radius + kContactReach) {

@@ -68,6 +68,13 @@ public:
     // glossy or metal surfaces, fog beyond where it starts, contact shadows near the tyres.
     // `plain`: the quality's plainer shading.
     unsigned termsFor(float roughness, float metallic, const Vector3& centre, float radius, bool plain) const;
+    // The part of termsFor that the material alone decides.
+    static unsigned materialTerms(float roughness, float metallic, bool plain);
+    // Builds, without binding, every variant a draw with these material terms can ask for
+    // as it moves about: with and without fog, and with and without the contact shadows of
+    // `contacts` tyres (none: without). So the compiles happen while a level loads, not on
+    // the frame a thing first comes near the fog or the bike.
+    void prepare(unsigned base, int contacts);
 
 private:
     struct Variant {

@@ -246,6 +246,28 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
     glActiveTexture(GL_TEXTURE0);
 }
 
+void GlRenderer::prepareVariants(const FrameScene& frame) {
+    const PreparedFor now{frame.items.size(), frame.skinned.size(), shadowTerms_, quality_.plainShading,
+                          frame.contacts.size()};
+    if (prepared_ && now == preparedFor_) return;
+    prepared_ = true;
+    preparedFor_ = now;
+    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
+    std::vector<unsigned> seen;
+    for (const DrawItem& item : frame.items) {
+        const Material& mat = item.material;
+        const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
+        const unsigned base = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
+                              GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
+        if (std::find(seen.begin(), seen.end(), base) != seen.end()) continue;
+        seen.push_back(base);
+        lit_->prepare(base, contacts);
+    }
+    skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading, contacts);
+    // The frame's lighting goes to each variant as it is first used.
+    lit_->beginFrame(litState_);
+}
+
 void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
     // Nearest first, so that the depth test turns away the pixels of what lies behind
     // before they are shaded.
@@ -394,6 +416,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
 
     if (frame.view.valid) {
         useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        prepareVariants(frame);
         drawItems(frame, viewProjection);
         drawSkinned(frame);
         // Marks after the solid things: they blend over the ground and whatever stands on it,

@@ -61,6 +61,15 @@ public:
     long long shadowPasses() const;
 
 private:
+    struct PreparedFor {
+        std::size_t items = 0, skinned = 0;
+        unsigned shadowTerms = 0;
+        bool plain = false;
+        std::size_t contacts = 0;
+        bool operator==(const PreparedFor&) const = default;
+    };
+    PreparedFor preparedFor_;
+    bool prepared_ = false;
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
@@ -75,6 +84,9 @@ private:
                        const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
     // The solid items, or (`seeThrough`) those with an opacity below 1, blended over them.
     void drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough = false);
+    // Builds the lit variants the frame's things can ask for, when what is drawn has changed
+    // (a level's first frame, a new quality, things added or gone).
+    void prepareVariants(const FrameScene& frame);
     void drawSkinned(const FrameScene& frame, bool seeThrough = false);
     void drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection);
     static bool hasSeeThrough(const FrameScene& frame);

@@ -150,6 +150,14 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
     }
 }
 
+void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading,
+                              int contacts) {
+    for (const SkinnedDrawItem& item : items)
+        lit_->prepare(shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic,
+                                                                 plainShading),
+                      contacts);
+}
+
 std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
                                   unsigned shadowTerms, bool plainShading) {
     if (items.empty()) return 0;

@@ -37,6 +37,8 @@ public:
     // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's. Returns the draw count.
     std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
                      bool plainShading);
+    // Builds the lit variants these items can ask for (see GlLitPrograms::prepare).
+    void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading, int contacts);
     void forgetMeshes();
 
 private:

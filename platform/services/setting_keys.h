@@ -51,6 +51,7 @@ inline constexpr float defaultControllerSensitivity = 1.0f;
 // The quality level index, "0" low, "1" medium, "2" high (QualitySettings owns it).
 inline constexpr std::string_view qualityLevel = "QualityLevel";
 // Frames per second at most: "30", "60" or "display" (the display's own rate). Default "60".
-inline constexpr std::string_view frameCap = "FrameCap";
+// The windowed run paces its frames by it (also set by --frame-rate).
+inline constexpr std::string_view frameRate = "FrameRate";
 
 } // namespace platform::setting

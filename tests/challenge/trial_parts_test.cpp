@@ -3,6 +3,7 @@
 // file's header and checksum, and the stunt measures over a scripted wheelie and jump.
 #include "challenge/GhostFile.h"
 #include "challenge/MedalTimes.h"
+#include "challenge/RecordsPage.h"
 #include "challenge/StuntMeter.h"
 #include "challenge/TrialClock.h"
 #include "challenge/TrialRecord.h"
@@ -127,6 +128,29 @@ TEST(TrialRecord, ACorruptEntryIsDroppedWithOneLineAndTheOthersStay) {
         EXPECT_FALSE(Settings::HasKey(TrialRecord::key("kestra_JS_chop", "SportBike")));
         EXPECT_DOUBLE_EQ(*TrialRecord::load("kestra_JS", "SportBike").bestTime, 17.22);
     }
+    Settings::useMemory();
+}
+
+TEST(RecordsPage, ListsWhatWasRiddenAndDropsACorruptEntry) {
+    Settings::useMemory();
+    RecordsPage page;
+    page.levels = {"kestra_JS", "kestra_JS_chop"};
+    page.levelCaptions = {"Circuit", "Boulevard"};
+    page.bikes = {"SportBike", "ChopBike"};
+    page.bikeCaptions = {"Sport bike", "Chopper"};
+    EXPECT_NE(page.tableText().find("No records yet"), std::string::npos);
+
+    TrialRecord r;
+    r.addRun(75.5, {30.0}, {2.5, 30.0, 1.0, 25.0, 150.0f});
+    r.save("kestra_JS_chop", "ChopBike");
+    Settings::SetString(TrialRecord::key("kestra_JS", "SportBike"), "v1 time=");
+    LogCapture log;
+    const std::string table = page.tableText();
+    EXPECT_NE(table.find("Boulevard"), std::string::npos) << table;
+    EXPECT_NE(table.find("Chopper"), std::string::npos) << table;
+    EXPECT_NE(table.find("1:15.50"), std::string::npos) << table;
+    EXPECT_EQ(table.find("Circuit"), std::string::npos) << table; // its entry was corrupt
+    EXPECT_EQ(log.count(LogLevel::Warning), 1);
     Settings::useMemory();
 }
 

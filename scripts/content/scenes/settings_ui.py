@@ -69,7 +69,7 @@ def settings_page():
     kids += stepper("EffectsVolume", "Effects", left, 232)
     kids += [heading("Graphics", "GRAPHICS", left, 304)]
     kids += choices("QualityLevel", "Quality", [("0", "LOW"), ("1", "MEDIUM"), ("2", "HIGH")], left, 348)
-    kids += choices("FrameCap", "Frame cap", [("30", "30"), ("60", "60"), ("display", "DISPLAY")], left, 440)
+    kids += choices("FrameRate", "Frame cap", [("30", "30"), ("60", "60"), ("display", "DISPLAY")], left, 440)
 
     kids += [heading("Touch", "TOUCH CONTROLS", middle, 84)]
     kids += choices("TouchLayout", "Layout", [("default", "STICKS"), ("split", "SPLIT")], middle, 128)
@@ -101,7 +101,7 @@ def settings_page():
 
 def bindings_page():
     kids = [label("Title", "BUTTONS AND KEYS", 32, top(-300, 16, 600, 46)),
-            label("Hint", "Tap an action, then press the key or controller button for it (Escape: keep it)", 18,
+            label("Hint", "Tap an action, then press its new key or controller button (tap it again to keep the old one)", 18,
                   top(-480, 62, 960, 28), color=SUB)]
     half = (len(ACTIONS) + 1) // 2
     for i, (action, caption) in enumerate(ACTIONS):
