@@ -12,7 +12,7 @@ jobs=$(nproc)
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELOCORE_BUILD_FUZZ=ON \
   -DVELOCORE_BUILD_TESTS=OFF -DVELOCORE_BUILD_BENCH=OFF -DVELOCORE_WITH_WINDOW=OFF >/dev/null
-cmake --build "$dir" -j"$jobs" --target fuzz_scene_file fuzz_template_file fuzz_settings_file fuzz_input_script
+cmake --build "$dir" -j"$jobs" --target fuzz_scene_file fuzz_template_file fuzz_settings_file fuzz_input_script fuzz_ghost_file
 
 # Seed corpora (copies: the fuzzer adds what it finds to them).
 seed() {
@@ -27,12 +27,13 @@ seed fuzz_scene_file content/scenes/*.json
 seed fuzz_template_file content/templates/*.json
 seed fuzz_settings_file fuzz/seeds/settings/*
 seed fuzz_input_script fuzz/seeds/input/*
+seed fuzz_ghost_file fuzz/seeds/ghost/*
 
 mkdir -p "$dir/crashes"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=detect_leaks=1
 status=0
-for target in fuzz_scene_file fuzz_template_file fuzz_settings_file fuzz_input_script; do
+for target in fuzz_scene_file fuzz_template_file fuzz_settings_file fuzz_input_script fuzz_ghost_file; do
   echo "fuzz: $target for ${seconds} s"
   if ! "$dir/fuzz/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$dir/crashes/$target-" "$dir/corpus/$target" > "$dir/$target.log" 2>&1; then
