@@ -207,12 +207,16 @@ PadRecipe menuAmbience() {
     return r;
 }
 
+// The idle loop sits this far under the high loop's peak (about 5 dB), so opening the
+// throttle is heard as the engine getting louder, not only higher.
+constexpr float kIdleLevel = 0.55f;
+
 bool registerClips() {
     AssetRegistry& assets = AssetRegistry::instance();
     auto addEngine = [&](const std::string& character, const std::string& suffix) {
         assets.add<AudioClip>("clip/engine_idle" + suffix, [character] {
             const EngineCharacter& e = ClipSynth::character(character);
-            return ClipSynth::engineLoop(e, e.idleRpm, 1.0f, "engine_idle_" + character);
+            return ClipSynth::engineLoop(e, e.idleRpm, 1.0f, "engine_idle_" + character, kIdleLevel);
         });
         assets.add<AudioClip>("clip/engine_high" + suffix, [character] {
             const EngineCharacter& e = ClipSynth::character(character);

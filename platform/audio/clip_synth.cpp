@@ -209,7 +209,8 @@ std::vector<std::string> ClipSynth::characterNames() {
     return out;
 }
 
-Asset<AudioClip> ClipSynth::engineLoop(const EngineCharacter& engine, float rpm, float seconds, std::string name) {
+Asset<AudioClip> ClipSynth::engineLoop(const EngineCharacter& engine, float rpm, float seconds, std::string name,
+                                        float level) {
     // A whole number of four-stroke cycles (two turns each) fills the loop exactly.
     const double cycle = 120.0 / rpm;
     const int cycles = std::max(1, static_cast<int>(std::lround(seconds / cycle)));
@@ -233,6 +234,7 @@ Asset<AudioClip> ClipSynth::engineLoop(const EngineCharacter& engine, float rpm,
         for (std::size_t i = 0; i < length; ++i) out[i] = voicing.process(pulses[i]);
     }
     finish(out);
+    for (float& v : out) v *= level;
     return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
 }
 

@@ -113,8 +113,9 @@ public:
     static const EngineCharacter& character(const std::string& name);
     static std::vector<std::string> characterNames();
 
-    // A loop of about `seconds` at a steady `rpm`.
-    static Asset<AudioClip> engineLoop(const EngineCharacter& engine, float rpm, float seconds, std::string name);
+    // A loop of about `seconds` at a steady `rpm`, peaking at `level` times the common peak.
+    static Asset<AudioClip> engineLoop(const EngineCharacter& engine, float rpm, float seconds, std::string name,
+                                       float level = 1.0f);
     // About 1.1 s: the starter cranks, the engine catches and settles toward idle.
     static Asset<AudioClip> engineStart(const EngineCharacter& engine, std::string name);
     // About 1.4 s of tyre squeal and scrub.

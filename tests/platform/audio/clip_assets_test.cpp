@@ -42,7 +42,10 @@ TEST(ClipAssets, EveryNamedClipIsMadeAndLeavesHeadroom) {
         EXPECT_GT(clip->length(), 0.05f);
         float peak = 0.0f;
         for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
-        EXPECT_NEAR(peak, ClipSynth::peak, 1e-3f);
+        // The idle loops sit lower, so that opening the throttle is heard as louder.
+        const bool idle = name.rfind("clip/engine_idle", 0) == 0;
+        if (idle) EXPECT_LT(peak, 0.7f * ClipSynth::peak);
+        else EXPECT_NEAR(peak, ClipSynth::peak, 1e-3f);
     }
     EXPECT_FALSE(AssetRegistry::instance().get<int>("clip/skid")) << "a name holds one type";
 }
