@@ -2,9 +2,9 @@
 
 #include "platform/services/lifecycle_module.h"
 #include "platform/audio/loopback_audio_backend.h"
-#include "platform/audio/wav_file.h"
 #include "app/ads_input_gate.h"
 #include "app/ads_mute.h"
+#include "app/ads_time_hold.h"
 #include "app/sound_volumes.h"
 #include "platform/anim/anim_module.h"
 #include "platform/input/input_module.h"
@@ -23,25 +23,11 @@ void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBacken
     platform::installAnimation(engine);
     engine.addModule(std::make_unique<platform::AdsModule>());
     engine.addModule(std::make_unique<AdsMute>()); // after the ads service's frame, before the mix
+    engine.addModule(std::make_unique<AdsTimeHold>());
     engine.addModule(std::make_unique<SoundVolumes>());
     platform::installUi(engine);
     platform::installAudio(engine, audio);
     engine.addModule(std::make_unique<platform::LifecycleModule>());
-}
-
-bool writeRecordedAudio(platform::Engine& engine, const std::string& file) {
-    auto* audio = engine.module<platform::AudioModule>();
-    auto* loopback = audio ? dynamic_cast<platform::LoopbackAudioBackend*>(&audio->backend()) : nullptr;
-    if (!loopback) {
-        std::cerr << "velocore: no recorded audio to write to " << file << '\n';
-        return false;
-    }
-    if (!platform::WavFile::write(file, loopback->samples(), platform::LoopbackAudioBackend::channels,
-                                  loopback->sampleRate())) {
-        std::cerr << "velocore: cannot write the audio recording " << file << '\n';
-        return false;
-    }
-    return true;
 }
 
 } // namespace app

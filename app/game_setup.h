@@ -2,7 +2,7 @@
 // window: the input facade over `backend`, the physics, the animators, the ads SDK's
 // frame hook, the UI (at 1280 x 720 until told the real screen size), then the audio on
 // the given output (headless runs hear nothing, a window plays on the sound card,
-// `--audio-out` mixes into memory), and what the services do as the app goes to the
+// `--audio-out` mixes for an AudioRecording), and what the services do as the app goes to the
 // background and back (LifecycleModule). The windowed path adds its renderer after this.
 #pragma once
 
@@ -17,9 +17,5 @@ namespace app {
 
 void installGame(platform::Engine& engine, std::unique_ptr<platform::InputBackend> backend,
                  platform::AudioOutput audio = platform::AudioOutput::Null);
-
-// Writes what the loopback output has mixed so far as a 16-bit WAV file; false (with one
-// line on stderr) when the engine has no loopback output or the file cannot be written.
-bool writeRecordedAudio(platform::Engine& engine, const std::string& file);
 
 } // namespace app

@@ -93,9 +93,20 @@ void InputRecorder::poll(double frameClock, RawInputState& state) {
         line("pointer move " + std::to_string(state.pointer.id) + " " + exact(state.pointer.position.x) + " " +
              exact(state.pointer.position.y));
     }
+    // The motion sensors' readings as they change (tilt steering reads them).
+    auto vector = [](const glm::vec3& v) { return exact(v.x) + " " + exact(v.y) + " " + exact(v.z); };
+    const MotionState& motion = state.motion;
+    if (motion.accelerometer && motion.accelerometer != last_.motion.accelerometer)
+        line("sensor accelerometer " + vector(*motion.accelerometer));
+    if (motion.gyro && motion.gyro != last_.motion.gyro) line("sensor gyro " + vector(*motion.gyro));
+    if (motion.orientation != last_.motion.orientation &&
+        (motion.orientation == ScreenOrientation::Landscape || motion.orientation == ScreenOrientation::LandscapeFlipped))
+        line(std::string("sensor orientation ") +
+             (motion.orientation == ScreenOrientation::Landscape ? "landscape" : "landscape-flipped"));
     last_.keys = state.keys;
     last_.axisOverrides = state.axisOverrides;
     last_.pointer = state.pointer;
+    last_.motion = state.motion;
 }
 
 std::vector<AppEvent> InputRecorder::takeAppEvents() {

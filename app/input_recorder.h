@@ -1,8 +1,9 @@
 // InputRecorder: writes the live run's input as an input script (`velocore --record FILE`).
 // It sits between the input devices (or a script) and the game: after every poll it writes
 // what changed as script lines at that frame's clock (keys, axes, pointer events, the
-// primary pointer's moves) and each frame's time step as a `frame` line; `call` and `app`
-// lines as the game takes them. The header line names the game, content, scene, bike and screen, so a
+// primary pointer's moves, the motion sensors) and each frame's time step as a `frame` line;
+// `call` and `app` lines as the game takes them. A game controller has no script line: its
+// input is not recorded. The header line names the game, content, scene, bike and screen, so a
 // replay (`--input FILE`) can refuse what it cannot reproduce to the bit.
 #pragma once
 

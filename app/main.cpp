@@ -1,5 +1,6 @@
 // velocore: the game. In a window by default; with --headless the very same game
 // runs without window, audio device or GL, for tests and benchmarks.
+#include "app/audio_recording.h"
 #include "app/input_recorder.h"
 #include "app/recording_header.h"
 #include "app/run_options.h"
@@ -30,6 +31,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -158,9 +160,11 @@ void setUpAds(platform::Engine& engine, const RunOptions& o) {
 
 int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<platform::InputBackend> script,
                 int sceneIndex) {
+    std::unique_ptr<app::AudioRecording> recording;
     try {
         app::installGame(engine, std::move(script),
                          o.audioOut.empty() ? platform::AudioOutput::Null : platform::AudioOutput::Loopback);
+        if (!o.audioOut.empty()) recording = std::make_unique<app::AudioRecording>(engine, o.audioOut);
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
         return 1;
@@ -188,7 +192,7 @@ int runHeadless(platform::Engine& engine, const RunOptions& o, std::unique_ptr<p
             break;
         }
     }
-    if (!o.audioOut.empty() && !app::writeRecordedAudio(engine, o.audioOut)) return 1;
+    if (recording && !recording->finish()) return 1;
     const auto& time = engine.time();
     std::printf("velocore: ran %lld frames of '%s' headless: %lld fixed steps, %.2f s of game time\n", frames,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : o.scene.c_str(), time.fixedStepCount,
@@ -213,9 +217,23 @@ int writeDump(const platform::Engine& engine, const std::string& path) {
     return 0;
 }
 
+int run(int argc, char** argv);
+
 } // namespace
 
+// Out of memory anywhere in the run ends with one clear line, not an abort.
 int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::fputs("velocore: out of memory\n", stderr);
+        return 1;
+    }
+}
+
+namespace {
+
+int run(int argc, char** argv) {
     RunOptions options;
     try {
         if (!parse(argc, argv, options)) {
@@ -319,9 +337,12 @@ int main(int argc, char** argv) {
         std::cerr << "velocore: " << e.what() << '\n';
         return 2;
     }
+    TelemetryWriter* telemetry = nullptr;
     if (!options.telemetry.empty()) {
         try {
-            engine.addModule(std::make_unique<TelemetryWriter>(options.telemetry));
+            auto writer = std::make_unique<TelemetryWriter>(options.telemetry);
+            telemetry = writer.get();
+            engine.addModule(std::move(writer));
         } catch (const std::exception& e) {
             std::cerr << "velocore: " << e.what() << '\n';
             return 1;
@@ -351,9 +372,20 @@ int main(int argc, char** argv) {
     }
     if (status == 0 && !options.dump.empty()) status = writeDump(engine, options.dump);
     platform::Settings::Save();
+    // What was asked to be written and was not is a failed run, not a quiet 0-byte file.
+    if (std::string error; telemetry && !telemetry->finish(error)) {
+        std::cerr << "velocore: " << error << '\n';
+        return 1;
+    }
+    if (platform::Log::fileFailed()) {
+        std::cerr << "velocore: cannot write the log file '" << options.logFile << "' (lines were lost: is the disk full?)\n";
+        return 1;
+    }
     if (const int failed = platform::failedScriptCalls(engine); status == 0 && failed > 0) {
         std::cerr << "velocore: " << failed << " call line(s) of the input script failed (see the log)\n";
         return 1;
     }
     return status;
 }
+
+} // namespace

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-TelemetryWriter::TelemetryWriter(const std::string& path) : out_(path) {
+TelemetryWriter::TelemetryWriter(const std::string& path) : path_(path), out_(path) {
     if (!out_) throw std::runtime_error("cannot write telemetry file " + path);
     out_ << header << '\n';
 }
@@ -39,4 +39,12 @@ void TelemetryWriter::afterFixedStep(platform::Engine& engine, platform::Scene& 
         row += ",";
     }
     out_ << row << '\n';
+}
+
+bool TelemetryWriter::finish(std::string& error) {
+    // The stream keeps its failure once set, so one check at the end covers every row.
+    out_.flush();
+    if (out_) return true;
+    error = "cannot write telemetry file " + path_ + " (rows were lost: is the disk full?)";
+    return false;
 }

@@ -17,6 +17,10 @@ public:
 
     void afterFixedStep(platform::Engine& engine, platform::Scene& scene) override;
 
+    // Flushes; false when any row could not be written (a full disk), with `error` saying so.
+    bool finish(std::string& error);
+
 private:
+    std::string path_;
     std::ofstream out_;
 };

@@ -6,6 +6,7 @@
 
 #if VELOCORE_WITH_WINDOW
 
+#include "app/audio_recording.h"
 #include "app/frame_pacer.h"
 #include "app/game_setup.h"
 #include "app/input_recorder.h"
@@ -60,6 +61,7 @@ struct WindowedRun {
     platform::RenderModule* render = nullptr;
     long long frame = 0;
     platform::TextureImage shot; // the last frame's picture, when a screenshot is asked for
+    std::unique_ptr<app::AudioRecording> recording; // --audio-out
     std::unique_ptr<app::LifecycleWatch> lifecycle;
     bool contextLossAsked = false; // by the script, done after the frame
     app::FramePacer pacer;
@@ -103,6 +105,7 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
     try {
         app::installGame(engine, std::move(backend),
                          options.audioOut.empty() ? AudioOutput::Device : AudioOutput::Loopback);
+        if (!options.audioOut.empty()) run.recording = std::make_unique<app::AudioRecording>(engine, options.audioOut);
     } catch (const std::exception& e) {
         std::cerr << "velocore: cannot record audio: " << e.what() << '\n';
         return false;
@@ -226,7 +229,7 @@ bool closeWindowedRun(platform::Engine& engine, const RunOptions& options, Windo
             return false;
         }
     }
-    if (!options.audioOut.empty() && !app::writeRecordedAudio(engine, options.audioOut)) return false;
+    if (run.recording && !run.recording->finish()) return false;
     std::printf("velocore: ran %lld frames of '%s' in a window\n", run.frame,
                 engine.activeScene() ? engine.activeScene()->name().c_str() : options.scene.c_str());
     return true;

@@ -11,7 +11,7 @@ VELOCORE_REGISTER(Ghost)
 
 void Ghost::reflect(TypeBuilder<Ghost>& t) {
     t.field("trial", &Ghost::trial);
-    t.field("opacity", &Ghost::opacity);
+    t.field("opacity", &Ghost::opacity, ValueRange{0.0, 1.0});
 }
 
 namespace {

@@ -153,7 +153,7 @@ std::optional<GhostTrack> GhostFile::decode(std::string_view bytes, std::string_
     }
     const std::size_t perSample = std::size_t{pathCount} * GhostTrack::valuesPerPose;
     const std::size_t sampleBytes = 12 + perSample * 2;
-    if (std::uint64_t{sampleCount} * sampleBytes != rawSize) {
+    if (std::uint64_t{sampleCount} * sampleBytes != rawSize || rawSize > maxSampleBytes) {
         error = "ghost file sample count does not match its data";
         return std::nullopt;
     }

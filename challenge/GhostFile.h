@@ -15,6 +15,9 @@ class GhostFile {
 public:
     static constexpr std::string_view magic{"VCGHOST\n", 8};
     static constexpr std::uint32_t version = 1;
+    // Unpacked samples a file may hold: a bike of a few hundred parts for half an hour at
+    // 50 samples a second stays below; a file asking for more is no ghost of ours.
+    static constexpr std::uint64_t maxSampleBytes = 128ull << 20;
 
     static std::string encode(const GhostTrack& track, std::string_view level, std::string_view bike);
     // The track, or nothing with `error` saying why (bad header, wrong level, bike or step,

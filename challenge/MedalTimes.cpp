@@ -4,11 +4,15 @@ using namespace platform;
 
 VELOCORE_REGISTER(MedalTimes)
 
+namespace {
+constexpr ValueRange medalSeconds{0.0, 86400.0};
+}
+
 void MedalTimes::reflect(TypeBuilder<MedalTimes>& t) {
     t.field("bike", &MedalTimes::bike);
-    t.field("gold", &MedalTimes::gold);
-    t.field("silver", &MedalTimes::silver);
-    t.field("bronze", &MedalTimes::bronze);
+    t.field("gold", &MedalTimes::gold, medalSeconds).unit("s");
+    t.field("silver", &MedalTimes::silver, medalSeconds).unit("s");
+    t.field("bronze", &MedalTimes::bronze, medalSeconds).unit("s");
 }
 
 std::string MedalTimes::medalFor(double seconds) const {

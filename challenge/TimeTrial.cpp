@@ -29,8 +29,9 @@ void TimeTrial::reflect(TypeBuilder<TimeTrial>& t) {
     t.field("resultBest", &TimeTrial::resultBest);
     t.field("resultStunts", &TimeTrial::resultStunts);
     t.field("ghostLabel", &TimeTrial::ghostLabel);
-    t.field("splitSeconds", &TimeTrial::splitSeconds);
-    t.field("ghostOpacity", &TimeTrial::ghostOpacity);
+    t.field("splitSeconds", &TimeTrial::splitSeconds, ValueRange{0.0, 60.0}).unit("s");
+    t.field("ghostOpacity", &TimeTrial::ghostOpacity, ValueRange{0.0, 1.0});
+    t.field("ghostMaxSeconds", &TimeTrial::ghostMaxSeconds, ValueRange{0.0, 3600.0, true}).unit("s");
     t.operation("Retry", &TimeTrial::Retry);
     t.operation("Continue", &TimeTrial::Continue);
     t.operation("ToggleGhost", &TimeTrial::ToggleGhost);
@@ -121,7 +122,9 @@ void TimeTrial::FixedUpdate() {
     }
     if (!clock_.running()) return;
     // The pose and contacts the last physics step left: sample n is the bike n steps into the run.
-    recording_.capture(GhostTrack::treeOf(bike_->transform()));
+    // A run ridden on past the longest ghost keeps its time but leaves no ghost.
+    if (static_cast<double>(recording_.samples()) * Time::fixedDeltaTime() < ghostMaxSeconds)
+        recording_.capture(GhostTrack::treeOf(bike_->transform()));
     const pro_bike5& b = *bike_;
     stunts_.step(Time::fixedDeltaTime(), b.coll_frontWheel->isGrounded(), b.coll_rearWheel->isGrounded(),
                  bike_->transform().position(), pro_bike5::bikeSpeed, b.crashed);
@@ -253,7 +256,8 @@ void TimeTrial::loadGhost() {
 
 void TimeTrial::saveGhost() {
     const std::filesystem::path file = ghostFile();
-    if (file.empty() || recording_.samples() == 0) return;
+    // A ghost that stops short of the finish would stand still in the next run's way.
+    if (file.empty() || recording_.samples() == 0 || static_cast<long long>(recording_.samples()) < runSteps()) return;
     if (!GhostFile::write(file, GhostFile::encode(recording_, level_, bikeName_)))
         Log::warning("ghost: cannot write " + file.string());
 }

@@ -38,6 +38,7 @@ public:
     platform::Ref<platform::Text> ghostLabel; // caption of the pause panel's ghost switch
     float splitSeconds = 3.0f;  // how long a split stays on the HUD, seconds of game time
     float ghostOpacity = 0.35f; // 0 invisible .. 1 solid
+    float ghostMaxSeconds = 600.0f; // a run keeps its poses this long at most (memory), seconds
 
     void Start() override;
     void FixedUpdate() override;

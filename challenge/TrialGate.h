@@ -17,5 +17,6 @@ public:
     int index = 1;                   // checkpoints: 1, 2, ... in riding order
 
     bool isFinish() const { return kind == "finish"; }
+    void Awake() override;
     void OnTriggerEnter(platform::Collider& other) override;
 };

@@ -58,7 +58,9 @@ Routine Speedometer::SetSpeedometerSettings(std::string par) {
     linkToBike = bike ? bikeOn(*bike) : nullptr;
 }
 
-void Speedometer::FixedUpdate() {
+// Sampled once the frame's fixed steps are over: in a fixed step of its own the gauge ran
+// before the bike's step (the bike is spawned after the HUD), so it showed the step before.
+void Speedometer::Update() {
     speed = pro_bike5::bikeSpeed;
     RPM = pro_bike5::EngineRPM;
 }

@@ -23,7 +23,7 @@ public:
     platform::Ref<pro_bike5> linkToBike;
 
     void Start() override;
-    void FixedUpdate() override;
+    void Update() override;
     void OnGUI() override;
 
     void findCurrentBike();

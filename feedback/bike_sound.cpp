@@ -65,13 +65,15 @@ void bike_sound::Update() {
     highRPMAudio->pitch = r();
     highRPMAudio->volume = r();
 
-    // Every frame the flag is held starts another start sound and another routine.
-    if (outsideControls->restartBike) {
+    // The start sound plays once per press: restarted every frame the flag is held, it was cut
+    // after a frame each time, a buzz at the frame rate.
+    if (outsideControls->restartBike && !restartWasHeld) {
         mainSource->Stop();
         mainSource->pitch = 1.0f;
         mainSource->PlayOneShot(engineStartSound);
         StartCoroutine(playEngineWorkSound());
     }
+    restartWasHeld = outsideControls->restartBike;
 
     if (lastGear != linkToBike->CurrentGear) {
         mainSource->PlayOneShot(gearingSound, gearingVolume);

@@ -18,6 +18,7 @@ class bike_sound : public platform::Behaviour {
 public:
     platform::Ref<pro_bike5> linkToBike;
     int lastGear = 0; // the gear last heard
+    bool restartWasHeld = false; // the hub's restart flag in the last frame
 
 private:
     platform::Ref<platform::AudioSource> highRPMAudio;

@@ -40,6 +40,19 @@ float rampShift(float value, bool up, bool down) {
     return value;
 }
 
+// True while `held`, and after it until a fixed step has run since the last frame it was
+// held in; `heldAtStep` keeps that step count (-1: not held).
+bool heldUntilAStep(bool held, long long& heldAtStep) {
+    const long long now = platform::Time::fixedStepCount();
+    if (held) {
+        heldAtStep = now;
+        return true;
+    }
+    if (heldAtStep >= 0 && now == heldAtStep) return true;
+    heldAtStep = -1;
+    return false;
+}
+
 } // namespace
 
 void keyboardControls::Update() {
@@ -83,8 +96,11 @@ void keyboardControls::Update() {
 
     if (Input::GetKeyDown(KeyCode::Z)) hub.ESPMode = !hub.ESPMode;
     hub.rearBrakeOn = Input::GetKey(KeyCode::X);
-    hub.restartBike = Input::GetKey(KeyCode::R);
-    hub.fullRestartBike = Input::GetKey(KeyCode::RightShift);
+    // A restart tapped for a frame that runs no fixed step would reach the rider (every frame)
+    // but not the bike (every fixed step), leaving the rider off a bike still lying down. So
+    // the request is held until a fixed step has run after the last frame it was pressed in.
+    hub.restartBike = heldUntilAStep(Input::GetKey(KeyCode::R), restartHeldAtStep);
+    hub.fullRestartBike = heldUntilAStep(Input::GetKey(KeyCode::RightShift), fullRestartHeldAtStep);
     // The bike reads the request in its fixed steps, which run before this frame's Update; a
     // frame that runs none would drop a one-frame request unseen. So a press is kept until a
     // fixed step has run after it, then lapses as before (a request while rolling is not kept).

@@ -22,5 +22,7 @@ private:
     platform::Ref<platform::GameObject> ctrlHub;
     platform::Ref<controlHub> outsideControls;
     long long reverseAskedAtStep = -1; // fixed-step count at the press; -1: no request kept
+    long long restartHeldAtStep = -1;     // fixed-step count in the last frame R was held; -1: none
+    long long fullRestartHeldAtStep = -1; // the same for right Shift
     bool pageOpen = false;             // the keys page is up because L is held
 };

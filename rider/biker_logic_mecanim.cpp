@@ -111,8 +111,12 @@ void biker_logic_mecanim::Update() {
     // 5. Released inputs drift back toward neutral.
     bikerComeback();
 
-    // 6. Crash: only the bike in play throws its rider, once per crash.
-    if (bikeRideOn->name() == "rigid_bike(Clone)" && bikeStatusCrashed->crashed && !ragdollLaunched) createRagDoll();
+    // 6. Crash: only the bike in play throws its rider, once per crash. Not while a restart is
+    // asked for: in a frame that runs no fixed step the bike still lies crashed until its next
+    // step restarts it, and a ragdoll thrown now would outlive the restart.
+    if (bikeRideOn->name() == "rigid_bike(Clone)" && bikeStatusCrashed->crashed && !ragdollLaunched &&
+        !outsideControls->restartBike)
+        createRagDoll();
 
     // 7. Speed layers.
     speedLayers();

@@ -45,10 +45,21 @@ void LoopbackAudioBackend::advance(double seconds) {
     const auto frames = static_cast<std::size_t>(std::floor(pendingFrames_));
     if (frames == 0) return;
     pendingFrames_ -= static_cast<double>(frames);
+    // A paused sound card plays nothing: the recording holds that silence, mixed by nobody.
+    const bool paused = devicePaused();
+    if (sink_) {
+        // Streaming reuses one frame's buffer.
+        scratch_.assign(frames * channels, 0.0f);
+        if (!paused) {
+            alcMakeContextCurrent(context().context);
+            renderSamples(context().device, scratch_.data(), static_cast<ALCsizei>(frames));
+        }
+        sink_(scratch_.data(), scratch_.size());
+        return;
+    }
     const std::size_t at = samples_.size();
     samples_.resize(at + frames * channels);
-    // A paused sound card plays nothing: the recording holds that silence, mixed by nobody.
-    if (devicePaused()) return;
+    if (paused) return;
     alcMakeContextCurrent(context().context);
     renderSamples(context().device, samples_.data() + at, static_cast<ALCsizei>(frames));
 }

@@ -7,6 +7,7 @@
 
 #include "platform/audio/openal_backend.h"
 
+#include <functional>
 #include <stdexcept>
 #include <vector>
 
@@ -33,11 +34,22 @@ public:
     std::vector<float> mono(std::size_t from = 0, std::size_t count = static_cast<std::size_t>(-1)) const;
     void clear() { samples_.clear(); }
 
+    // From now on each frame's samples go to `sink` instead of memory, so a recording of hours
+    // streams to its file; samples() then stays empty. An empty sink goes back to memory.
+    using Sink = std::function<void(const float* samples, std::size_t count)>;
+    void streamTo(Sink sink) {
+        sink_ = std::move(sink);
+        samples_.clear();
+        samples_.shrink_to_fit();
+    }
+
 private:
     static std::unique_ptr<Context> openLoopback(int sampleRate);
     int sampleRate_;
     double pendingFrames_ = 0.0;
     std::vector<float> samples_;
+    Sink sink_;
+    std::vector<float> scratch_; // one frame's samples while streaming
 };
 
 } // namespace platform

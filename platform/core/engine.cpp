@@ -109,7 +109,8 @@ void Engine::runFrame(float realDeltaSeconds) {
     time_.frameCount += 1;
     time_.unscaledDeltaTime = realDeltaSeconds;
     time_.realtime += realDeltaSeconds;
-    const float dt = std::min(realDeltaSeconds * time_.timeScale, time_.maximumDeltaTime);
+    const float scale = gameTimeHeld_ ? 0.0f : time_.timeScale;
+    const float dt = std::min(realDeltaSeconds * scale, time_.maximumDeltaTime);
     time_.deltaTime = std::max(dt, 0.0f);
     time_.time += time_.deltaTime;
 
@@ -189,7 +190,7 @@ void Engine::stopRoutines(const Component& owner) {
 }
 
 void Engine::runRoutines() {
-    if (time_.timeScale == 0.0f) return;
+    if (time_.timeScale == 0.0f || gameTimeHeld_) return;
     // Index loop: routines started while resuming are appended and wait their turn.
     for (size_t i = 0; i < routines_.size(); ++i) {
         Component* owner = routines_[i].owner.get();
@@ -227,7 +228,7 @@ bool Engine::isInvoking(const Component& owner, const std::string& operation) co
 }
 
 void Engine::runInvokes() {
-    if (time_.timeScale == 0.0f) return;
+    if (time_.timeScale == 0.0f || gameTimeHeld_) return;
     std::vector<DelayedCall> due;
     std::erase_if(invokes_, [&](DelayedCall& d) {
         if (!d.owner) return true;

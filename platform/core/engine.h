@@ -31,6 +31,13 @@ public:
 
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }
+
+    // While held, game time stands still from the next frame on (no fixed steps, dt 0,
+    // routines and delayed calls wait), whatever the game's own time scale, which is left as
+    // it is; the frame clock and everything on unscaled time go on. For what covers the
+    // game from outside it: a full-screen advert.
+    void holdGameTime(bool held) { gameTimeHeld_ = held; }
+    bool gameTimeHeld() const { return gameTimeHeld_; }
     SceneManager& scenes() { return scenes_; }
     Scene* activeScene() const { return scenes_.activeScene(); }
 
@@ -94,6 +101,7 @@ private:
     }
     mutable std::vector<EngineModule*> moduleCache_;
     double accumulator_ = 0.0;
+    bool gameTimeHeld_ = false;
 
     struct RunningRoutine {
         Ref<Component> owner;

@@ -20,6 +20,11 @@ std::unique_ptr<std::ofstream>& logFile() {
     return file;
 }
 
+bool& fileWriteFailed() {
+    static bool failed = false;
+    return failed;
+}
+
 bool& echo() {
     static bool on = true;
     return on;
@@ -45,12 +50,19 @@ void Log::write(LogLevel level, std::string_view text) {
     if (echo()) std::cerr << prefix(level) << text << '\n';
     if (auto& f = logFile()) {
         *f << prefix(level) << text << '\n';
-        f->flush();
+        // A full disk shows here; the run reports it at its end (fileFailed).
+        if (!f->flush()) fileWriteFailed() = true;
     }
+}
+
+bool Log::fileFailed() {
+    if (auto& f = logFile(); f && !f->flush()) fileWriteFailed() = true;
+    return fileWriteFailed();
 }
 
 bool Log::setFile(const std::string& path) {
     logFile().reset();
+    fileWriteFailed() = false;
     if (path.empty()) return true;
     // Each run writes its own log: the file starts empty, as a reader of one run expects.
     auto file = std::make_unique<std::ofstream>(path, std::ios::trunc);

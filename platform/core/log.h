@@ -26,6 +26,8 @@ public:
     // Lines also go to this file (appended) when set; empty path turns it off.
     // False (and no file) when the file cannot be opened for writing.
     static bool setFile(const std::string& path);
+    // True when a line could not be written to the log file since setFile (a full disk).
+    static bool fileFailed();
     // Silences the stderr echo (the capture and the file still get every line).
     static void setEcho(bool on);
 };

@@ -32,6 +32,11 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> object, Transform* parent) {
+    if (objects_.size() >= maxObjects) {
+        limitReached_ = true;
+        throw SceneLimitError("scene '" + name_ + "' would hold more than " + std::to_string(maxObjects) +
+                              " objects");
+    }
     object->scene_ = this;
     object->sceneIndex_ = objects_.size();
     object->number_ = objectsCreated_++;
@@ -220,8 +225,9 @@ void Scene::start() {
     for (size_t i = 0; i < count; ++i) {
         if (objects_[i]) objects_[i]->live_ = true;
     }
-    // In creation (file) order: all objects exist before the first Awake runs.
-    for (size_t i = 0; i < count; ++i) {
+    // In creation (file) order: all objects exist before the first Awake runs. Once the scene
+    // is full, the rest is not woken: the scene is refused anyway (SceneManager).
+    for (size_t i = 0; i < count && !limitReached_; ++i) {
         GameObject* o = objects_[i].get();
         if (!o || !o->activeInHierarchy()) continue;
         for (size_t j = 0; j < o->components_.size(); ++j) detail::wake(*o->components_[j]);

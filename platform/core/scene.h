@@ -3,6 +3,8 @@
 // modules (the physics world, ...).
 #pragma once
 
+#include <stdexcept>
+
 #include "platform/core/game_object.h"
 #include "platform/core/hook_lists.h"
 #include "platform/math/math_types.h"
@@ -16,6 +18,12 @@
 #include <vector>
 
 namespace platform {
+
+// An object the scene may not hold (see Scene::maxObjects).
+class SceneLimitError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A per-scene service owned by the scene and destroyed after its objects.
 class SceneExtension {
@@ -35,6 +43,13 @@ public:
     const std::string& name() const { return name_; }
     int buildIndex() const { return buildIndex_; }
     bool isRunning() const { return running_; }
+
+    // The most objects a scene may hold at once: the largest level holds about 6 500 with its
+    // bike and rider. A scene that asks for more (a level spawning thousands of bikes) would
+    // grow for minutes and gigabytes; creating one more object past this throws SceneLimitError
+    // instead, and a scene that reached it while being built is refused (limitReached()).
+    static constexpr std::size_t maxObjects = 50000;
+    bool limitReached() const { return limitReached_; }
 
     // A new active object (woken at once when the scene runs).
     GameObject& CreateObject(std::string name, Transform* parent = nullptr);
@@ -103,6 +118,7 @@ private:
     std::string name_;
     int buildIndex_;
     bool running_ = false;
+    bool limitReached_ = false;
     HookLists hooks_;
     std::uint64_t objectsCreated_ = 0;
     std::size_t emptySlots_ = 0; // destroyed objects' slots, closed at the end of the frame

@@ -1,6 +1,8 @@
 // The scene dump; see scene_dump.h.
 #include "platform/core/scene_dump.h"
 
+#include "platform/core/atomic_file.h"
+
 #include "platform/core/field_codecs.h"
 #include "platform/core/scene.h"
 
@@ -75,10 +77,11 @@ Json SceneDump::build(const Scene& scene) {
 void SceneDump::write(const Scene& scene, const std::filesystem::path& file) { write(build(scene), file); }
 
 void SceneDump::write(const Json& dump, const std::filesystem::path& file) {
-    std::ofstream out(file);
-    if (!out) throw std::runtime_error("cannot write the scene dump " + file.string());
-    out << dump.dump(2) << '\n';
-    if (!out.flush()) throw std::runtime_error("cannot write the scene dump " + file.string());
+    // Whole or not at all: a killed run never leaves half a dump over an earlier good one.
+    AtomicFile out(file);
+    const std::string text = dump.dump(2) + '\n';
+    out.write(text.data(), text.size());
+    if (!out.commit()) throw std::runtime_error("cannot write the scene dump: " + out.error());
 }
 
 } // namespace platform

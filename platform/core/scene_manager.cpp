@@ -1,5 +1,7 @@
 // Scene list and scene loads; see scene_manager.h.
 #include "platform/core/scene_manager.h"
+
+#include <stdexcept>
 #include "platform/core/content_reader.h"
 
 #include "platform/core/content_error.h"
@@ -60,9 +62,11 @@ std::optional<int> SceneManager::resolve(const std::string& nameOrIndex) const {
 }
 
 void SceneManager::LoadScene(int buildIndex) {
+    // Thrown, not only logged: the caller's operation has failed, and a script or button that
+    // asked for it hears so like any failed call (the frame loop logs it at the hook).
     if (buildIndex < 0 || buildIndex >= static_cast<int>(buildList_.size())) {
-        Log::error("LoadScene: no scene with build index " + std::to_string(buildIndex));
-        return;
+        throw std::out_of_range("LoadScene: no scene with build index " + std::to_string(buildIndex) +
+                                " (the build list has " + std::to_string(buildList_.size()) + ")");
     }
     pending_ = buildIndex;
 }
@@ -71,7 +75,7 @@ void SceneManager::LoadScene(const std::string& sceneName) {
     if (auto index = indexOf(sceneName)) {
         pending_ = *index;
     } else {
-        Log::error("LoadScene: no scene named '" + sceneName + "' in the build list");
+        throw std::out_of_range("LoadScene: no scene named '" + sceneName + "' in the build list");
     }
 }
 
@@ -86,16 +90,30 @@ bool SceneManager::finishPendingLoad() {
         return true;
     } catch (const ContentError& e) {
         Log::error(std::string("scene not loaded: ") + e.what());
+        // A scene refused while it woke has already replaced the old one: fall back to the
+        // main menu rather than leave a half-built level running.
+        if (active_ && active_->limitReached()) {
+            replaceScene(nullptr);
+            if (index != 0 && !buildList_.empty()) pending_ = 0;
+        }
         return false;
     }
 }
 
 void SceneManager::loadNow(int buildIndex) {
     const std::string& name = buildList_.at(static_cast<size_t>(buildIndex));
+    const std::filesystem::path file = contentDir_ / "scenes" / (name + ".json");
+    const std::string tooMany = "expected a scene of at most " + std::to_string(Scene::maxObjects) +
+                                " objects, with what it spawns as it starts";
     // Built completely before the old scene goes, so a bad file changes nothing.
-    std::unique_ptr<Scene> next =
-        SceneLoader::loadFile(contentDir_ / "scenes" / (name + ".json"), name, buildIndex, contentDir_);
+    std::unique_ptr<Scene> next;
+    try {
+        next = SceneLoader::loadFile(file, name, buildIndex, contentDir_);
+    } catch (const SceneLimitError&) {
+        throw ContentError(file.string(), "", tooMany);
+    }
     replaceScene(std::move(next));
+    if (active_ && active_->limitReached()) throw ContentError(file.string(), "", tooMany);
 }
 
 void SceneManager::replaceScene(std::unique_ptr<Scene> next) {

@@ -269,10 +269,19 @@ ScriptedInput ScriptedInput::load(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw InputScriptError("cannot open input script '" + file.string() + "': " + std::strerror(errno));
-    std::ostringstream text;
-    text << in.rdbuf();
+    // Read in pieces up to a bound: /dev/zero or a pipe that never ends would otherwise grow
+    // until the allocation fails.
+    std::string text;
+    char piece[65536];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > maxScriptBytes) {
+            throw InputScriptError("input script '" + file.string() + "' is larger than " +
+                                   std::to_string(maxScriptBytes / (1024 * 1024)) + " MiB");
+        }
+    }
     if (in.bad()) throw InputScriptError("cannot read input script '" + file.string() + "'");
-    return parse(text.str(), file.string());
+    return parse(text, file.string());
 }
 
 void ScriptedInput::poll(double frameClock, RawInputState& state) {

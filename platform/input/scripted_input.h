@@ -43,8 +43,11 @@ class ScriptedInput : public InputBackend {
 public:
     // `sourceName` only labels error messages. Throws InputScriptError on the first bad line.
     static ScriptedInput parse(std::string_view text, std::string_view sourceName);
-    // Throws InputScriptError if the file cannot be read or holds a bad line.
+    // Throws InputScriptError if the file cannot be read, is larger than maxScriptBytes or
+    // holds a bad line.
     static ScriptedInput load(const std::filesystem::path& file);
+    // A recorded hour of play at 60 frames a second is a few megabytes.
+    static constexpr std::size_t maxScriptBytes = 64u * 1024 * 1024;
 
     void poll(double frameClock, RawInputState& state) override;
     std::vector<CallRequest> takeCalls() override;

@@ -39,7 +39,7 @@ void MeshRenderer::reflect(TypeBuilder<MeshRenderer>& t) {
     t.field("metallic", &MeshRenderer::metallic);
     t.field("emission", &MeshRenderer::emission);
     t.field("castShadows", &MeshRenderer::castShadows);
-    t.field("opacity", &MeshRenderer::opacity);
+    t.field("opacity", &MeshRenderer::opacity, ValueRange{0.0, 1.0});
 }
 
 void MeshRenderer::Awake() {

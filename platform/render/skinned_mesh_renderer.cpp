@@ -57,7 +57,7 @@ void SkinnedMeshRenderer::reflect(TypeBuilder<SkinnedMeshRenderer>& t) {
     t.field("roughness", &SkinnedMeshRenderer::roughness);
     t.field("metallic", &SkinnedMeshRenderer::metallic);
     t.field("castShadows", &SkinnedMeshRenderer::castShadows);
-    t.field("opacity", &SkinnedMeshRenderer::opacity);
+    t.field("opacity", &SkinnedMeshRenderer::opacity, ValueRange{0.0, 1.0});
 }
 
 void SkinnedMeshRenderer::Awake() {

@@ -5,6 +5,7 @@
 #include "platform/services/user_folder.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <sstream>
 #include <system_error>
 #include <unistd.h>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -38,15 +40,30 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// Why `document` is not a settings file, or empty text if it is one.
+// Why `document` is not a settings file at all, or empty text if it is an object (whose
+// values are then checked one by one).
 std::string shapeProblem(const nlohmann::json& document) {
     if (!document.is_object())
         return std::string("expected a JSON object of text values, found ") + document.type_name();
-    for (const auto& [key, value] : document.items()) {
-        if (!value.is_string())
-            return "the value of '" + key + "' is not text (found " + value.type_name() + ")";
-    }
     return {};
+}
+
+// Temporaries are named "<file>.tmp-<pid>-XXXXXX" after the game that writes them, so a game
+// removes only those whose writer is gone (a write killed before its rename), never one that
+// a second game on the same folder is writing right now.
+std::string temporaryPrefix(const fs::path& file) { return file.filename().string() + ".tmp-"; }
+
+bool writerGone(std::string_view rest) {
+    // rest: "<pid>-XXXXXX"
+    const std::size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || rest.size() != dash + 7) return false;
+    long pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9' || pid > 100000000) return false;
+        pid = pid * 10 + (c - '0');
+    }
+    if (pid <= 0) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
 }
 
 } // namespace
@@ -58,14 +75,15 @@ SettingsStore::SettingsStore(fs::path file, WarningHandler onWarning)
 }
 
 void SettingsStore::removeStaleTemporaries() const {
-    // A write killed between mkstemp and rename leaves its temporary behind. One game owns
-    // its settings folder, so at start every such file is a leftover, never a write in flight.
+    // A write killed between mkstemp and rename leaves its temporary behind; another game
+    // started on the same folder may be writing one at this moment.
     const fs::path directory = path.has_parent_path() ? path.parent_path() : fs::path(".");
-    const std::string prefix = path.filename().string() + ".tmp-";
+    const std::string prefix = temporaryPrefix(path);
     std::error_code error;
     for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
         const std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && name.size() == prefix.size() + 6 && it->is_regular_file(error)) {
+        if (name.starts_with(prefix) && writerGone(std::string_view(name).substr(prefix.size())) &&
+            it->is_regular_file(error)) {
             std::error_code ignored;
             fs::remove(it->path(), ignored);
         }
@@ -138,23 +156,44 @@ void SettingsStore::reload() {
                   unreadable.expected();
     }
     if (problem.empty()) {
-        for (const auto& [key, value] : document.items())
-            values.emplace(key, value.get<std::string>());
+        // One value of the wrong type costs that key only, not the player's other settings.
+        for (const auto& [key, value] : document.items()) {
+            if (value.is_string()) {
+                values.emplace(key, value.get<std::string>());
+            } else {
+                warn("settings file '" + path.string() + "': the value of '" + key + "' is not text (found " +
+                     value.type_name() + "); dropped that key and kept the others");
+            }
+        }
         return;
     }
 
-    // Keep the bad file for whoever wants to look at it, and out of the way of the next write.
-    fs::path aside = path;
-    aside += ".bad";
-    fs::rename(path, aside, error);
-    if (error) {
+    // Keep the bad file for whoever wants to look at it, and out of the way of the next write;
+    // an earlier bad copy is kept too (".bad", ".bad.1", ...).
+    const std::optional<fs::path> aside = moveAside();
+    if (!aside) {
         warn("settings file '" + path.string() + "' is corrupt (" + problem +
-             ") and could not be moved to '" + aside.string() + "' (" + error.message() +
-             "); starting with empty settings");
+             ") and could not be moved aside (" + errnoText() + "); starting with empty settings");
     } else {
         warn("settings file '" + path.string() + "' is corrupt (" + problem + "); moved it to '" +
-             aside.string() + "' and started with empty settings");
+             aside->string() + "' and started with empty settings");
     }
+}
+
+std::optional<fs::path> SettingsStore::moveAside() const {
+    // link() refuses an existing name, so no earlier copy is ever replaced, even by a second
+    // game doing the same at the same moment.
+    for (int n = 0; n < 1000; ++n) {
+        fs::path aside = path;
+        aside += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        if (::link(path.c_str(), aside.c_str()) == 0) {
+            ::unlink(path.c_str());
+            return aside;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    errno = EEXIST;
+    return std::nullopt;
 }
 
 void SettingsStore::save() {
@@ -172,7 +211,7 @@ void SettingsStore::save() {
 
     // Write a temporary file next to the real one and rename it over: rename within one
     // directory is atomic, so the file on disk is always either the old or the new version.
-    std::string temporary = path.string() + ".tmp-XXXXXX";
+    std::string temporary = (directory / (temporaryPrefix(path) + std::to_string(::getpid()) + "-XXXXXX")).string();
     int fd = -1;
     if (failure.empty()) {
         std::vector<char> pattern(temporary.begin(), temporary.end());

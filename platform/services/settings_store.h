@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,8 +19,10 @@ public:
 
     static constexpr std::string_view fileName = "settings.json";
 
-    // Reads `file` at once. A missing file is an empty store; a corrupt one is moved aside to
-    // "<file>.bad" and reported through `onWarning`. Nothing is created until the first write.
+    // Reads `file` at once. A missing file is an empty store; a value that is not text is
+    // dropped (the other keys kept) and reported through `onWarning`; a file that is no JSON
+    // object is moved aside to "<file>.bad" (".bad.1", ... when that exists) and reported.
+    // Nothing is created until the first write.
     explicit SettingsStore(std::filesystem::path file, WarningHandler onWarning = {});
 
     // The store kept in `directory`/settings.json.
@@ -50,6 +53,7 @@ public:
 private:
     void save();
     void removeStaleTemporaries() const;
+    std::optional<std::filesystem::path> moveAside() const;
     void warn(std::string message) const;
 
     std::filesystem::path path;

@@ -40,7 +40,7 @@ CALLS = [lambda rng: "GameManager GameManager.ChangeTheCC {:.2f}".format(rng.uni
          lambda rng: "\"rigid_bike(Clone)\" pro_bike5.ShiftGears",
          lambda rng: "\"rigid_bike(Clone)\" pro_bike5.RearSuspensionRestoration",
          lambda rng: "\"rigid_bike(Clone)\" pro_bike5.FrontSuspensionRestoration {}".format(rng.randrange(0, 4000))]
-SPAWN = (0.0, -11.0)      # x, z of the start point in both riding levels
+FULL_RESTART = (0.0, -11.0)  # x, z where a full restart puts the bike, in every level
 BELOW_LEVEL = -10.0       # metres: no ground of any level lies this low
 BELOW_LEVEL_SECONDS = 10.0
 STEP = 0.02
@@ -49,6 +49,19 @@ STEP = 0.02
 def scenes():
     with open(os.path.join(ROOT, "content", "build.json")) as f:
         return json.load(f)["scenes"]
+
+
+@functools.lru_cache(maxsize=None)
+def start_point(scene):
+    """(x, z) of the scene's SpawnPoint, where a level load or a scene restart puts the bike
+    (the motocross park's is not the full restart's), or None in a scene without one."""
+    with open(os.path.join(ROOT, "content", "scenes", scene + ".json")) as f:
+        document = json.load(f)
+    for obj in document["objects"]:
+        if obj.get("name") == "SpawnPoint":
+            p = obj.get("position", [0, 0, 0])
+            return (p[0], p[2])
+    return None
 
 
 @functools.lru_cache(maxsize=None)
@@ -121,10 +134,12 @@ def held_intervals(script, key):
     return intervals
 
 
-def check_telemetry(path, script, frame_dt, area=None):
+def check_telemetry(path, script, frame_dt, area=None, spawn=None):
     """The first fault in a run's telemetry, or None. A bike that goes below the level after
-    leaving the ground area `area` fell off its edge; that fault says so."""
+    leaving the ground area `area` fell off its edge; that fault says so. `spawn` is the
+    level's own start point (x, z), a place a restart of the scene may put the bike."""
     previous = None
+    previous_velocity = 0.0  # m/s of the body over the step before, all directions
     below_since = None
     left_at = None  # where the bike was when it first dropped below the ground
     last_lift = -math.inf
@@ -146,10 +161,13 @@ def check_telemetry(path, script, frame_dt, area=None):
         t = float(row["time"])
         pos = (float(row["x"]), float(row["y"]), float(row["z"]))
         speed = float(row["bikeSpeed"]) / 3.6
+        velocity = 0.0
         if previous is not None:
             p_pos, p_speed, p_crashed = previous
             jump = math.dist(pos, p_pos)
-            allowed = max(speed, p_speed, speed_of(i + 1)) * STEP * 2.0 + 0.05
+            # The forward speed alone misses a bike tipping over or falling: what the body
+            # moved in the step before says how far it may move in this one.
+            allowed = max(speed, p_speed, speed_of(i + 1), previous_velocity) * STEP * 2.0 + 0.05
             # Restarts come from R (and Right Shift) or from on-screen buttons, which the script
             # does not name: a restart lifts the bike about 0.1 m a step where it stands (uprighting
             # it about its root), a full restart puts it at the start point.
@@ -161,10 +179,14 @@ def check_telemetry(path, script, frame_dt, area=None):
             if restart_lift or any(start - slack <= t <= end + slack for start, end in r_held):
                 last_lift = t
             settling = t - last_lift <= 0.5 and -0.15 <= rise <= 0.25 and sideways <= allowed
-            full_restart = math.hypot(pos[0] - SPAWN[0], pos[2] - SPAWN[1]) < 3.0
+            full_restart = any(math.hypot(pos[0] - at[0], pos[2] - at[1]) < 3.0
+                               for at in (FULL_RESTART, spawn) if at is not None)
             if jump > allowed and not restart_lift and not settling and not full_restart:
                 return "position jump of {:.2f} m at step {} (t {:.2f}) from {} to {} at {:.1f} m/s".format(
                     jump, row["step"], t, p_pos, pos, max(speed, p_speed))
+            # A restart's move is no motion of the body to carry into the next step.
+            if not (restart_lift or full_restart):
+                velocity = jump / STEP
         if pos[1] < -1.0 and left_at is None:
             left_at = pos
         elif pos[1] >= -1.0:
@@ -185,6 +207,7 @@ def check_telemetry(path, script, frame_dt, area=None):
         else:
             below_since = None
         previous = (pos, speed, row["crashed"] == "1")
+        previous_velocity = velocity
     return None
 
 
@@ -213,7 +236,7 @@ def ride(job):
             elif result.returncode != 0 and "call line(s) of the input script failed" not in result.stderr:
                 fault = "exit status {}: {}".format(result.returncode, result.stderr.strip()[-400:])
             elif os.path.exists(telemetry_path):
-                fault = check_telemetry(telemetry_path, script, frame_dt, ground_area(scene))
+                fault = check_telemetry(telemetry_path, script, frame_dt, ground_area(scene), start_point(scene))
                 if fault and known_fall_out and fault.startswith("fell off the edge"):
                     fault = None
             stderr = result.stderr

@@ -1,6 +1,7 @@
 // The recorder's script read back by the script reader gives the game the same input,
 // frame by frame: keys, axis overrides set and released, finger and mouse pointers (a
-// mouse event is no touch), a hovering mouse, calls with spaces in them, app events; and frame lines
+// mouse event is no touch), a hovering mouse, calls with spaces in them, app events, the
+// motion sensors; and frame lines
 // give the replay its frame steps.
 #include "app/input_recorder.h"
 #include "platform/input/scripted_input.h"
@@ -40,11 +41,14 @@ struct Seen {
     std::vector<std::tuple<int, int, float, float, bool>> events; // phase, id, x, y, touch
     std::vector<std::string> calls;
     std::vector<AppEvent> app;
+    std::optional<glm::vec3> accelerometer, gyro;
+    ScreenOrientation orientation;
     bool operator==(const Seen&) const = default;
 };
 
 Seen seen(RawInputState& s, InputBackend& b) {
-    Seen out{s.keys, s.axisOverrides, s.pointer.down, s.pointer.position, {}, {}, b.takeAppEvents()};
+    Seen out{s.keys, s.axisOverrides, s.pointer.down, s.pointer.position, {}, {}, b.takeAppEvents(),
+             s.motion.accelerometer, s.motion.gyro, s.motion.orientation};
     for (const PointerEvent& e : s.pointerEvents)
         out.events.emplace_back(static_cast<int>(e.phase), e.id, e.position.x, e.position.y, e.touch);
     for (const CallRequest& c : b.takeCalls()) out.calls.push_back(c.object + "|" + c.component + "." + c.operation + "|" + c.argument.value_or("-"));
@@ -74,7 +78,12 @@ TEST(InputRecorder, TheRecordingReplaysTheSameInputFrameByFrame) {
             s.axisOverrides.erase("Vertical");
             s.setHeld(KeyCode::Alpha2, false);
         },
-        [](S& s, C&) { s.pointer = {false, {400.0f, 300.0f}, -1}; }, // the mouse hovers
+        [](S& s, C&) {
+            s.pointer = {false, {400.0f, 300.0f}, -1}; // the mouse hovers
+            s.motion.accelerometer = glm::vec3(0.1f, 9.80665f, -0.333333f);
+            s.motion.gyro = glm::vec3(0.01f, -0.02f, 0.5f);
+            s.motion.orientation = ScreenOrientation::LandscapeFlipped;
+        },
         [](S& s, C&) {
             s.pointer = {true, {400.0f, 300.0f}, -1};
             s.pointerEvents.push_back({PointerEvent::Phase::Down, -1, {400.0f, 300.0f}, false});

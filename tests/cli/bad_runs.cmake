@@ -55,6 +55,34 @@ if(rc EQUAL 0 OR NOT err MATCHES "2 call line")
   message(SEND_ERROR "failed calls gave exit ${rc} and stderr '${err}'")
 endif()
 
+# A full disk: what was asked to be written and could not be is exit status 1 with one line.
+expect_refusal("--telemetry /dev/full" 1 "telemetry" ${run} --frames 30 --telemetry /dev/full)
+# (The log's lines echo on stderr too, so only the last line is the verdict here.)
+execute_process(COMMAND ${run} --scene kestra_JS --seconds 2 --log /dev/full RESULT_VARIABLE rc ERROR_VARIABLE err)
+string(STRIP "${err}" err)
+string(REGEX REPLACE ".*\n" "" last "${err}")
+if(NOT rc EQUAL 1 OR NOT last MATCHES "cannot write the log file")
+  message(SEND_ERROR "--log /dev/full: exit ${rc}, last stderr line '${last}'")
+endif()
+expect_refusal("--dump /dev/full" 1 "scene dump" ${run} --frames 2 --dump /dev/full)
+# An endless input script is refused with a clear line, not read until memory runs out.
+expect_refusal("--input /dev/zero" 2 "larger than" ${run} --frames 2 --input /dev/zero)
+
+# A killed run leaves earlier good files at its --dump and --audio-out paths as they were, and no
+# empty file under either name.
+file(WRITE ${WORK}/kept.json "{\"good\": true}\n")
+file(WRITE ${WORK}/kept.wav "RIFF earlier recording")
+execute_process(COMMAND timeout -s KILL 2 ${run} --scene kestra_JS --seconds 1000000 --dump ${WORK}/kept.json
+                        --audio-out ${WORK}/kept.wav RESULT_VARIABLE rc)
+file(READ ${WORK}/kept.json dump_after)
+file(READ ${WORK}/kept.wav wav_after)
+if(NOT dump_after STREQUAL "{\"good\": true}\n" OR NOT wav_after STREQUAL "RIFF earlier recording")
+  message(SEND_ERROR "a killed run (exit ${rc}) replaced earlier files: dump '${dump_after}', wav '${wav_after}'")
+endif()
+if(rc EQUAL 0)
+  message(SEND_ERROR "the run meant to be killed ended by itself")
+endif()
+
 # Call arguments go through the operation's checked parser: not finite, or outside what the
 # operation allows (a negative air resistance), is a failed call, and the bike never sees it.
 file(WRITE ${WORK}/bad_args.txt "0.1 call GameManager GameManager.ChangeTheCC nan\n0.2 call GameManager GameManager.ChangeTheCC -inf\n0.3 call GameManager GameManager.ChangeTheCC -5\n0.4 call GameManager GameManager.ChangeTheCC 1e39\n0.5 call GameManager GameManager.ChangeTheCC 0.5\n")
@@ -62,6 +90,33 @@ execute_process(COMMAND ${run} --scene kestra_JS --frames 40 --input ${WORK}/bad
                 RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "4 call line")
   message(SEND_ERROR "bad call arguments gave exit ${rc} and stderr '${err}'")
+endif()
+
+# A failed scene change in a call line is a failed call like any other.
+file(WRITE ${WORK}/bad_levels.txt "0.1 call LevelZone ChangeBikeLogic.ChangeScene -1\n0.2 call LevelZone ChangeBikeLogic.ChangeScene 99\n")
+execute_process(COMMAND ${run} --scene kestra_JS --frames 30 --input ${WORK}/bad_levels.txt RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(rc EQUAL 0 OR NOT err MATCHES "2 call line")
+  message(SEND_ERROR "failed scene changes gave exit ${rc} and stderr '${err}'")
+endif()
+
+# A level that asks for too much (two thousand bike spawners) is refused with a content error,
+# quickly and within a memory limit, never ended by a signal; the game falls back to the menu.
+set(big ${WORK}/big)
+file(REMOVE_RECURSE ${big})
+file(MAKE_DIRECTORY ${big}/scenes)
+foreach(dir templates clips controllers)
+  file(CREATE_LINK ${CONTENT}/${dir} ${big}/${dir} SYMBOLIC)
+endforeach()
+file(CREATE_LINK ${CONTENT}/product.json ${big}/product.json SYMBOLIC)
+file(CREATE_LINK ${CONTENT}/scenes/kestra_MainMenu.json ${big}/scenes/kestra_MainMenu.json SYMBOLIC)
+file(WRITE ${big}/build.json "{\"scenes\": [\"kestra_MainMenu\", \"crowded\"]}")
+set(spawner "{\"name\": \"GameManager\", \"components\": [{\"type\": \"GameManager\", \"motocross\": {\"template\": \"bike_motocross\"}, \"sportBike\": {\"template\": \"bike_sport\"}, \"chopBike\": {\"template\": \"bike_chopper\"}, \"insPoint\": {\"ref\": \"SpawnPoint\"}, \"camRef\": {\"ref\": \"CameraRig\"}}]},")
+string(REPEAT "${spawner}" 2000 spawners)
+file(WRITE ${big}/scenes/crowded.json "{\"objects\": [{\"name\": \"gameScenario\", \"components\": [{\"type\": \"controlHub\"}]}, {\"name\": \"CameraRig\", \"components\": [{\"type\": \"camSwitcher\"}]}, ${spawners} {\"name\": \"SpawnPoint\", \"position\": [0, 1, -11]}]}")
+execute_process(COMMAND prlimit --as=3221225472 ${CMAKE_COMMAND} -E env VELOCORE_CONTENT=${big} ${run} --scene crowded --frames 3
+                RESULT_VARIABLE rc ERROR_VARIABLE err TIMEOUT 120)
+if(NOT rc EQUAL 1 OR NOT err MATCHES "crowded.json" OR NOT err MATCHES "at most 50000 objects")
+  message(SEND_ERROR "a level of 2000 bike spawners: exit ${rc}, stderr '${err}'")
 endif()
 
 # A scene list that is missing or unreadable: exit 2, one line naming build.json.

@@ -84,9 +84,9 @@ foreach(take a b)
   endif()
 endforeach()
 file(SIZE ${WORK}/ride_a.wav size)
-# 3 s of 48 kHz stereo 16-bit and the 44-byte header.
-if(NOT size EQUAL 576044)
-  message(FATAL_ERROR "expected a 576044-byte WAV, got ${size}")
+# 3 s of 48 kHz stereo 16-bit and the 80-byte header (with room kept for RF64's sizes).
+if(NOT size EQUAL 576080)
+  message(FATAL_ERROR "expected a 576080-byte WAV, got ${size}")
 endif()
 file(READ ${WORK}/ride_a.wav head LIMIT 4 HEX)
 if(NOT head STREQUAL "52494646")

@@ -157,17 +157,19 @@ TEST_F(BikeSoundTest, RestartPlaysTheStartSoundAgainAndTheLayersASecondLater) {
     EXPECT_TRUE(main->isPlaying());
     EXPECT_LT(high().time(), before) << "played again from its beginning";
 
-    // Held for three frames: the start sound starts over each frame (stopping the source ends
-    // the one before), and each of the three routines plays the layers again a second later.
+    // Held for three frames: one press, one start sound (never cut and started over, which at
+    // the frame rate is a buzz) and one routine that plays the layers again a second later.
+    frames(120);
     const auto plays = main->playSerial();
     for (int i = 0; i < 3; ++i) {
         hub->restartBike = true;
         frame();
         EXPECT_EQ(oneShotsOf(clips.start), 1);
+        EXPECT_FALSE(main->isPlaying()) << "stopped once, at the press";
     }
     hub->restartBike = false;
     frames(62);
-    EXPECT_EQ(main->playSerial(), plays + 3);
+    EXPECT_EQ(main->playSerial(), plays + 1);
 }
 
 TEST_F(BikeSoundTest, EveryGearChangeClicksOnce) {

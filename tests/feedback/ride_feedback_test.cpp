@@ -3,6 +3,7 @@
 // is repeatable to the sample, and the rear-brake slide leaves marks behind the bike.
 #include "app/game_setup.h"
 #include "bike/pro_bike5.h"
+#include "feedback/Speedometer.h"
 #include "feedback/bike_sound.h"
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/core/core.h"
@@ -89,6 +90,29 @@ TEST_P(RideFeedback, HeardFromTheStartNeverClippedAndMarkedBehindTheSlide) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Bikes, RideFeedback, ::testing::Values("Motocross", "SportBike", "ChopBike"));
+
+// The gauges show the bike's speed and engine speed of the frame's last step, not the step
+// before: sampled before the bike's own step, they lagged by one.
+TEST(RideFeedbackGauges, ShowTheBikeAsItsLastStepLeftIt) {
+    Settings::useMemory();
+    Settings::SetString("Bike", "SportBike");
+    pro_bike5::isReverseOn = false;
+    Engine engine;
+    app::installGame(engine, std::make_unique<ScriptedInput>(ScriptedInput::parse(rideScript(), "ride_20s")));
+    engine.scenes().LoadScene("kestra_JS");
+    int compared = 0;
+    for (int f = 0; f < 8 * 60; ++f) {
+        engine.runFrame(1.0f / 60.0f);
+        const Speedometer* gauge = engine.activeScene()->FindObjectOfType<Speedometer>();
+        ASSERT_NE(gauge, nullptr);
+        if (f < 60) continue;
+        // Speeding up and shifting through 2 to 8 s: one step late would differ every frame.
+        ASSERT_EQ(gauge->speed, pro_bike5::bikeSpeed) << "frame " << f;
+        ASSERT_EQ(gauge->RPM, pro_bike5::EngineRPM) << "frame " << f;
+        ++compared;
+    }
+    EXPECT_GT(compared, 0);
+}
 
 TEST(RideFeedbackRepeat, SameInputSameSound) {
     const Ride a = ride("SportBike", 4.0), b = ride("SportBike", 4.0);

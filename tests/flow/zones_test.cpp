@@ -149,9 +149,9 @@ TEST_F(ZonesTest, ChoosingABikeStoresItAndRestartsTheLevelEvenWhenItIsTheSameBik
     }
 }
 
-TEST_F(ZonesTest, ALevelButtonLoadsItsIndexAndABadIndexLeavesTheLevelRunning) {
+TEST_F(ZonesTest, ALevelButtonLoadsItsIndexAndABadIndexIsAFailedCallThatLeavesTheLevelRunning) {
     Ref<GameObject> marker(&find("marker"));
-    zone->ChangeScene(7);
+    EXPECT_FALSE(engine.callOperation("Zone", "ChangeBikeLogic", "ChangeScene", std::string("7")));
     frame();
     EXPECT_TRUE(marker);
     EXPECT_EQ(log.count(LogLevel::Error), 1);

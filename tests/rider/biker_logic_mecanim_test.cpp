@@ -256,17 +256,25 @@ TEST_F(RiderTest, OneRagdollPerCrashPosedLikeTheRider) {
     EXPECT_NEAR(posedAs(Rotation::Euler(-40, 0, 0)), 1.0f, 1e-5f);
 }
 
-TEST_F(RiderTest, RestartWhileStillCrashedLaunchesAgainAndTheNextFrameRemovesIt) {
+TEST_F(RiderTest, RestartWhileTheBikeStillReportsACrashThrowsNoNewRagdoll) {
     bike->crashed = true;
     frames(1);
+    ASSERT_EQ(ragdollCopies(), 1);
     hub->restartBike = true;
-    frames(1); // restart removes the copy, the crash check (still crashed) makes a new one
-    EXPECT_EQ(ragdollCopies(), 1);
-    EXPECT_FALSE(skeleton().activeSelf());
-    bike->crashed = false;
+    // The bike's restart comes with its next fixed step; until then the rider stays on.
     frames(1);
     EXPECT_EQ(ragdollCopies(), 0);
     EXPECT_TRUE(skeleton().activeSelf());
+    bike->crashed = false;
+    frames(1);
+    hub->restartBike = false;
+    frames(2);
+    EXPECT_EQ(ragdollCopies(), 0);
+    EXPECT_TRUE(skeleton().activeSelf());
+    // A crash that outlasts the restart request throws the rider again.
+    bike->crashed = true;
+    frames(1);
+    EXPECT_EQ(ragdollCopies(), 1);
 }
 
 TEST_F(RiderTest, OnlyTheBikeInPlayThrowsItsRider) {

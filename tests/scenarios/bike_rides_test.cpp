@@ -5,6 +5,7 @@
 // repeatable to the bit, so the same input up to that moment gives the same bike.
 #include "bike/bikeTelemetry.h"
 #include "bike/pro_bike5.h"
+#include "rider/biker_logic_mecanim.h"
 #include "app/game_setup.h"
 #include "platform/services/settings.h"
 #include "platform/core/core.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -52,9 +54,11 @@ private:
 };
 
 // `stepsAfterFrame`, when given, gets the fixed step count after each frame (frame k at index k - 1).
+// `atEnd`, when given, looks at the engine after the last frame.
 std::vector<Sample> ride(const std::string& bike, const std::string& script, double seconds,
                          const std::string& scene = "proving_ground",
-                         std::vector<long long>* stepsAfterFrame = nullptr, double fps = 60.0) {
+                         std::vector<long long>* stepsAfterFrame = nullptr, double fps = 60.0,
+                         const std::function<void(Engine&)>& atEnd = {}) {
     Settings::useMemory();
     Settings::SetString("Bike", bike);
     pro_bike5::isReverseOn = false; // class-wide and kept across levels: each ride is a fresh game
@@ -68,6 +72,7 @@ std::vector<Sample> ride(const std::string& bike, const std::string& script, dou
         engine.runFrame(static_cast<float>(1.0 / fps));
         if (stepsAfterFrame) stepsAfterFrame->push_back(engine.time().fixedStepCount);
     }
+    if (atEnd) atEnd(engine);
     Settings::useMemory();
     return samples;
 }
@@ -326,6 +331,38 @@ TEST(BikeRestart, CrashOnTheSideSlopeThenRestartRidesOnAndFullRestartGoesToTheSt
     EXPECT_NEAR(home.bike.position.x, 0.0f, 0.01f);
     EXPECT_NEAR(home.bike.position.z, -11.0f, 0.01f);
     EXPECT_NEAR(home.bike.localEulerAngles.y, 0.0f, 0.01f);
+}
+
+// A restart tapped after a crash brings back bike and rider together, whatever the press's
+// length and wherever it falls in the fixed step: the bike on its wheels, no ragdoll left, the
+// rider's own skeleton on. (A frame that runs no fixed step once restarted the rider only, and
+// the crash check of that same frame threw a new ragdoll from the still-crashed bike.)
+TEST(BikeRestart, ATapOfAnyLengthRestartsBikeAndRiderTogether) {
+    const std::string crash = at(0, "key down UpArrow") + at(3, "key down RightArrow") + at(6, "key up RightArrow") +
+                              at(6, "key up UpArrow");
+    const double fps = 60.0;
+    for (int length : {1, 2, 3}) {
+        // 60 frames a second over 50 steps: every sixth frame runs no step, so six phases
+        // cover every place the press can take.
+        for (int phase = 0; phase < 6; ++phase) {
+            const int pressFrame = static_cast<int>(std::lround(8.0 * fps)) + phase;
+            const std::string script = crash + at((pressFrame - 0.5) / fps, "key down R") +
+                                       at((pressFrame + length - 0.5) / fps, "key up R");
+            bool ragdoll = true;
+            bool skeleton = false;
+            const auto s = ride("SportBike", script, 8.6, "proving_ground", nullptr, fps, [&](Engine& engine) {
+                ragdoll = engine.activeScene()->Find("StreetDriverSkin3(Clone)") != nullptr;
+                const auto* rider = engine.activeScene()->FindObjectOfType<biker_logic_mecanim>();
+                const Transform* hub = rider ? rider->transform().Find("CATRigHub001") : nullptr;
+                skeleton = hub && hub->gameObject().activeSelf();
+            });
+            ASSERT_FALSE(s.empty());
+            SCOPED_TRACE("held " + std::to_string(length) + " frame(s), press in frame " + std::to_string(pressFrame));
+            EXPECT_FALSE(s.back().bike.crashed);
+            EXPECT_FALSE(ragdoll) << "a ragdoll is left beside the restarted bike";
+            EXPECT_TRUE(skeleton) << "the rider's skeleton stays off";
+        }
+    }
 }
 
 // The first level: every bike spawns at the start point facing +z and rides its straight,

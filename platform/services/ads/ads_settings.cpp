@@ -4,6 +4,7 @@
 
 #include "platform/core/content_error.h"
 #include "platform/core/json_text.h"
+#include "platform/math/checked_number.h"
 #include "platform/services/ads/local_ads_provider.h"
 #include "platform/services/ads/no_ads_provider.h"
 #include "platform/services/ads/scripted_ads_provider.h"
@@ -17,13 +18,21 @@ namespace platform {
 
 namespace {
 
-float seconds(const Json& j, const char* key, float fallback, const std::string& file, const std::string& where) {
+constexpr ValueRange adSeconds{0.0, 3600.0};
+// A banner turns to its next advert this often; 0 means never. Anything shorter than a second
+// is no advert a player could see, and a tiny interval overflows the advert count.
+constexpr ValueRange refreshSeconds{1.0, 3600.0};
+
+float seconds(const Json& j, const char* key, float fallback, const std::string& file, const std::string& where,
+              const ValueRange& range = adSeconds) {
     if (!j.contains(key)) return fallback;
     const Json& v = j[key];
-    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < 0.0 || v.get<double>() > 3600.0) {
-        throw ContentError(file, where + "/" + key, "expected seconds from 0 to 3600");
+    if (!v.is_number()) throw ContentError(file, where + "/" + key, "expected seconds in " + range.text());
+    try {
+        return checkedFloat(v.get<double>(), range);
+    } catch (const NumberError& e) {
+        throw ContentError(file, where + "/" + key, "expected seconds in " + range.text() + ": " + e.what());
     }
-    return v.get<float>();
 }
 
 } // namespace
@@ -31,14 +40,20 @@ float seconds(const Json& j, const char* key, float fallback, const std::string&
 AdsPlacement AdsPlacement::read(const Json& j, const std::string& file, const std::string& where) {
     if (!j.is_object()) throw ContentError(file, where, "expected a placement object");
     AdsPlacement p;
-    const std::string kind = j.value("kind", std::string("video"));
+    // Every field is checked for its type: j.value() would throw the library's own type error.
+    std::string kind = "video";
+    if (j.contains("kind")) {
+        if (!j["kind"].is_string()) throw ContentError(file, where + "/kind", "expected \"banner\", \"interstitial\" or \"video\"");
+        kind = j["kind"].get<std::string>();
+    }
     if (kind == "banner") p.kind = Kind::Banner;
     else if (kind == "interstitial") p.kind = Kind::Interstitial;
     else if (kind == "video") p.kind = Kind::Video;
     else throw ContentError(file, where + "/kind", "expected \"banner\", \"interstitial\" or \"video\"");
     p.readyAfter = seconds(j, "readyAfter", p.readyAfter, file, where);
     p.length = seconds(j, "length", p.length, file, where);
-    p.refreshAfter = seconds(j, "refreshAfter", p.refreshAfter, file, where);
+    if (j.contains("refreshAfter") && j["refreshAfter"] == 0) p.refreshAfter = 0.0f;
+    else p.refreshAfter = seconds(j, "refreshAfter", p.refreshAfter, file, where, refreshSeconds);
     if (j.contains("skippableAfter") && !j["skippableAfter"].is_null()) {
         p.skippableAfter = seconds(j, "skippableAfter", 0.0f, file, where);
     }

@@ -21,6 +21,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(__file__), ".."))
 
 from common import (obj, mesh, solid_box, box_collider, profile_collider, banked_turn, flat_ground, road, tree,
                     building, lamp_post, barrier_line, sun_and_sky, perimeter, turn_wall, r)
+import common
 import challenge_objects
 import flow_objects
 import levels
@@ -476,6 +477,11 @@ def dress_proving_ground(scene):
 def proving_ground(build):
     """A level kept whole as a part, its straight's edges, trees and country added here."""
     scene = {"doc": build.part_doc("proving_ground"), "objects": build.part("proving_ground")}
+    # Its ground ends at x -150 .. 150 and z -100 .. 2100; a bike off an edge would fall for
+    # ever without a fall-out volume below, as every riding level has.
+    scene["objects"].append(common.trigger_box(
+        "FallOut", [0, -25, 1000], [1200, 10, 3200], [{"type": "DeathPlat"}],
+        doc="Under the whole level: a bike that falls off the world restarts the level."))
     dress_proving_ground(scene)
     return scenery.dress_kept_level(scene, (-150, 150, -100, 2100), 13)
 

@@ -128,7 +128,9 @@ def level_screens(bikes, levels):
             ("Bike_" + stored, caption, [call("BikeZone", "ChangeBikeLogic.ChangeTheBike", stored)])
             for stored, caption in bikes])], active=False, layer="panel"),
         canvas("LevelCanvas", 25, [choice_panel("RIDE ANOTHER LEVEL", [
-            (f"Level_{index}", caption, [call("LevelZone", "ChangeBikeLogic.ChangeScene", index)])
+            # A level change is where a player expects the interstitial advert: between levels.
+            (f"Level_{index}", caption, [call("LevelZone", "ChangeBikeLogic.ChangeScene", index),
+                                         call("AdManager", "InGameAdManager.ShowInterstitialAd")])
             for index, caption in levels])], active=False, layer="panel"),
         canvas("PauseCanvas", 30, [
             button("PauseButton", None, [call("Menus", "PauseM.Pause"), call("Menus", "PanelSwitch.Open")],

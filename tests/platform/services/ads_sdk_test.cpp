@@ -155,7 +155,15 @@ TEST(AdsSettings, BadSettingsAreRefusedWithTheirPath) {
                          Case{R"({"ads": {"provider": "network"}})", "/ads/provider"},
                          Case{R"({"ads": {"placements": {"v": {"kind": "popup"}}}})", "/ads/placements/v/kind"},
                          Case{R"({"ads": {"placements": {"v": {"length": -1}}}})", "/ads/placements/v/length"},
-                         Case{R"({"ads": {"initializeAfter": 1e300}})", "/ads/initializeAfter"}}) {
+                         Case{R"({"ads": {"initializeAfter": 1e300}})", "/ads/initializeAfter"},
+                         // Not a text: must be a content error, not the JSON library's type error.
+                         Case{R"({"ads": {"placements": {"v": {"kind": 3}}}})", "/ads/placements/v/kind"},
+                         Case{R"({"ads": {"placements": {"v": {"kind": null}}}})", "/ads/placements/v/kind"},
+                         // Near zero, the count of adverts shown so far overflows an int.
+                         Case{R"({"ads": {"placements": {"b": {"kind": "banner", "refreshAfter": 1e-30}}}})",
+                              "/ads/placements/b/refreshAfter"},
+                         Case{R"({"ads": {"placements": {"b": {"kind": "banner", "refreshAfter": 0.5}}}})",
+                              "/ads/placements/b/refreshAfter"}}) {
         SCOPED_TRACE(c.json);
         try {
             AdsSettings::read(Json::parse(c.json), "product.json");

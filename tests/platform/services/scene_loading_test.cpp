@@ -7,6 +7,8 @@
 #include "platform/services/settings.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 #include <unistd.h>
 
 #include <filesystem>
@@ -60,7 +62,8 @@ TEST_F(SceneLoadingTest, ByIndexAndByNameTheNewSceneReplacesTheOldInTheNextFrame
     EXPECT_EQ(engine.activeScene()->name(), "level_a");
 }
 
-TEST_F(SceneLoadingTest, AnIndexOrNameNotInTheBuildIsOneLogLineAndTheSceneGoesOn) {
+// Thrown, so the operation that asked for it fails (a script call or button reports it).
+TEST_F(SceneLoadingTest, AnIndexOrNameNotInTheBuildIsRefusedAndTheSceneGoesOn) {
     struct Case {
         int index;          // used when name is null
         const char* name;
@@ -70,10 +73,9 @@ TEST_F(SceneLoadingTest, AnIndexOrNameNotInTheBuildIsOneLogLineAndTheSceneGoesOn
         LogCapture log;
         Ref<GameObject> menuObject(GameObject::Find("in_menu"));
         ASSERT_TRUE(menuObject);
-        if (c.name) SceneLoading::LoadScene(c.name);
-        else SceneLoading::LoadScene(c.index);
+        if (c.name) EXPECT_THROW(SceneLoading::LoadScene(c.name), std::out_of_range) << c.name;
+        else EXPECT_THROW(SceneLoading::LoadScene(c.index), std::out_of_range) << c.index;
         engine.runFrame(1.0f / 60.0f);
-        EXPECT_EQ(log.lines().size(), 1u) << (c.name ? c.name : std::to_string(c.index));
         EXPECT_EQ(SceneLoading::activeSceneBuildIndex(), 0);
         EXPECT_TRUE(menuObject) << "the running scene was not reloaded";
     }

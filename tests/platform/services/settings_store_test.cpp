@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -119,15 +120,63 @@ TEST_F(SettingsStoreTest, FailedWriteWarnsOnceKeepsTheValueAndLeavesNoTemporaryF
     EXPECT_TRUE(fs::is_directory(settingsFile())) << "never moved aside or removed";
 }
 
-TEST_F(SettingsStoreTest, TemporaryFilesOfAKilledWriteAreRemovedAtStart) {
+// A process id that is certainly gone: a child that has exited and been reaped.
+pid_t deadProcessId() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(SettingsStoreTest, TemporariesOfAKilledWriteAreRemovedButNotThoseOfALiveGame) {
     writeFile(settingsFile(), R"({"Bike": "ChopBike"})");
-    writeFile(directory / "settings.json.tmp-a1B2c3", R"({"Bike": "Motoc)");
-    writeFile(directory / "settings.json.tmp-Zz9yY8", "");
+    const std::string dead = std::to_string(deadProcessId());
+    // A second game on the same folder, mid-write: this process stands in for it.
+    const std::string live = "settings.json.tmp-" + std::to_string(::getppid()) + "-Q7w8E9";
+    writeFile(directory / ("settings.json.tmp-" + dead + "-a1B2c3"), R"({"Bike": "Motoc)");
+    writeFile(directory / ("settings.json.tmp-" + dead + "-Zz9yY8"), "");
+    writeFile(directory / live, R"({"Bike": "Sport)");
     writeFile(directory / "notes.txt", "not ours");
     SettingsStore store = open();
     EXPECT_EQ(store.getString("Bike"), "ChopBike");
-    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"notes.txt", "settings.json"}));
+    EXPECT_EQ(directoryEntries(), (std::vector<std::string>{"notes.txt", "settings.json", live}));
     EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(SettingsStoreTest, TwoGamesOnOneFolderBothSave) {
+    // Each game's start clears leftovers while the other one writes: neither may lose a write.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        int failures = 0;
+        for (int i = 0; i < 200; ++i) {
+            SettingsStore other = SettingsStore::inDirectory(directory, [&](std::string) { ++failures; });
+            other.setString("Other", std::to_string(i));
+        }
+        ::_exit(failures == 0 ? 0 : 1);
+    }
+    for (int i = 0; i < 200; ++i) {
+        SettingsStore store = open();
+        store.setString("Mine", std::to_string(i));
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the other game reported a failed save";
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+TEST_F(SettingsStoreTest, AValueOfTheWrongTypeCostsOnlyItsOwnKey) {
+    writeFile(settingsFile(), R"({"Bike": "Motocross", "Graphics": 2, "Sound": {"on": true}, "Name": "Ana"})");
+    SettingsStore store = open();
+    EXPECT_EQ(store.getString("Bike"), "Motocross");
+    EXPECT_EQ(store.getString("Name"), "Ana");
+    EXPECT_FALSE(store.hasKey("Graphics"));
+    EXPECT_FALSE(store.hasKey("Sound"));
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_NE(warnings[0].find("'Graphics'"), std::string::npos) << warnings[0];
+    EXPECT_NE(warnings[1].find("'Sound'"), std::string::npos) << warnings[1];
+    // The next write keeps the good keys.
+    store.setString("Graphics", "1");
+    EXPECT_EQ(open().getString("Bike"), "Motocross");
 }
 
 TEST_F(SettingsStoreTest, ReloadSeesChangesMadeOnDisk) {
@@ -167,7 +216,7 @@ void PrintTo(const CorruptCase& c, std::ostream* os) {
 
 class CorruptSettingsTest : public SettingsStoreTest, public ::testing::WithParamInterface<CorruptCase> {};
 
-TEST_P(CorruptSettingsTest, MovedAsideReportedOnceAndStartsEmpty) {
+TEST_P(CorruptSettingsTest, MovedAsideBesideEarlierBadCopiesReportedOnceAndStartsEmpty) {
     const CorruptCase& c = GetParam();
     writeFile(settingsFile(), c.text);
     writeFile(directory / "settings.json.bad", "an older bad file");
@@ -177,7 +226,8 @@ TEST_P(CorruptSettingsTest, MovedAsideReportedOnceAndStartsEmpty) {
     ASSERT_EQ(warnings.size(), 1u) << c.why;
     EXPECT_NE(warnings[0].find(settingsFile().string()), std::string::npos) << warnings[0];
     EXPECT_FALSE(fs::exists(settingsFile())) << c.why;
-    EXPECT_EQ(readFile(directory / "settings.json.bad"), c.text) << c.why;
+    EXPECT_EQ(readFile(directory / "settings.json.bad"), "an older bad file") << c.why;
+    EXPECT_EQ(readFile(directory / "settings.json.bad.1"), c.text) << c.why;
 
     // Reloading finds no file now, so the warning is not repeated, and the store works again.
     store.reload();
@@ -191,8 +241,6 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CorruptCase{"", "empty file"}, CorruptCase{"{\"Bike\": \"SportB", "cut off mid-write"},
                       CorruptCase{"[\"Bike\", \"SportBike\"]", "an array, not an object"},
                       CorruptCase{"\"SportBike\"", "a bare string"},
-                      CorruptCase{"{\"Bike\": \"SportBike\", \"Graphics\": 2}", "a number value"},
-                      CorruptCase{"{\"Bike\": {\"name\": \"SportBike\"}}", "a nested object"},
                       CorruptCase{"{\"Bike\": \"\xFF\xFE\"}", "invalid UTF-8"},
                       CorruptCase{"{\"Bike\": 1e400}", "a number too large for a double"}));
 
