@@ -23,6 +23,11 @@
 #include "platform/math/checked_number.h"
 #include "platform/ui/ui_module.h"
 
+#ifdef __ANDROID__
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_main.h> // main becomes the SDL_main that SDL's activity calls
+#endif
+
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -254,6 +259,14 @@ int run(int argc, char** argv) {
         return 2;
     }
     try {
+#ifdef __ANDROID__
+        // The app's private storage: kept over updates, gone with an uninstall.
+        if (char* pref = SDL_GetPrefPath("velocore", "ride")) {
+            platform::UserFolder::setData(std::filesystem::path(pref) / "data");
+            platform::UserFolder::setCache(std::filesystem::path(pref) / "cache");
+            SDL_free(pref);
+        }
+#endif
         // --settings-dir moves all of the player's data (settings, records, ghosts) with it.
         if (!options.settingsDir.empty()) platform::UserFolder::setData(options.settingsDir);
         platform::Settings::openIn(platform::UserFolder::data());

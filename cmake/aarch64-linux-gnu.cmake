@@ -23,6 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/${triple}/pkgconfig:/usr/share/pkgconfig)
 set(ENV{PKG_CONFIG_SYSROOT_DIR} "")
 
-# qemu-user with the cross sysroot's loader and libc; the arm64 packages' own libraries are
-# found by the loader in /usr/lib/aarch64-linux-gnu as usual.
-set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /usr/${triple})
+# qemu-user with / as its library root: the loader and libc are then the arm64 packages' own
+# (/lib/ld-linux-aarch64.so.1, /usr/lib/aarch64-linux-gnu), the same build as every other arm64
+# library there. The cross sysroot's (/usr/aarch64-linux-gnu) is for linking only: its loader
+# with the packages' libc makes every fork() and new thread spin for ever under emulation.
+set(CMAKE_CROSSCOMPILING_EMULATOR qemu-aarch64 -L /)

@@ -108,22 +108,37 @@ void TouchLayout::rebuild() {
     order.clear();
     std::map<std::string, std::pair<float, float>> anchors;
     const float W = screenWidthDots(), H = screenHeightDots();
-    // The default preset's lines are in dots already; the split preset's in millimetres.
-    const float toDots = active == "split" ? dotsPerMillimetre() : 1.0f;
-    for (const std::string& line : lines(active)) {
+    const Canvas* canvas = gameObject().GetComponent<Canvas>();
+    const float placeScale = canvas ? canvas->scale() / pixelsPerDot() : 1.0f;
+    for (std::string line : lines(active)) {
+        bool physical = active == "split";
+        // A split line of only a name keeps that control where the default preset has it.
+        if (physical && line.find(' ') == std::string::npos) {
+            const auto same = std::find_if(defaultLines.begin(), defaultLines.end(),
+                                           [&](const std::string& d) { return d.starts_with(line + " "); });
+            if (same != defaultLines.end()) {
+                line = *same;
+                physical = false;
+            }
+        }
         std::istringstream in(line);
         std::string name;
         float ax = 0, ay = 0, x = 0, y = 0, w = 0, h = 0;
         if (!(in >> name >> ax >> ay >> x >> y >> w >> h) || w <= 0.0f || h <= 0.0f) {
-            Log::warning("TouchLayout: bad preset line '" + line + "' (expected NAME AX AY X Y W H)");
+            Log::warning("TouchLayout: bad preset line '" + line + "' (expected NAME AX AY X Y W H, or NAME)");
             continue;
         }
-        x *= toDots, y *= toDots, w *= toDots, h *= toDots;
+        // The scene's own arrangement scales with the screen as the canvas scales it; only the
+        // sizes are physical. A split line is millimetres throughout.
+        const float toPlace = physical ? dotsPerMillimetre() : placeScale;
+        const float toSize = physical ? dotsPerMillimetre() : 1.0f;
+        x *= toPlace, y *= toPlace, w *= toSize, h *= toSize;
         const Rect r(ax * W + x - w * 0.5f, ay * H + y - h * 0.5f, w, h);
         slots[name] = {r, r};
         order.push_back(name);
         anchors[name] = {ax, ay};
     }
+    separate();
     // Controls that share an anchor move out of the kept-clear area together, by the most any
     // of them needs, so a column of buttons keeps its spacing.
     std::map<std::pair<float, float>, float> lift;
@@ -147,6 +162,30 @@ void TouchLayout::rebuild() {
         if (auto it = slots.find(name); it != slots.end()) it->second.current = scaled(r, dotsPerMillimetre());
     }
     apply();
+}
+
+void TouchLayout::separate() {
+    // Physical sizes on a screen the arrangement was not drawn for can make neighbours overlap:
+    // such a pair shrinks about its centres until the two just touch, never below the minimum.
+    const float least = minimumMillimetres * dotsPerMillimetre();
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        for (std::size_t j = i + 1; j < order.size(); ++j) {
+            Rect& a = slots[order[i]].preset;
+            Rect& b = slots[order[j]].preset;
+            const Vector2 gap = glm::abs(a.center() - b.center());
+            const float fx = gap.x / ((a.width + b.width) * 0.5f), fy = gap.y / ((a.height + b.height) * 0.5f);
+            const float f = std::max(fx, fy);
+            if (f >= 1.0f) continue;
+            for (Rect* r : {&a, &b}) {
+                const Vector2 c = r->center();
+                const float k = std::max(f, least / std::min(r->width, r->height));
+                if (k >= 1.0f) continue;
+                r->width *= k, r->height *= k;
+                r->x = c.x - r->width * 0.5f, r->y = c.y - r->height * 0.5f;
+            }
+        }
+    }
+    for (auto& [name, slot] : slots) slot.current = slot.preset;
 }
 
 void TouchLayout::apply() {

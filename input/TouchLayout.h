@@ -6,11 +6,13 @@
 // those rectangles are kept per preset and per screen size in the settings store, never
 // smaller than minimumMillimetres, and a reset gives the preset back.
 //
-// The default preset is the canvas as the scene lays it out (its active controls), a canvas
-// unit taken as 1/referenceDpi inch. A line of the split preset reads "NAME AX AY X Y W H":
+// The default preset is the canvas as the scene lays it out (its active controls): each
+// control's centre where the canvas puts it, its size a canvas unit to 1/referenceDpi inch (two
+// neighbours that would overlap at that size shrink to touch, not below the minimum). A line of the split preset reads "NAME AX AY X Y W H":
 // the control named NAME (a child of the canvas), its centre X, Y millimetres from the screen
 // point (AX, AY) (fractions of the screen: 0 0 the lower-left corner, 1 1 the upper right), W by
-// H millimetres. Controls a preset does not name are hidden in it.
+// H millimetres; a line of only a NAME keeps that control as the default preset places it.
+// Controls a preset does not name are hidden in it.
 #pragma once
 
 #include "platform/core/core.h"
@@ -61,6 +63,7 @@ private:
         platform::Rect current;
     };
     platform::Rect keptClear(platform::Rect dots) const;
+    void separate();
     float dotsPerMillimetre() const;
     float pixelsPerDot() const;
     void rebuild();

@@ -4,6 +4,9 @@
 #
 #   bash scripts/dev/cross-aarch64.sh [--no-install] [--headless] [BUILD_DIR]
 #
+# The build goes to build-aarch64/ (build-aarch64-headless/ with --headless) unless BUILD_DIR
+# is given.
+#
 # First it installs what it needs (idempotent: the arm64 architecture is added once and
 # packages already present are skipped; root or sudo). --no-install skips that step.
 # --headless builds the variant without window, GL and audio (VELOCORE_WITH_WINDOW=OFF).
@@ -17,7 +20,7 @@ cd "$(dirname "$0")/../.."
 
 install=1
 window=ON
-build=build-aarch64
+build=
 for arg in "$@"; do
   case "$arg" in
     --no-install) install=0 ;;
@@ -26,6 +29,10 @@ for arg in "$@"; do
     *) build=$arg ;;
   esac
 done
+# The two variants each in a folder of their own: one configure never reuses the other's cache.
+if [ -z "$build" ]; then
+  if [ "$window" = ON ]; then build=build-aarch64; else build=build-aarch64-headless; fi
+fi
 jobs=${JOBS:-$(nproc)}
 
 # Host tools and the libraries for the target. glm and nlohmann-json are headers with
@@ -37,6 +44,7 @@ target_packages=(
   libgles-dev libegl-dev libgl1-mesa-dri
   libopenal-dev
   libstb-dev
+  zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 

@@ -371,3 +371,22 @@ TEST(TyreSound, ChangesWithTheSurfaceUnderTheWheels) {
     };
     EXPECT_GT(tilt(t + 0.5) - tilt(t - 1.0), 10.0);
 }
+
+// The player's volumes reach the mix: the idling engine (2 to 3 s, nothing else sounding)
+// scaled by the master and engine volumes, untouched by the effects volume.
+TEST(MixVolumes, TheSettingsScaleTheirGroups) {
+    const Recording plain = record("kestra_JS", "SportBike", "", 3.0);
+    const double idle = rmsBetween(plain.mono, plain.rate, 2.0, 3.0);
+    ASSERT_GT(idle, 1e-3);
+    struct Case {
+        const char* key;
+        const char* value;
+        double ratio;
+    };
+    for (const Case& c : {Case{"MasterVolume", "0.5", 0.5}, Case{"EngineVolume", "0.25", 0.25},
+                          Case{"EffectsVolume", "0", 1.0}, Case{"MasterVolume", "0", 0.0}}) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.value);
+        const Recording r = record("kestra_JS", "SportBike", "", 3.0, {{c.key, c.value}});
+        EXPECT_NEAR(rmsBetween(r.mono, r.rate, 2.0, 3.0) / idle, c.ratio, 0.03);
+    }
+}

@@ -9,7 +9,7 @@ from ui import ACCENT, DIM, PANEL, WHITE, button, call, canvas, image, label, re
 ROW = [0.12, 0.16, 0.24, 0.95]
 SUB = [1, 1, 1, 0.7]
 PANEL_W, PANEL_H = 1060, 600
-COLUMN_W = 330
+COLUMN_W = 310
 
 # Every action a binding can move, with its caption, in the order the page lists them.
 ACTIONS = [("Throttle", "Throttle"), ("Brake", "Brake"), ("SteerLeft", "Steer left"), ("SteerRight", "Steer right"),
@@ -31,19 +31,19 @@ def heading(name, caption, x, y):
 def stepper(key, caption, x, y):
     """caption, then - VALUE +; each press one step of the setting."""
     return [
-        label("Label_" + key, caption, 19, top(x, y, 130, 44), color=SUB, align="middleLeft"),
-        button("Less_" + key, "-", [call("Settings", "SettingsPage.Step", key + "-")], top(x + 134, y, 48, 44),
-               color=ROW, size=26),
-        label("Value_" + key, "", 20, top(x + 184, y, 96, 44)),
-        button("More_" + key, "+", [call("Settings", "SettingsPage.Step", key + "+")], top(x + 282, y, 48, 44),
-               color=ROW, size=26),
+        label("Label_" + key, caption, 19, top(x, y, 120, 44), color=SUB, align="middleLeft"),
+        button("Less_" + key, "-", [call("Settings", "SettingsPage.Step", key + "-")],
+               top(x + COLUMN_W - 192, y, 48, 44), color=ROW, size=26),
+        label("Value_" + key, "", 20, top(x + COLUMN_W - 144, y, 96, 44)),
+        button("More_" + key, "+", [call("Settings", "SettingsPage.Step", key + "+")],
+               top(x + COLUMN_W - 48, y, 48, 44), color=ROW, size=26),
     ]
 
 
 def toggle(key, caption, x, y):
     return [
-        label("Label_" + key, caption, 19, top(x, y, 180, 44), color=SUB, align="middleLeft"),
-        obj("Toggle_" + key, components=[rect(**top(x + 200, y, 130, 44)), image(ROW),
+        label("Label_" + key, caption, 19, top(x, y, 170, 44), color=SUB, align="middleLeft"),
+        obj("Toggle_" + key, components=[rect(**top(x + COLUMN_W - 130, y, 130, 44)), image(ROW),
                                          {"type": "Button", "onClick": [call("Settings", "SettingsPage.Toggle", key)]}],
             children=[label("Value_" + key, "", 20, dict(anchor=(0, 0), anchor_max=(1, 1), size=(0, 0)))]),
     ]
@@ -51,8 +51,8 @@ def toggle(key, caption, x, y):
 
 def choices(key, caption, options, x, y):
     """caption and the value in use on one line, a button per option below it."""
-    items = [label("Label_" + key, caption, 19, top(x, y, 180, 36), color=SUB, align="middleLeft"),
-             label("Value_" + key, "", 20, top(x + 180, y, 150, 36), align="middleRight")]
+    items = [label("Label_" + key, caption, 19, top(x, y, 160, 36), color=SUB, align="middleLeft"),
+             label("Value_" + key, "", 20, top(x + 160, y, COLUMN_W - 160, 36), align="middleRight")]
     w = (COLUMN_W - 8 * (len(options) - 1)) // len(options)
     for i, (value, text) in enumerate(options):
         items.append(button(f"Choose_{key}_{value}", text, [call("Settings", "SettingsPage.Choose", f"{key}={value}")],
@@ -61,7 +61,7 @@ def choices(key, caption, options, x, y):
 
 
 def settings_page():
-    left, middle, right = -PANEL_W // 2 + 30, -COLUMN_W // 2, PANEL_W // 2 - 30 - COLUMN_W
+    left, middle, right = -PANEL_W // 2 + 40, -COLUMN_W // 2, PANEL_W // 2 - 40 - COLUMN_W
     kids = [label("Title", "SETTINGS", 34, top(-300, 18, 600, 48))]
     kids += [heading("Sound", "SOUND", left, 84)]
     kids += stepper("MasterVolume", "Master", left, 128)
