@@ -179,8 +179,10 @@ def check_telemetry(path, script, frame_dt, area=None, spawn=None):
             if restart_lift or any(start - slack <= t <= end + slack for start, end in r_held):
                 last_lift = t
             settling = t - last_lift <= 0.5 and -0.15 <= rise <= 0.25 and sideways <= allowed
+            # A level change (a zone, a panel) starts the bike at the new level's own start point.
+            here = start_point(row["scene"]) if row["scene"] in scenes() else spawn
             full_restart = any(math.hypot(pos[0] - at[0], pos[2] - at[1]) < 3.0
-                               for at in (FULL_RESTART, spawn) if at is not None)
+                               for at in (FULL_RESTART, spawn, here) if at is not None)
             if jump > allowed and not restart_lift and not settling and not full_restart:
                 return "position jump of {:.2f} m at step {} (t {:.2f}) from {} to {} at {:.1f} m/s".format(
                     jump, row["step"], t, p_pos, pos, max(speed, p_speed))
