@@ -1,5 +1,5 @@
 // On-screen joysticks and buttons, driven through the UI's pointer routing as a finger
-// would: the Part's corner points, a drag far outside, the 170-pixel rule, the buttons,
+// would: the stick's corner points, a drag far outside, the 170-pixel rule, the buttons,
 // the release that resets everything but the stability mode, two fingers at once.
 #include "bike/controlHub.h"
 #include "input/mobileControls.h"
