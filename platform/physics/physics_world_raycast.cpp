@@ -158,6 +158,19 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         consider(&object, child, btScalar(enter), pose.getBasis() * local);
     }
 };
+
+// The hit a ray callback found, `reach` metres being the whole ray: where, which collider,
+// and the body it belongs to (a compound's part and a trigger report their body).
+void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& dir, float reach, RaycastHit& hit) {
+    hit.distance = cb.m_closestHitFraction * reach;
+    hit.point = origin + dir * hit.distance;
+    hit.normal = glm::normalize(fromBt(cb.normal));
+    hit.collider = cb.collider->collider;
+    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
+                        ? cb.collider->body->rb
+                        : nullptr;
+    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
+}
 } // namespace
 
 bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -187,15 +200,7 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
     cb.to = to;
     world_->rayTest(from, to, cb);
     if (!cb.collider) return false;
-    hit.distance = cb.m_closestHitFraction * reach;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(fromBt(cb.normal));
-    hit.collider = cb.collider->collider;
-    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
-                        ? cb.collider->body->rb
-                        : nullptr;
-    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body)
-        hit.rigidbody = cb.collider->body->rb;
+    fillHit(cb, origin, dir, reach, hit);
     return true;
 }
 
@@ -314,14 +319,7 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
                                         object->getCollisionShape(), object->getWorldTransform(), cb);
     }
     if (!cb.collider) return false;
-    hit.distance = cb.m_closestHitFraction * maxDistance;
-    hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(fromBt(cb.normal));
-    hit.collider = cb.collider->collider;
-    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
-                        ? cb.collider->body->rb
-                        : nullptr;
-    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
+    fillHit(cb, origin, dir, maxDistance, hit);
     return true;
 }
 

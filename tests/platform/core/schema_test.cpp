@@ -72,7 +72,9 @@ TEST(SceneSchema, EachFieldHasItsFormUnitAndRange) {
 TEST(SceneSchema, ListsEveryTypeAScenesCanNameAndTheObjectKeys) {
     const Json schema = sceneSchema();
     for (const std::string& name : TypeRegistry::instance().names()) {
-        if (TypeRegistry::instance().find(name)->create) EXPECT_TRUE(schema["components"].contains(name)) << name;
+        if (TypeRegistry::instance().find(name)->create) {
+            EXPECT_TRUE(schema["components"].contains(name)) << name;
+        }
     }
     for (const char* key : {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "doc"}) {
         EXPECT_TRUE(schema["object"].contains(key)) << key;
