@@ -10,10 +10,15 @@
 
 namespace {
 
+// No ride lasts, goes or reaches more than this many seconds, metres or km/h; a stored number
+// beyond it is corruption (and would not survive the float of a top speed, nor the text it is
+// written back as).
+constexpr double kLargestValue = 1.0e6;
+
 bool readNumber(std::string_view text, double& out) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
     return !text.empty() && error == std::errc{} && end == text.data() + text.size() && std::isfinite(out) &&
-           out >= 0.0;
+           out >= 0.0 && out <= kLargestValue;
 }
 
 // "a,b,c" into numbers; an empty text is an empty list.

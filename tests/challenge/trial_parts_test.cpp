@@ -115,6 +115,8 @@ TEST(TrialRecord, ACorruptEntryIsDroppedWithOneLineAndTheOthersStay) {
         "v1 time=17.2 wheelie=1,2 air=1,2 top=3",          // a time without its splits
         "v1 time=-4 splits= wheelie=1,2 air=1,2 top=3",
         "v1 time=1 time=2 splits= wheelie=1,2 air=1,2 top=3",
+        "v1 time=16.2 splits=6 wheelie=1,2 air=1,2 top=183333333333333333333333333333333333333333", // past float range
+        "v1 time=1e300 splits= wheelie=1,2 air=1,2 top=3",
         "",
     };
     for (const char* text : corrupt) {
