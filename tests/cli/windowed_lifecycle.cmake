@@ -3,6 +3,7 @@
 # and the frame clock starting again; a ride whose GL context is lost half-way ends on the
 # very same picture as one without the loss. Fixed frame times, so both are repeatable.
 # Run by CTest as: cmake -DVELOCORE=<exe> -DWORK=<dir> -P windowed_lifecycle.cmake
+include(${CMAKE_CURRENT_LIST_DIR}/log_order.cmake)
 string(REPLACE "|" ";" EMULATOR "${EMULATOR}")
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -21,17 +22,8 @@ endfunction()
 ride(away "0 key down UpArrow\n2 app background\n4 app foreground\n5 call Menus PauseM.UnPause\n"
      --frames 120 --audio-out ${WORK}/away.wav --telemetry ${WORK}/away.csv)
 file(READ ${WORK}/away.log log)
-set(expected "app: background" "audio: loopback device paused" "time scale 0" "app: foreground"
-             "audio: loopback device resumed" "window: back from the background" "time scale 1")
-set(from 0)
-foreach(line ${expected})
-  string(SUBSTRING "${log}" ${from} -1 rest)
-  string(FIND "${rest}" "${line}" at)
-  if(at EQUAL -1)
-    message(FATAL_ERROR "away: no '${line}' after what came before it in the log:\n${log}")
-  endif()
-  math(EXPR from "${from} + ${at}")
-endforeach()
+expect_log_order("${log}" "app: background" "audio: loopback device paused" "time scale 0" "app: foreground"
+                 "audio: loopback device resumed" "window: back from the background" "time scale 1")
 
 ride(kept "0 key down UpArrow\n" --frames 60 --screenshot ${WORK}/kept.png)
 ride(lost "0 key down UpArrow\n1 app context-lost\n" --frames 60 --screenshot ${WORK}/lost.png)
