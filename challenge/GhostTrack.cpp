@@ -7,13 +7,18 @@ using namespace platform;
 
 namespace {
 
-std::int16_t unitToShort(float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+// Rounds half away from zero, as std::lround does, without the library call: a float in
+// the short's range plus one half is exact in a double, so truncating it gives the same
+// whole number.
+std::int16_t roundToShort(float v) {
+    if (std::isnan(v)) return static_cast<std::int16_t>(std::lround(v));
+    const double d = v;
+    return static_cast<std::int16_t>(std::trunc(d + std::copysign(0.5, d)));
 }
+
+std::int16_t unitToShort(float v) { return roundToShort(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
 // Millimetres; a bike's parts sit well within 32 m of their parents.
-std::int16_t metresToShort(float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)));
-}
+std::int16_t metresToShort(float v) { return roundToShort(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)); }
 
 void collect(Transform& t, const std::string& path, std::vector<Transform*>* tree, std::vector<std::string>* paths) {
     if (tree) tree->push_back(&t);
@@ -40,13 +45,16 @@ std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
 
 void GhostTrack::capture(const std::vector<Transform*>& tree) {
     root_.push_back(tree.front()->position());
+    const std::size_t start = poses_.size();
+    poses_.resize(start + tree.size() * valuesPerPose);
+    std::int16_t* out = poses_.data() + start;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Transform& t = *tree[i];
         const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
         Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
-        for (float v : {p.x, p.y, p.z}) poses_.push_back(metresToShort(v));
-        for (float v : {q.w, q.x, q.y, q.z}) poses_.push_back(unitToShort(v));
+        for (float v : {p.x, p.y, p.z}) *out++ = metresToShort(v);
+        for (float v : {q.w, q.x, q.y, q.z}) *out++ = unitToShort(v);
     }
 }
 
