@@ -20,12 +20,17 @@ std::int16_t unitToShort(float v) { return roundToShort(std::clamp(v, -1.0f, 1.0
 // Millimetres; a bike's parts sit well within 32 m of their parents.
 std::int16_t metresToShort(float v) { return roundToShort(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)); }
 
-void collect(Transform& t, const std::string& path, std::vector<Transform*>* tree, std::vector<std::string>* paths) {
-    if (tree) tree->push_back(&t);
-    if (paths) paths->push_back(path);
+// Depth first, root first: the order of treeOf and pathsOf alike.
+void collect(Transform& t, std::vector<Transform*>& tree) {
+    tree.push_back(&t);
+    for (Transform* child : t.children()) collect(*child, tree);
+}
+
+void collect(Transform& t, const std::string& path, std::vector<std::string>& paths) {
+    paths.push_back(path);
     for (Transform* child : t.children()) {
         const std::string& name = child->gameObject().name();
-        collect(*child, path.empty() ? name : path + "/" + name, tree, paths);
+        collect(*child, path.empty() ? name : path + "/" + name, paths);
     }
 }
 
@@ -33,13 +38,13 @@ void collect(Transform& t, const std::string& path, std::vector<Transform*>* tre
 
 std::vector<Transform*> GhostTrack::treeOf(Transform& root) {
     std::vector<Transform*> tree;
-    collect(root, "", &tree, nullptr);
+    collect(root, tree);
     return tree;
 }
 
 std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
     std::vector<std::string> paths;
-    collect(root, "", nullptr, &paths);
+    collect(root, "", paths);
     return paths;
 }
 
