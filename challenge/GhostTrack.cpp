@@ -7,13 +7,13 @@ using namespace platform;
 
 namespace {
 
-// Rounds half away from zero, as std::lround does, without the library call: a float in
-// the short's range plus one half is exact in a double, so truncating it gives the same
-// whole number.
+// Rounds half away from zero, as std::lround does, without a library call: a float in the
+// short's range plus one half is exact in a double, and the conversion to an integer drops
+// the fraction toward zero.
 std::int16_t roundToShort(float v) {
     if (std::isnan(v)) return static_cast<std::int16_t>(std::lround(v));
     const double d = v;
-    return static_cast<std::int16_t>(std::trunc(d + std::copysign(0.5, d)));
+    return static_cast<std::int16_t>(static_cast<int>(d + std::copysign(0.5, d)));
 }
 
 std::int16_t unitToShort(float v) { return roundToShort(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
