@@ -56,6 +56,8 @@ public:
     bool running() const { return clock_.running(); }
     // Fixed steps since this run started (it keeps counting after the finish).
     long long runSteps() const { return step_ - runStart_; }
+    // Game seconds of this run's poses held for its ghost.
+    double recordedSeconds() const;
     const StuntMeter& stunts() const { return stunts_; }
     const std::string& level() const { return level_; }
     const std::string& bike() const { return bikeName_; }
@@ -69,6 +71,7 @@ private:
     std::filesystem::path ghostFile() const;
     void loadGhost();
     void saveGhost();
+    double ghostKeepSeconds() const;
     void showSplit(std::string text);
     void refreshGhostLabel();
 

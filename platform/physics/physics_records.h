@@ -102,6 +102,10 @@ struct BodyRecord {
     // took in one sub-step, and where its strongest point was.
     float contactImpulse = 0.0f;
     Vector3 contactPoint{0.0f};
+    // This sub-step's knocks while they are gathered: the total impulse, its strongest point.
+    float knockTotal = 0.0f, knockStrongest = 0.0f;
+    btVector3 knockAt{0, 0, 0};
+    bool knockListed = false;
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.

@@ -269,8 +269,8 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     r.rayBoxMin = centre - half;
     r.rayBoxMax = centre + half;
     // A body awake that might come into the box during the step: its rays take the whole walk.
-    for (auto& [id, other] : bodies_) {
-        if (other.get() == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
+    for (BodyRecord* other : bodyList_) {
+        if (other == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
         if (!other->body->isActive() && !other->body->isKinematicObject()) continue; // stays put while asleep
         btVector3 lo, hi;
         other->body->getAabb(lo, hi);

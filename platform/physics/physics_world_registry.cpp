@@ -89,6 +89,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         }
         for (const Transform* child : t->children()) open.push_back(child);
     }
+    bodyList_.push_back(r.get()); // ids only grow: the list stays in id order
     bodies_[r->id] = std::move(r);
     for (auto& [id, j] : joints_) j->dirty = true;
     structureDirty_ = true;
@@ -121,6 +122,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     std::erase_if(riders_, [r](const ColliderRecord* c) { return c->body == r; });
     removeBodyFromWorld(*r);
     rb.record_ = nullptr;
+    std::erase(bodyList_, r);
     bodies_.erase(r->id);
     structureDirty_ = true;
 }
@@ -363,7 +365,7 @@ void PhysicsWorld::resolve() {
             }
         }
     }
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         if (b->dirty || !b->body) rebuildBody(*b);
     }
     for (auto& [id, j] : joints_) {
@@ -373,7 +375,7 @@ void PhysicsWorld::resolve() {
 
 void PhysicsWorld::sync() {
     resolve();
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         applySettings(r);
