@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/compound_contact_algorithm.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world_support.h"
 #include "platform/physics/rigidbody.h"
@@ -44,11 +45,13 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     // and 4096 pair algorithms, is 4 MB resident in every level); a ride, crashes and ragdoll
     // included, has at most a few dozen manifolds at once, and past the pools Bullet takes the
     // same objects from the heap.
-    btDefaultCollisionConstructionInfo pools;
-    pools.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPool;
-    pools.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
-    config_ = std::make_unique<btDefaultCollisionConfiguration>(pools);
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = CompoundContactAlgorithm::kMaxSize;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
