@@ -124,10 +124,21 @@ void TimeTrial::FixedUpdate() {
     if (!clock_.running()) return;
     // The pose and contacts the last physics step left: sample n is the bike n steps into the run.
     // A run ridden on past the longest ghost keeps its time but leaves no ghost.
-    if (recordedSeconds() < ghostKeepSeconds()) recording_.capture(GhostTrack::treeOf(bike_->transform()));
+    if (recordedSeconds() < ghostKeepSeconds()) recording_.capture(bikeTree());
     const pro_bike5& b = *bike_;
     stunts_.step(Time::fixedDeltaTime(), b.coll_frontWheel->isGrounded(), b.coll_rearWheel->isGrounded(),
                  bike_->transform().position(), pro_bike5::bikeSpeed, b.crashed);
+}
+
+// The bike's tree is walked again only when the bike or any object's parent changed.
+const std::vector<Transform*>& TimeTrial::bikeTree() {
+    Transform& root = bike_->transform();
+    if (&root != treeRoot_ || Transform::hierarchyChanges() != treeStamp_ || tree_.empty()) {
+        tree_ = GhostTrack::treeOf(root);
+        treeRoot_ = &root;
+        treeStamp_ = Transform::hierarchyChanges();
+    }
+    return tree_;
 }
 
 double TimeTrial::recordedSeconds() const { return static_cast<double>(recording_.samples()) * Time::fixedDeltaTime(); }

@@ -74,11 +74,15 @@ private:
     double ghostKeepSeconds() const;
     void showSplit(std::string text);
     void refreshGhostLabel();
+    const std::vector<platform::Transform*>& bikeTree();
 
     TrialClock clock_;
     StuntMeter stunts_;
     TrialRecord record_;
     GhostTrack recording_;
+    std::vector<platform::Transform*> tree_; // the bike's tree as treeOf gives it, kept
+    const platform::Transform* treeRoot_ = nullptr;
+    std::uint64_t treeStamp_ = 0; // Transform::hierarchyChanges() when tree_ was walked
     const MedalTimes* medals_ = nullptr;
     std::string level_, bikeName_;
     long long step_ = 0;

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/compound_contact_algorithm.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world_support.h"
 #include "platform/physics/rigidbody.h"
@@ -37,8 +38,11 @@ PhysicsWorld* worldOf(const Component& c) {
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = CompoundContactAlgorithm::kMaxSize;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<SleepAwareDispatcher>(config_.get());
+    CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
