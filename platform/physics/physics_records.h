@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+struct btDbvtNode;
 
 namespace platform {
 
@@ -133,6 +136,10 @@ struct BodyRecord {
     // change of the world's objects sends the rays back through the whole broadphase.
     std::vector<const btCollisionObject*> rayCandidates;
     std::vector<const btCollisionObject*> raySleepers; // the candidates that are bodies asleep
+    // The leaves of merged groups' trees that meet the box: candidate i's are
+    // rayLeaves[rayLeafRanges[i].first, rayLeafRanges[i].second).
+    std::vector<const btDbvtNode*> rayLeaves;
+    std::vector<std::pair<int, int>> rayLeafRanges;
     btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
     std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
 };
