@@ -262,8 +262,9 @@ std::unique_ptr<Scene> SceneLoader::loadFile(const std::filesystem::path& file, 
                                              int buildIndex, const std::filesystem::path& contentDir) {
     auto scene = std::make_unique<Scene>(sceneName, buildIndex);
     SceneBuilder builder(*scene, contentDir);
-    // The file's text goes as soon as it is parsed: a large level's text is megabytes.
-    builder.buildScene(parseJson(readText(file), file.string()), file.string());
+    // The file's text (megabytes for a large level) goes once it is parsed, before the build.
+    Json document = parseJson(readText(file), file.string());
+    builder.buildScene(std::move(document), file.string());
     return scene;
 }
 

@@ -20,6 +20,9 @@ namespace platform::detail {
 
 namespace {
 
+// Objects Bullet keeps ready in its pools (see the constructor).
+constexpr int kContactManifoldPool = 256, kPairAlgorithmPool = 256;
+
 // Two surfaces touching get the mean of their friction and of their bounciness (Bullet
 // would multiply them, which makes every default surface far slipperier than its 0.6).
 btScalar meanFriction(const btCollisionObject* a, const btCollisionObject* b) {
@@ -38,10 +41,16 @@ PhysicsWorld* worldOf(const Component& c) {
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
+    // Bullet's pools are written through in full when made (its default, 4096 contact manifolds
+    // and 4096 pair algorithms, is 4 MB resident in every level); a ride, crashes and ragdoll
+    // included, has at most a few dozen manifolds at once, and past the pools Bullet takes the
+    // same objects from the heap.
     btDefaultCollisionConstructionInfo info;
     info.m_customCollisionAlgorithmMaxElementSize = CompoundContactAlgorithm::kMaxSize;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<SleepAwareDispatcher>(config_.get());
     CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
