@@ -247,12 +247,10 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
 }
 
 void GlRenderer::prepareVariants(const FrameScene& frame) {
-    const PreparedFor now{frame.items.size(), frame.skinned.size(), shadowTerms_, quality_.plainShading,
-                          frame.contacts.size()};
+    const PreparedFor now{frame.items.size(), frame.skinned.size(), shadowTerms_, quality_.plainShading};
     if (prepared_ && now == preparedFor_) return;
     prepared_ = true;
     preparedFor_ = now;
-    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
     std::vector<unsigned> seen;
     for (const DrawItem& item : frame.items) {
         const Material& mat = item.material;
@@ -261,9 +259,9 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
         if (std::find(seen.begin(), seen.end(), base) != seen.end()) continue;
         seen.push_back(base);
-        lit_->prepare(base, contacts);
+        lit_->prepare(base);
     }
-    skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading, contacts);
+    skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading);
     // The frame's lighting goes to each variant as it is first used.
     lit_->beginFrame(litState_);
 }
@@ -276,8 +274,6 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const DrawItem* item;
         const GpuMesh* mesh;
         float distance;
-        Vector3 centre;
-        float radius;
     };
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
@@ -289,7 +285,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         float r;
         boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
         if (!frustum.sees(centre, r)) continue;
-        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f), centre, r});
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
     }
     // Surfaces round the camera (the ground, the road: their bounds hold it) go after the
     // things that stand on them, which hide much more of them than they hide.
@@ -304,7 +300,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
         const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius, quality_.plainShading);
+                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);

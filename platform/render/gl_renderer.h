@@ -65,7 +65,6 @@ private:
         std::size_t items = 0, skinned = 0;
         unsigned shadowTerms = 0;
         bool plain = false;
-        std::size_t contacts = 0;
         bool operator==(const PreparedFor&) const = default;
     };
     PreparedFor preparedFor_;

@@ -150,12 +150,10 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
     }
 }
 
-void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading,
-                              int contacts) {
+void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading) {
     for (const SkinnedDrawItem& item : items)
         lit_->prepare(shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic,
-                                                                 plainShading),
-                      contacts);
+                                                                 plainShading));
 }
 
 std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
@@ -166,11 +164,8 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
     for (const SkinnedDrawItem& item : items) {
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
-        Vector3 centre;
-        float radius;
-        sphere(item, centre, radius);
         const unsigned terms =
-            shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius, plainShading);
+            shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic, plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         uploadPalette(item.palette);
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);

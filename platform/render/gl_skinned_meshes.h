@@ -38,7 +38,7 @@ public:
     std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
                      bool plainShading);
     // Builds the lit variants these items can ask for (see GlLitPrograms::prepare).
-    void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading, int contacts);
+    void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading);
     void forgetMeshes();
 
 private:
