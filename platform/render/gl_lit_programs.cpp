@@ -123,6 +123,11 @@ void GlLitPrograms::prepare(unsigned terms) {
     glUseProgram(0);
 }
 
+bool GlLitPrograms::used(unsigned terms) const {
+    const auto it = variants_.find(terms);
+    return it != variants_.end() && it->second.frame != 0;
+}
+
 const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {
     auto it = variants_.find(terms);
     if (it == variants_.end()) it = variants_.emplace(terms, build(terms)).first;

@@ -70,12 +70,14 @@ public:
     // Builds, without binding, the variant with these terms, so that the compile happens
     // while a level loads, not on the frame a thing first comes into view.
     void prepare(unsigned terms);
+    // Whether a draw has used the variant with these terms yet.
+    bool used(unsigned terms) const;
 
 private:
     struct Variant {
         unsigned program = 0;
         DrawUniforms draw;
-        std::uint64_t frame = 0; // the frame whose lighting it holds
+        std::uint64_t frame = 0; // the frame whose lighting it holds (0: never used)
     };
     Variant build(unsigned terms) const;
     void upload(const Variant& v) const;

@@ -251,7 +251,9 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
     if (prepared_ && now == preparedFor_) return;
     prepared_ = true;
     preparedFor_ = now;
-    std::vector<unsigned> seen;
+    warmUpPending_ = true;
+    std::vector<unsigned>& seen = preparedTerms_;
+    seen.clear();
     for (const DrawItem& item : frame.items) {
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
@@ -264,6 +266,38 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
     skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading);
     // The frame's lighting goes to each variant as it is first used.
     lit_->beginFrame(litState_);
+}
+
+// The driver (a software one above all) compiles each program once more for the state it
+// is first drawn in, on that draw: 40 to 130 ms a lit variant on one core. So each variant
+// the frame's things can ask for and that no draw has used yet is drawn once here, in the
+// state of the solid draws, with the scissor shut so that nothing shows: a thing that first
+// comes into view mid-ride then costs no compile.
+void GlRenderer::warmUp(const FrameScene& frame) {
+    if (!warmUpPending_) return;
+    warmUpPending_ = false;
+    const GpuMesh* any = nullptr;
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount >= 3) {
+            any = &m;
+            break;
+        }
+    }
+    unsigned anyTexture = 0;
+    for (const auto& [name, id] : textures_) anyTexture = anyTexture ? anyTexture : id;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    for (const unsigned terms : preparedTerms_) {
+        const bool textured = terms & GlLitPrograms::kTexture;
+        if (!any || lit_->used(terms) || (textured && !anyTexture)) continue;
+        lit_->use(terms);
+        glBindTexture(GL_TEXTURE_2D, textured ? anyTexture : 0);
+        glBindVertexArray(any->vao);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    skinned_->warmUp(frame.skinned);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
@@ -415,6 +449,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         prepareVariants(frame);
         drawItems(frame, viewProjection);
         drawSkinned(frame);
+        warmUp(frame);
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, farClip);
