@@ -4,14 +4,16 @@
 //   1280x720 window: window, engine, renderer, scene load, first frame, presented.
 //   "cold" starts with an empty cache folder (XDG_CACHE_HOME), "warm" with the one
 //   the previous run filled, as a player's second start;
-// - peak resident memory after 120 frames of that level, in a window and headless;
-// - the frames of a 20 s ride of that level in the window (content/input/ride_20s.txt in
-//   1/15 s frames), started cold: the longest frame after the first beside the median one,
-//   so that a frame held up by a program the driver compiles mid-ride stands out.
+// - peak resident memory after 120 frames of each scene of the build list (content/build.json),
+//   in a window and headless: PeakMemoryWindowed/kestra_JS and so on;
+// - the frames of a 20 s ride of the first level in the window (content/input/ride_20s.txt
+//   in 1/15 s frames), started cold: the longest frame after the first beside the median
+//   one, so that a frame held up by a program the driver compiles mid-ride stands out.
 // The parent process never touches SDL or GL. Measures only.
 #include "app/game_setup.h"
 #include "platform/core/content_reader.h"
 #include "platform/core/core.h"
+#include "platform/core/json_text.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/settings.h"
 #if VELOCORE_WITH_WINDOW
@@ -27,6 +29,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,9 +52,12 @@ struct ChildResult {
     bool ok = false;
 };
 
+constexpr const char* kFirstLevel = "kestra_JS";
+
 struct Run {
     bool windowed = true;
     int frames = 1;
+    std::string scene = kFirstLevel;
     const char* input = nullptr; // an input script under the content folder
     float frameSeconds = 1.0f / 60.0f;
 };
@@ -82,7 +89,7 @@ void runGame(const Run& run, ChildResult& result) {
         render->setTargetSize(kWidth, kHeight);
     }
 #endif
-    engine->scenes().LoadScene("kestra_JS");
+    engine->scenes().LoadScene(run.scene);
     std::vector<double> later;
     auto frameStart = start;
     for (int i = 0; i < run.frames; ++i) {
@@ -142,7 +149,12 @@ std::string freshCacheDir() {
 
 void measure(benchmark::State& state, const Run& run, bool warm) {
     std::string cache = freshCacheDir();
-    if (warm) inChild(Run{run.windowed, 1}, cache); // fills the cache, not timed
+    if (warm) {
+        Run fill = run; // fills the cache, not timed
+        fill.frames = 1;
+        fill.input = nullptr;
+        inChild(fill, cache);
+    }
     long peak = 0;
     double longest = 0.0, median = 0.0;
     for (auto _ : state) {
@@ -172,20 +184,45 @@ void measure(benchmark::State& state, const Run& run, bool warm) {
 #if VELOCORE_WITH_WINDOW
 void FirstFrameWindowedCold(benchmark::State& state) { measure(state, Run{true, 1}, false); }
 void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, Run{true, 1}, true); }
-void PeakMemoryWindowed(benchmark::State& state) { measure(state, Run{true, 120}, true); }
 void RideFramesWindowedCold(benchmark::State& state) {
-    measure(state, Run{true, 300, "input/ride_20s.txt", 1.0f / 15.0f}, false);
+    measure(state, Run{true, 300, kFirstLevel, "input/ride_20s.txt", 1.0f / 15.0f}, false);
 }
-#endif
-void PeakMemoryHeadless(benchmark::State& state) { measure(state, Run{false, 120}, true); }
-
-} // namespace
-
-#if VELOCORE_WITH_WINDOW
 BENCHMARK(FirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(PeakMemoryWindowed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 // Its time is the first frame's; the counters are the ones to read.
 BENCHMARK(RideFramesWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 #endif
-BENCHMARK(PeakMemoryHeadless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+// The scene names of the build list, read in the parent with a plain file read.
+std::vector<std::string> buildList() {
+    const auto file = ContentReader::defaultRoot() / "build.json";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    for (const auto& name : parseJsonText(text, file.string()).at("scenes")) {
+        names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+// One peak-memory row per scene and mode, registered before the library reads the filter.
+[[maybe_unused]] const bool registered = [] {
+    for (const std::string& scene : buildList()) {
+#if VELOCORE_WITH_WINDOW
+        benchmark::RegisterBenchmark(("PeakMemoryWindowed/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { measure(s, Run{true, 120, scene}, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+#endif
+        benchmark::RegisterBenchmark(("PeakMemoryHeadless/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { measure(s, Run{false, 120, scene}, true); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    return true;
+}();
+
+} // namespace
+
