@@ -1,7 +1,8 @@
 // DrawList: the one list of 2D geometry a frame hands to the renderer: the retained
 // UI first, then what OnGUI drew. Screen pixels with the origin at the upper left and
-// y down; each batch is a run of triangles with one texture. Plain data, so tests
-// and the dump read what would be drawn without a GPU.
+// y down; each batch is a run of triangles with one texture, or with none: plain
+// vertex colours, round shapes cut out of their quads by the 2D shader. Plain data, so
+// tests and the dump read what would be drawn without a GPU.
 #pragma once
 
 #include "platform/ui/texture2d.h"
@@ -15,10 +16,16 @@ struct UiVertex {
     float x, y;        // pixels, upper-left origin
     float u, v;        // texture coordinates, 0..1, v down
     std::uint32_t rgba; // 0xAABBGGRR (bytes r, g, b, a in memory)
+    // A round shape drawn as one quad (plain-colour batches only): the vertex's offset from
+    // the shape's centre in pixels; the distance d from the centre at which its outer fade
+    // ends, how steep that fade is (the colour's alpha times clamp(steep * (outer - d))); and
+    // where the fade into its hole ends (times clamp(d - inner)). The defaults cut nothing.
+    float ox = 0.0f, oy = 0.0f;
+    float outer = 1e30f, steep = 1.0f, inner = -1e30f;
 };
 
 struct DrawBatch {
-    TexturePixels* texture = nullptr; // kept alive by `textures` of the list
+    TexturePixels* texture = nullptr; // kept alive by `textures` of the list; none: plain colour
     std::uint32_t firstIndex = 0;
     std::uint32_t indexCount = 0;
 };
