@@ -30,13 +30,15 @@ const char* const kPlainVertex = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aOffset;
-layout(location = 4) in vec3 aCut;
+layout(location = 4) in vec4 aCut;
 uniform vec2 uScreen;
-out vec4 vColor;
+flat out vec3 vRgb;
+out float vAlpha;
 out vec2 vOffset;
-flat out vec3 vCut;
+flat out vec4 vCut;
 void main() {
-    vColor = aColor;
+    vRgb = aColor.rgb;
+    vAlpha = aColor.a;
     vOffset = aOffset;
     vCut = aCut;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
@@ -45,14 +47,15 @@ void main() {
 
 const char* const kPlainFragment = R"(#version 300 es
 precision mediump float;
-in vec4 vColor;
+flat in vec3 vRgb; // one colour a triangle, only its alpha fades
+in float vAlpha;
 in highp vec2 vOffset;
-flat in highp vec3 vCut; // outer, steep, inner
+flat in highp vec4 vCut; // outerSq, outerSlope, innerSq, innerSlope
 out vec4 fragColor;
 void main() {
-    highp float d = length(vOffset);
-    float a = vColor.a * clamp(vCut.y * (vCut.x - d), 0.0, 1.0) * clamp(d - vCut.z, 0.0, 1.0);
-    fragColor = vec4(vColor.rgb * a, a);
+    highp float d2 = dot(vOffset, vOffset);
+    float a = vAlpha * clamp(vCut.y * (vCut.x - d2), 0.0, 1.0) * clamp(vCut.w * (d2 - vCut.z), 0.0, 1.0);
+    fragColor = vec4(vRgb * a, a);
 }
 )";
 
@@ -98,8 +101,8 @@ GlUiRenderer::GlUiRenderer() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, ox)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 3, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, outer)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, outerSq)));
     glBindVertexArray(0);
 }
 

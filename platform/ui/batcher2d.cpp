@@ -15,7 +15,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFringe = 1.0f; // pixels of edge fade
-constexpr float kSmallCircle = 24.0f; // pixels of radius up to which a whole circle is drawn as its square
+// Pixels of radius up to which a whole circle is drawn as its square: for a software
+// rasteriser each triangle costs about as much as the pixels the octagon would save.
+constexpr float kSmallCircle = 40.0f;
 
 int segmentsFor(float radius, float degrees) {
     // About one segment per 3 pixels of radius: round to the eye with the edge fade, and
@@ -58,37 +60,45 @@ void Batcher2D::roundShape(float cx, float cy, float radius, float steep, float 
     const std::uint32_t c = pack(color);
     // On the screen: the transform's mean scale (the GUI turns and moves, it does not stretch).
     const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(transform_))));
+    // Where the fades end (pixels from the centre): outside, and toward the hole.
     const float outer = radius * scale + 0.5f * kFringe;
-    const float inner = hole > 0.0f ? hole * scale - 0.5f * kFringe : -1e30f;
+    const float inner = hole * scale - 0.5f * kFringe;
+    // The slopes make each fade exact at both its ends (d - e = (d2 - e2) / (d + e)).
+    const float width = kFringe / steep;
+    const float outerSq = outer * outer, outerSlope = 1.0f / std::max(width * (2.0f * outer - width), 1e-6f);
+    const bool holed = inner > 0.0f;
+    const float innerSq = holed ? inner * inner : -1e30f;
+    const float innerSlope = holed ? 1.0f / (kFringe * (2.0f * inner + kFringe)) : 1.0f;
     const Vector2 centre = apply({cx, cy});
     auto corner = [&](float degrees, float reach) {
         const float a = degrees * kPi / 180.0f;
         const Vector2 q = apply({cx + std::cos(a) * reach, cy + std::sin(a) * reach});
-        list_.vertices.push_back({q.x, q.y, 0.0f, 0.0f, c, q.x - centre.x, q.y - centre.y, outer, steep, inner});
+        list_.vertices.push_back(
+            {q.x, q.y, 0.0f, 0.0f, c, q.x - centre.x, q.y - centre.y, outerSq, outerSlope, innerSq, innerSlope});
         return static_cast<std::uint32_t>(list_.vertices.size() - 1);
     };
-    // The pixels the shader may colour, with a pixel to spare round the fades: a small whole
-    // circle's square (two triangles cost more than the corners' pixels); otherwise a band of
-    // at most 45 degrees a step outside the outer fade and inside the hole's, whose end
-    // edges are an arc's ends.
+    // The pixels the shader may colour lie inside the end of the outer fade and outside the
+    // end of the hole's: a small whole circle's square; otherwise a band of steps of at most
+    // 45 degrees (an octagon for a whole circle) round the outer end and inside the hole's,
+    // whose end edges are an arc's ends.
     const float unscale = 1.0f / std::max(scale, 1e-6f);
     const bool whole = std::abs(to - from) >= 360.0f;
     if (whole && outer < kSmallCircle) {
-        const float reach = (outer + kFringe) * unscale;
-        const std::uint32_t a = corner(225.0f, reach * std::sqrt(2.0f)), b = corner(315.0f, reach * std::sqrt(2.0f));
-        const std::uint32_t d = corner(45.0f, reach * std::sqrt(2.0f)), e = corner(135.0f, reach * std::sqrt(2.0f));
+        const float corners = outer * std::sqrt(2.0f) * unscale;
+        const std::uint32_t a = corner(225.0f, corners), b = corner(315.0f, corners);
+        const std::uint32_t d = corner(45.0f, corners), e = corner(135.0f, corners);
         tri(a, b, d);
         tri(a, d, e);
         return;
     }
     if (whole) {
-        from = 22.5f; // the octagon's sides, not its corners, on the axes
+        from = 22.5f; // sides, not corners, on the axes
         to = from + 360.0f;
     }
     const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / 45.0f - 1e-4f)));
     const float step = (to - from) / static_cast<float>(steps);
-    const float hullOut = (outer + kFringe) / std::cos(std::abs(step) * 0.5f * kPi / 180.0f) * unscale;
-    const float hullIn = std::max(inner - kFringe, 0.0f) * unscale;
+    const float hullOut = outer / std::cos(std::abs(step) * 0.5f * kPi / 180.0f) * unscale;
+    const float hullIn = std::max(inner, 0.0f) * unscale;
     const auto base = static_cast<std::uint32_t>(list_.vertices.size());
     const int count = whole ? steps : steps + 1;
     for (int i = 0; i < count; ++i) {

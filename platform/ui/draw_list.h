@@ -16,12 +16,14 @@ struct UiVertex {
     float x, y;        // pixels, upper-left origin
     float u, v;        // texture coordinates, 0..1, v down
     std::uint32_t rgba; // 0xAABBGGRR (bytes r, g, b, a in memory)
-    // A round shape drawn as one quad (plain-colour batches only): the vertex's offset from
-    // the shape's centre in pixels; the distance d from the centre at which its outer fade
-    // ends, how steep that fade is (the colour's alpha times clamp(steep * (outer - d))); and
-    // where the fade into its hole ends (times clamp(d - inner)). The defaults cut nothing.
+    // A round shape (plain-colour batches only): the vertex's offset from the shape's centre
+    // in pixels, and with d2 its square length at a pixel, the colour's alpha is taken times
+    // clamp(outerSlope * (outerSq - d2)) (the outer fade) and clamp(innerSlope * (d2 - innerSq))
+    // (the fade into a hole). Squares, so the shader needs no square root: over a fade one
+    // pixel wide the slope taken at its solid end is within a few percent of the straight
+    // fade even for the smallest dots. The defaults cut nothing.
     float ox = 0.0f, oy = 0.0f;
-    float outer = 1e30f, steep = 1.0f, inner = -1e30f;
+    float outerSq = 1e30f, outerSlope = 1.0f, innerSq = -1e30f, innerSlope = 1.0f;
 };
 
 struct DrawBatch {

@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 centres() { # size
     local w=${1%x*} h=${1#*x}
     "$game" --headless --scene kestra_JS_mobile --frames 5 --width "$w" --height "$h" --touch-controls show \
-        --settings-dir "$work/dump_$1" --dump "$work/dump_$1.json" >/dev/null
+        --settings-dir "$work/dump_$1" --dump "$work/dump_$1.json" >/dev/null 2>&1
     python3 - "$work/dump_$1.json" <<'PY'
 import json, sys
 found = {}
@@ -46,7 +46,7 @@ shot() { # binary tag name scene frames size [script]
                 --quality medium --touch-controls show --settings-dir "$work/s_$2_$3_$6"
                 --screenshot "$out/$3_$6$2.png")
     [[ -n ${7:-} ]] && args+=(--input "$7")
-    "$1" "${args[@]}" >/dev/null
+    "$1" "${args[@]}" >/dev/null 2>"$work/err_$2_$3_$6" || { echo "ui_screenshots: $3 at $6 failed:" >&2; cat "$work/err_$2_$3_$6" >&2; }
 }
 
 for size in 1024x768 1920x1080 2400x1080; do

@@ -71,12 +71,14 @@ protected:
 TEST_F(UiRoundShapes, EveryPixelIsWhereItsFadeSaysAndNothingPastIt) {
     const Vector4 white(1.0f);
     const Vector2 c(64.3f, 60.6f);
-    // A disc: solid to 30 px, gone half a pixel outside.
-    auto disc = [c](float x, float y) { return clamp01(2.0f * (30.5f - glm::length(Vector2(x, y) - c))); };
-    // A band from 18 to 30 px, each edge faded over the pixel across it.
+    // A disc: solid to its radius, gone half a pixel outside.
+    auto disc = [](Vector2 at, float r) {
+        return [at, r](float x, float y) { return clamp01(2.0f * (r + 0.5f - glm::length(Vector2(x, y) - at))); };
+    };
+    // A band from 38 to 50 px, each edge faded over the pixel across it.
     auto band = [c](float x, float y) {
         const float d = glm::length(Vector2(x, y) - c);
-        return clamp01(30.5f - d) * clamp01(d - 17.5f);
+        return clamp01(50.5f - d) * clamp01(d - 37.5f);
     };
     // The band's upper half (an arc from 180 to 360 degrees, clockwise on screen: through
     // the top), its ends cut straight along the horizontal through the centre.
@@ -94,19 +96,23 @@ TEST_F(UiRoundShapes, EveryPixelIsWhereItsFadeSaysAndNothingPastIt) {
         turn = to * rot * back;
     }
     const glm::vec3 moved = turn * glm::vec3(c, 1.0f);
-    auto turnedDisc = [moved](float x, float y) {
-        return clamp01(2.0f * (30.5f - glm::length(Vector2(x, y) - Vector2(moved.x, moved.y))));
-    };
+    // Small circles are drawn in their square, large ones in an octagon: both sizes.
     const Shape shapes[] = {
-        {"disc", [&](Batcher2D& b) { b.ellipse(c.x, c.y, 30.0f, 30.0f, white); }, disc},
-        {"ring", [&](Batcher2D& b) { b.ring(c.x, c.y, 30.0f, 12.0f, white); }, band},
-        {"arc", [&](Batcher2D& b) { b.arc(c.x, c.y, 30.0f, 12.0f, 180.0f, 360.0f, white); }, upperBand},
+        {"small disc", [&](Batcher2D& b) { b.ellipse(c.x, c.y, 30.0f, 30.0f, white); }, disc(c, 30.0f)},
+        {"large disc", [&](Batcher2D& b) { b.ellipse(c.x, c.y, 50.0f, 50.0f, white); }, disc(c, 50.0f)},
+        {"small ring", [&](Batcher2D& b) { b.ring(c.x, c.y, 30.0f, 12.0f, white); },
+         [c](float x, float y) {
+             const float d = glm::length(Vector2(x, y) - c);
+             return clamp01(30.5f - d) * clamp01(d - 17.5f);
+         }},
+        {"large ring", [&](Batcher2D& b) { b.ring(c.x, c.y, 50.0f, 12.0f, white); }, band},
+        {"arc", [&](Batcher2D& b) { b.arc(c.x, c.y, 50.0f, 12.0f, 180.0f, 360.0f, white); }, upperBand},
         {"turned disc",
          [&](Batcher2D& b) {
              b.setTransform(turn);
-             b.ellipse(c.x, c.y, 30.0f, 30.0f, white);
+             b.ellipse(c.x, c.y, 50.0f, 50.0f, white);
          },
-         turnedDisc},
+         disc(Vector2(moved.x, moved.y), 50.0f)},
     };
     for (const Shape& s : shapes) {
         SCOPED_TRACE(s.name);
