@@ -4,10 +4,13 @@
 //   1280x720 window: window, engine, renderer, scene load, first frame, presented.
 //   "cold" starts with an empty cache folder (XDG_CACHE_HOME), "warm" with the one
 //   the previous run filled, as a player's second start;
-// - peak resident memory after 120 frames of that level, in a window and headless.
+// - peak resident memory after 120 frames of each scene of the build list (content/build.json),
+//   in a window and headless: PeakMemoryWindowed/kestra_JS and so on.
 // The parent process never touches SDL or GL. Measures only.
 #include "app/game_setup.h"
+#include "platform/core/content_reader.h"
 #include "platform/core/core.h"
+#include "platform/core/json_text.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/settings.h"
 #if VELOCORE_WITH_WINDOW
@@ -22,8 +25,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -41,8 +47,8 @@ struct ChildResult {
     bool ok = false;
 };
 
-// What one start of the game does, up to `frames` frames; returns the time to the first.
-double runGame(bool windowed, int frames) {
+// What one start of the game does, up to `frames` frames of `scene`; returns the time to the first.
+double runGame(bool windowed, int frames, const std::string& scene) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     Settings::useMemory();
@@ -65,7 +71,7 @@ double runGame(bool windowed, int frames) {
         render->setTargetSize(kWidth, kHeight);
     }
 #endif
-    engine->scenes().LoadScene("kestra_JS");
+    engine->scenes().LoadScene(scene);
     double first = 0.0;
     for (int i = 0; i < frames; ++i) {
         engine->runFrame(1.0f / 60.0f);
@@ -80,7 +86,7 @@ double runGame(bool windowed, int frames) {
     return first;
 }
 
-ChildResult inChild(bool windowed, int frames, const std::string& cacheDir) {
+ChildResult inChild(bool windowed, int frames, const std::string& scene, const std::string& cacheDir) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -89,7 +95,7 @@ ChildResult inChild(bool windowed, int frames, const std::string& cacheDir) {
         setenv("XDG_CACHE_HOME", cacheDir.c_str(), 1);
         ChildResult r;
         try {
-            r.firstFrameSeconds = runGame(windowed, frames);
+            r.firstFrameSeconds = runGame(windowed, frames, scene);
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             r.peakKilobytes = usage.ru_maxrss;
@@ -115,16 +121,16 @@ std::string freshCacheDir() {
     return dir ? dir : "/tmp";
 }
 
-void measure(benchmark::State& state, bool windowed, bool warm, int frames) {
+void measure(benchmark::State& state, bool windowed, bool warm, int frames, const std::string& scene) {
     std::string cache = freshCacheDir();
-    if (warm) inChild(windowed, 1, cache); // fills the cache, not timed
+    if (warm) inChild(windowed, 1, scene, cache); // fills the cache, not timed
     long peak = 0;
     for (auto _ : state) {
         if (!warm) {
             std::filesystem::remove_all(cache);
             cache = freshCacheDir();
         }
-        const ChildResult r = inChild(windowed, frames, cache);
+        const ChildResult r = inChild(windowed, frames, scene, cache);
         if (!r.ok) {
             state.SkipWithError("the child run failed");
             break;
@@ -136,18 +142,45 @@ void measure(benchmark::State& state, bool windowed, bool warm, int frames) {
     state.counters["peak_MB"] = double(peak) / 1024.0;
 }
 
+constexpr const char* kFirstLevel = "kestra_JS";
+
 #if VELOCORE_WITH_WINDOW
-void FirstFrameWindowedCold(benchmark::State& state) { measure(state, true, false, 1); }
-void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, true, true, 1); }
-void PeakMemoryWindowed(benchmark::State& state) { measure(state, true, true, 120); }
+void FirstFrameWindowedCold(benchmark::State& state) { measure(state, true, false, 1, kFirstLevel); }
+void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, true, true, 1, kFirstLevel); }
+BENCHMARK(FirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 #endif
-void PeakMemoryHeadless(benchmark::State& state) { measure(state, false, true, 120); }
+
+// The scene names of the build list, read in the parent with a plain file read.
+std::vector<std::string> buildList() {
+    const auto file = ContentReader::defaultRoot() / "build.json";
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> names;
+    for (const auto& name : parseJsonText(text, file.string()).at("scenes")) {
+        names.push_back(name.get<std::string>());
+    }
+    return names;
+}
+
+// One peak-memory row per scene and mode, registered before the library reads the filter.
+[[maybe_unused]] const bool registered = [] {
+    for (const std::string& scene : buildList()) {
+#if VELOCORE_WITH_WINDOW
+        benchmark::RegisterBenchmark(("PeakMemoryWindowed/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { measure(s, true, true, 120, scene); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+#endif
+        benchmark::RegisterBenchmark(("PeakMemoryHeadless/" + scene).c_str(),
+                                     [scene](benchmark::State& s) { measure(s, false, true, 120, scene); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(3);
+    }
+    return true;
+}();
 
 } // namespace
 
-#if VELOCORE_WITH_WINDOW
-BENCHMARK(FirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(PeakMemoryWindowed)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
-#endif
-BENCHMARK(PeakMemoryHeadless)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);

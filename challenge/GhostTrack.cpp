@@ -7,20 +7,30 @@ using namespace platform;
 
 namespace {
 
-std::int16_t unitToShort(float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-}
-// Millimetres; a bike's parts sit well within 32 m of their parents.
-std::int16_t metresToShort(float v) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)));
+// Rounds half away from zero, as std::lround does, without a library call: a float in the
+// short's range plus one half is exact in a double, and the conversion to an integer drops
+// the fraction toward zero.
+std::int16_t roundToShort(float v) {
+    if (std::isnan(v)) return static_cast<std::int16_t>(std::lround(v));
+    const double d = v;
+    return static_cast<std::int16_t>(static_cast<int>(d + std::copysign(0.5, d)));
 }
 
-void collect(Transform& t, const std::string& path, std::vector<Transform*>* tree, std::vector<std::string>* paths) {
-    if (tree) tree->push_back(&t);
-    if (paths) paths->push_back(path);
+std::int16_t unitToShort(float v) { return roundToShort(std::clamp(v, -1.0f, 1.0f) * 32767.0f); }
+// Millimetres; a bike's parts sit well within 32 m of their parents.
+std::int16_t metresToShort(float v) { return roundToShort(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)); }
+
+// Depth first, root first: the order of treeOf and pathsOf alike.
+void collect(Transform& t, std::vector<Transform*>& tree) {
+    tree.push_back(&t);
+    for (Transform* child : t.children()) collect(*child, tree);
+}
+
+void collect(Transform& t, const std::string& path, std::vector<std::string>& paths) {
+    paths.push_back(path);
     for (Transform* child : t.children()) {
         const std::string& name = child->gameObject().name();
-        collect(*child, path.empty() ? name : path + "/" + name, tree, paths);
+        collect(*child, path.empty() ? name : path + "/" + name, paths);
     }
 }
 
@@ -28,25 +38,28 @@ void collect(Transform& t, const std::string& path, std::vector<Transform*>* tre
 
 std::vector<Transform*> GhostTrack::treeOf(Transform& root) {
     std::vector<Transform*> tree;
-    collect(root, "", &tree, nullptr);
+    collect(root, tree);
     return tree;
 }
 
 std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
     std::vector<std::string> paths;
-    collect(root, "", nullptr, &paths);
+    collect(root, "", paths);
     return paths;
 }
 
 void GhostTrack::capture(const std::vector<Transform*>& tree) {
     root_.push_back(tree.front()->position());
+    const std::size_t start = poses_.size();
+    poses_.resize(start + tree.size() * valuesPerPose);
+    std::int16_t* out = poses_.data() + start;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Transform& t = *tree[i];
         const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
         Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
-        for (float v : {p.x, p.y, p.z}) poses_.push_back(metresToShort(v));
-        for (float v : {q.w, q.x, q.y, q.z}) poses_.push_back(unitToShort(v));
+        for (float v : {p.x, p.y, p.z}) *out++ = metresToShort(v);
+        for (float v : {q.w, q.x, q.y, q.z}) *out++ = unitToShort(v);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "platform/services/settings.h"
 #include "platform/services/user_folder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -123,11 +124,30 @@ void TimeTrial::FixedUpdate() {
     if (!clock_.running()) return;
     // The pose and contacts the last physics step left: sample n is the bike n steps into the run.
     // A run ridden on past the longest ghost keeps its time but leaves no ghost.
-    if (static_cast<double>(recording_.samples()) * Time::fixedDeltaTime() < ghostMaxSeconds)
-        recording_.capture(GhostTrack::treeOf(bike_->transform()));
+    if (recordedSeconds() < ghostKeepSeconds()) recording_.capture(bikeTree());
     const pro_bike5& b = *bike_;
     stunts_.step(Time::fixedDeltaTime(), b.coll_frontWheel->isGrounded(), b.coll_rearWheel->isGrounded(),
                  bike_->transform().position(), pro_bike5::bikeSpeed, b.crashed);
+}
+
+// The bike's tree is walked again only when the bike or any object's parent changed.
+const std::vector<Transform*>& TimeTrial::bikeTree() {
+    Transform& root = bike_->transform();
+    if (&root != treeRoot_ || Transform::hierarchyChanges() != treeStamp_ || tree_.empty()) {
+        tree_ = GhostTrack::treeOf(root);
+        treeRoot_ = &root;
+        treeStamp_ = Transform::hierarchyChanges();
+    }
+    return tree_;
+}
+
+double TimeTrial::recordedSeconds() const { return static_cast<double>(recording_.samples()) * Time::fixedDeltaTime(); }
+
+// Only a run faster than the best leaves its ghost, so a run's poses past the best time (and a
+// second to spare) would never be kept: a long ride does not hold ten minutes of poses.
+double TimeTrial::ghostKeepSeconds() const {
+    const double longest = ghostMaxSeconds;
+    return record_.bestTime ? std::min(longest, *record_.bestTime + 1.0) : longest;
 }
 
 void TimeTrial::gatePassed(const TrialGate& gate) {

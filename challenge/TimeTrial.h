@@ -56,6 +56,8 @@ public:
     bool running() const { return clock_.running(); }
     // Fixed steps since this run started (it keeps counting after the finish).
     long long runSteps() const { return step_ - runStart_; }
+    // Game seconds of this run's poses held for its ghost.
+    double recordedSeconds() const;
     const StuntMeter& stunts() const { return stunts_; }
     const std::string& level() const { return level_; }
     const std::string& bike() const { return bikeName_; }
@@ -69,13 +71,18 @@ private:
     std::filesystem::path ghostFile() const;
     void loadGhost();
     void saveGhost();
+    double ghostKeepSeconds() const;
     void showSplit(std::string text);
     void refreshGhostLabel();
+    const std::vector<platform::Transform*>& bikeTree();
 
     TrialClock clock_;
     StuntMeter stunts_;
     TrialRecord record_;
     GhostTrack recording_;
+    std::vector<platform::Transform*> tree_; // the bike's tree as treeOf gives it, kept
+    const platform::Transform* treeRoot_ = nullptr;
+    std::uint64_t treeStamp_ = 0; // Transform::hierarchyChanges() when tree_ was walked
     const MedalTimes* medals_ = nullptr;
     std::string level_, bikeName_;
     long long step_ = 0;

@@ -80,10 +80,12 @@ void TouchLayout::Start() {
     rebuild();
 }
 
+TouchLayout::BuiltFor TouchLayout::screenNow() {
+    return {presetName() == "split", Screen::width(), Screen::height(), Display::dpi()};
+}
+
 void TouchLayout::Update() {
-    const std::string key = presetName() + " " + std::to_string(Screen::width()) + "x" +
-                            std::to_string(Screen::height()) + " " + std::to_string(Display::dpi());
-    if (key != builtFor) rebuild();
+    if (screenNow() != builtFor) rebuild();
 }
 
 Rect TouchLayout::keptClear(Rect r) const {
@@ -101,8 +103,7 @@ Rect TouchLayout::keptClear(Rect r) const {
 }
 
 void TouchLayout::rebuild() {
-    builtFor = presetName() + " " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " " +
-               std::to_string(Display::dpi());
+    builtFor = screenNow();
     active = presetName();
     slots.clear();
     order.clear();

@@ -72,7 +72,14 @@ private:
     float screenWidthDots() const;
     float screenHeightDots() const;
 
-    std::string builtFor; // preset, screen size and density the slots were built for
+    struct BuiltFor {
+        bool split = false;
+        int width = 0, height = 0;
+        float dpi = 0.0f;
+        bool operator==(const BuiltFor&) const = default;
+    };
+    static BuiltFor screenNow();
+    BuiltFor builtFor; // preset, screen size and density the slots were built for
     std::string active;
     std::map<std::string, Slot> slots;
     std::vector<std::string> order; // controls in preset order

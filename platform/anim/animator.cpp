@@ -174,7 +174,10 @@ void Animator::bind() {
         } else {
             lb.blendX = controller->parameterIndex(layer.blendX);
             lb.blendY = controller->parameterIndex(layer.blendY);
-            for (const BlendPoint& p : layer.blend) lb.clips.push_back(bindClip(*p.clip, layer));
+            for (const BlendPoint& p : layer.blend) {
+                lb.clips.push_back(bindClip(*p.clip, layer));
+                lb.points.push_back(p.position);
+            }
         }
         layers_.push_back(std::move(lb));
     }
@@ -198,6 +201,7 @@ void Animator::bind() {
     blendRotation_.resize(bones_.size());
     blendPosition_.resize(bones_.size());
     blendWeight_.resize(bones_.size());
+    hasPosition_.resize(bones_.size());
 }
 
 void Animator::evaluate(float dt) {
@@ -210,8 +214,7 @@ void Animator::evaluate(float dt) {
         poseRotation_[i] = bones_[i].restRotation;
         posePosition_[i] = bones_[i].restPosition;
     }
-    std::vector<Vector2> points;
-    std::vector<float> clipWeights;
+    std::vector<float>& clipWeights = clipWeights_;
     for (size_t li = 0; li < layers_.size(); ++li) {
         const AnimatorLayer& layer = controller->layers[li];
         const LayerBinding& lb = layers_[li];
@@ -220,15 +223,14 @@ void Animator::evaluate(float dt) {
 
         clipWeights.assign(lb.clips.size(), 1.0f);
         if (lb.blendX >= 0) {
-            points.clear();
-            for (const BlendPoint& p : layer.blend) points.push_back(p.position);
-            clipWeights = blendWeights2D(points, Vector2(values_[static_cast<size_t>(lb.blendX)],
-                                                         values_[static_cast<size_t>(lb.blendY)]));
+            blendWeights2D(lb.points, Vector2(values_[static_cast<size_t>(lb.blendX)], values_[static_cast<size_t>(lb.blendY)]),
+                           clipWeights);
         }
         std::fill(blendWeight_.begin(), blendWeight_.end(), 0.0f);
         std::fill(blendPosition_.begin(), blendPosition_.end(), Vector3(0.0f));
         std::fill(blendRotation_.begin(), blendRotation_.end(), Quaternion(0.0f, 0.0f, 0.0f, 0.0f));
-        std::vector<bool> hasPosition(bones_.size(), false);
+        std::vector<char>& hasPosition = hasPosition_;
+        std::fill(hasPosition.begin(), hasPosition.end(), 0);
         for (size_t ci = 0; ci < lb.clips.size(); ++ci) {
             const float cw = clipWeights[ci];
             if (cw <= 0.0f) continue;

@@ -93,6 +93,7 @@ private:
     };
     struct LayerBinding {
         std::vector<ClipBinding> clips; // one for a clip layer, one per point for a blend
+        std::vector<Vector2> points;    // a blend's points, one a clip
         int blendX = -1, blendY = -1;
     };
 
@@ -118,6 +119,8 @@ private:
     std::vector<Quaternion> blendRotation_;
     std::vector<Vector3> blendPosition_;
     std::vector<float> blendWeight_;
+    std::vector<char> hasPosition_; // a bone's blend has a position, this layer
+    std::vector<float> clipWeights_; // each clip's share, this layer
     std::vector<int> ikBones_;
 
     Goal goals_[2];

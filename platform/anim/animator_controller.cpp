@@ -23,10 +23,10 @@ int AnimatorController::parameterIndex(const std::string& parameter) const {
     return -1;
 }
 
-std::vector<float> blendWeights2D(const std::vector<Vector2>& points, const Vector2& at) {
+void blendWeights2D(const std::vector<Vector2>& points, const Vector2& at, std::vector<float>& w) {
     const size_t n = points.size();
-    std::vector<float> w(n, 0.0f);
-    if (n == 0) return w;
+    w.assign(n, 0.0f);
+    if (n == 0) return;
     float total = 0.0f;
     for (size_t i = 0; i < n; ++i) {
         float wi = 1.0f;
@@ -48,10 +48,9 @@ std::vector<float> blendWeights2D(const std::vector<Vector2>& points, const Vect
             if (glm::distance(points[i], at) < glm::distance(points[best], at)) best = i;
         }
         w[best] = 1.0f;
-        return w;
+        return;
     }
     for (float& v : w) v /= total;
-    return w;
 }
 
 } // namespace platform

@@ -51,7 +51,7 @@ struct AnimatorController {
 };
 
 // Gradient-band weights of the points for a blend position: exact at each point,
-// linear along the lines between neighbours, summing to 1.
-std::vector<float> blendWeights2D(const std::vector<Vector2>& points, const Vector2& at);
+// linear along the lines between neighbours, summing to 1. Into `weights`, one a point.
+void blendWeights2D(const std::vector<Vector2>& points, const Vector2& at, std::vector<float>& weights);
 
 } // namespace platform

@@ -74,6 +74,7 @@ GameObject::GameObject(std::string name) : name_(std::move(name)) {
 
 GameObject::~GameObject() {
     Transform& t = *transform_;
+    if (t.parent_ || !t.children_.empty()) ++Transform::hierarchyChanges_;
     if (t.parent_) std::erase(t.parent_->children_, &t);
     for (Transform* child : t.children_) {
         child->parent_ = nullptr;

@@ -2,15 +2,9 @@
 #include "platform/core/object.h"
 
 namespace platform {
-namespace {
 
-struct Slot {
-    Object* object = nullptr;
-    std::uint32_t generation = 1;
-};
-
-struct Table {
-    std::vector<Slot> slots{Slot{}}; // slot 0 is the null handle
+struct HandleTable {
+    std::vector<Object::Slot> slots{Object::Slot{}}; // slot 0 is the null handle
     std::vector<std::uint32_t> free;
 
     std::uint32_t acquire(Object* o) {
@@ -20,7 +14,9 @@ struct Table {
             free.pop_back();
         } else {
             index = static_cast<std::uint32_t>(slots.size());
-            slots.push_back(Slot{});
+            slots.push_back(Object::Slot{});
+            Object::slots_ = slots.data();
+            Object::slotCount_ = static_cast<std::uint32_t>(slots.size());
         }
         slots[index].object = o;
         return index;
@@ -33,11 +29,11 @@ struct Table {
     }
 };
 
-Table& table() {
-    static Table t;
+namespace {
+HandleTable& table() {
+    static HandleTable t;
     return t;
 }
-
 } // namespace
 
 Object::Object() : slot_(table().acquire(this)) {}
@@ -45,12 +41,5 @@ Object::Object(const Object&) : slot_(table().acquire(this)) {}
 Object::~Object() { table().release(slot_); }
 
 std::uint32_t Object::instanceGeneration() const { return table().slots[slot_].generation; }
-
-Object* Object::resolve(std::uint32_t slot, std::uint32_t generation) {
-    auto& t = table();
-    if (slot == 0 || slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
-    return s.generation == generation ? s.object : nullptr;
-}
 
 } // namespace platform

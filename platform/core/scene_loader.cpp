@@ -44,8 +44,8 @@ public:
         std::vector<Pending> pending;
     };
 
-    void buildScene(const std::string& text, const std::string& label) {
-        FileState state{label, parseJson(text, label), nullptr, {}};
+    void buildScene(Json document, const std::string& label) {
+        FileState state{label, std::move(document), nullptr, {}};
         file = label;
         const Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
@@ -254,13 +254,18 @@ std::unique_ptr<Scene> SceneLoader::loadText(const std::string& text, const std:
                                              const std::filesystem::path& contentDir) {
     auto scene = std::make_unique<Scene>(sceneName, buildIndex);
     SceneBuilder builder(*scene, contentDir);
-    builder.buildScene(text, fileLabel);
+    builder.buildScene(parseJson(text, fileLabel), fileLabel);
     return scene;
 }
 
 std::unique_ptr<Scene> SceneLoader::loadFile(const std::filesystem::path& file, const std::string& sceneName,
                                              int buildIndex, const std::filesystem::path& contentDir) {
-    return loadText(readText(file), file.string(), sceneName, buildIndex, contentDir);
+    auto scene = std::make_unique<Scene>(sceneName, buildIndex);
+    SceneBuilder builder(*scene, contentDir);
+    // The file's text (megabytes for a large level) goes once it is parsed, before the build.
+    Json document = parseJson(readText(file), file.string());
+    builder.buildScene(std::move(document), file.string());
+    return scene;
 }
 
 } // namespace platform

@@ -82,6 +82,9 @@ public:
     // colliders) can tell at a glance that none of them moved.
     void watchPose();
     static std::uint64_t watchedChanges() { return watchedChanges_; }
+    // Moves on whenever any transform gains or loses a child, so whoever keeps a list of the
+    // objects in a tree can tell when it must walk the tree again.
+    static std::uint64_t hierarchyChanges() { return hierarchyChanges_; }
 
 private:
     friend class GameObject;
@@ -109,6 +112,7 @@ private:
     bool watchedBelow_ = false; // it, or a descendant, is watched
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedChanges_ = 0;
+    static inline std::uint64_t hierarchyChanges_ = 0;
 
     void touch() {
         poseStamp_ = ++poseClock_;

@@ -62,7 +62,7 @@ void PhysicsWorld::measureSweepSphere(BodyRecord& r) {
 }
 
 void PhysicsWorld::rememberSweepStarts() {
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         if (!b->body || !b->compound || b->sweepSpheres.empty()) continue;
         const btTransform& pose = b->body->getWorldTransform();
         b->sweepBodyFrom = pose.getOrigin();
@@ -75,7 +75,7 @@ void PhysicsWorld::rememberSweepStarts() {
 }
 
 void PhysicsWorld::sweepFastBodies() {
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body || !r.compound || r.sweepSpheres.empty() || r.body->isStaticOrKinematicObject()) continue;
         if (r.sweepStartsPending) {

@@ -9,7 +9,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+struct btDbvtNode;
 
 namespace platform {
 
@@ -99,6 +102,10 @@ struct BodyRecord {
     // took in one sub-step, and where its strongest point was.
     float contactImpulse = 0.0f;
     Vector3 contactPoint{0.0f};
+    // This sub-step's knocks while they are gathered: the total impulse, its strongest point.
+    float knockTotal = 0.0f, knockStrongest = 0.0f;
+    btVector3 knockAt{0, 0, 0};
+    bool knockListed = false;
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.
@@ -129,6 +136,10 @@ struct BodyRecord {
     // change of the world's objects sends the rays back through the whole broadphase.
     std::vector<const btCollisionObject*> rayCandidates;
     std::vector<const btCollisionObject*> raySleepers; // the candidates that are bodies asleep
+    // The leaves of merged groups' trees that meet the box: candidate i's are
+    // rayLeaves[rayLeafRanges[i].first, rayLeafRanges[i].second).
+    std::vector<const btDbvtNode*> rayLeaves;
+    std::vector<std::pair<int, int>> rayLeafRanges;
     btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
     std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
 };

@@ -147,6 +147,7 @@ private:
     bool structureDirty_ = false;
     std::uint64_t structureVersion_ = 1; // moves on whenever objects join or leave the Bullet world
     std::map<std::uint64_t, std::unique_ptr<BodyRecord>> bodies_;
+    std::vector<BodyRecord*> bodyList_; // the same bodies in id order, for the per-step loops
     std::map<std::uint64_t, std::unique_ptr<ColliderRecord>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints_;
     std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
@@ -154,6 +155,8 @@ private:
     std::uint64_t fixedSeenChanges_ = 0;   // Transform::watchedChanges() when fixed_ was last looked at
     bool fixedListChanged_ = true;
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
+    std::vector<JointRecord*> springs_;    // this step's spring joints, in id order
+    std::vector<BodyRecord*> knocked_;     // bodies with a knock gathered in this sub-step
     std::vector<std::unique_ptr<StaticGroup>> groups_; // merged static primitives, one per material
 
     // Trigger overlaps by (trigger id, other id): seen during this step / during the last.

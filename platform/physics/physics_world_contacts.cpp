@@ -3,18 +3,10 @@
 #include "platform/physics/physics_world.h"
 #include "platform/physics/physics_world_support.h"
 
-#include <algorithm>
-#include <unordered_map>
-
 namespace platform::detail {
 
 void PhysicsWorld::collectContactImpulses() {
-    struct Knock {
-        float total = 0.0f;
-        float strongest = 0.0f;
-        btVector3 at{0, 0, 0};
-    };
-    std::unordered_map<BodyRecord*, Knock> knocks;
+    // Gathered on the records themselves (no map per sub-step), manifold by manifold.
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
@@ -31,21 +23,27 @@ void PhysicsWorld::collectContactImpulses() {
             if (impulse <= 0.0f) continue;
             for (BodyRecord* b : bodies) {
                 if (!b) continue;
-                Knock& knock = knocks[b];
-                knock.total += impulse;
-                if (impulse > knock.strongest) {
-                    knock.strongest = impulse;
-                    knock.at = p.getPositionWorldOnB();
+                if (!b->knockListed) {
+                    b->knockListed = true;
+                    b->knockTotal = b->knockStrongest = 0.0f;
+                    knocked_.push_back(b);
+                }
+                b->knockTotal += impulse;
+                if (impulse > b->knockStrongest) {
+                    b->knockStrongest = impulse;
+                    b->knockAt = p.getPositionWorldOnB();
                 }
             }
         }
     }
-    for (auto& [body, knock] : knocks) {
-        if (knock.total > body->contactImpulse) {
-            body->contactImpulse = knock.total;
-            body->contactPoint = fromBt(knock.at);
+    for (BodyRecord* body : knocked_) {
+        body->knockListed = false;
+        if (body->knockTotal > body->contactImpulse) {
+            body->contactImpulse = body->knockTotal;
+            body->contactPoint = fromBt(body->knockAt);
         }
     }
+    knocked_.clear();
 }
 
 } // namespace platform::detail

@@ -70,49 +70,70 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
         const btDbvt* tree = compound.getDynamicAabbTree();
         if (!tree || !tree->m_root) return;
-        struct Leaves : btDbvt::ICollide {
-            LayerRayCallback* ray;
-            const btCollisionObject* object;
-            const btCompoundShape* compound;
-            void Process(const btDbvtNode* leaf) override {
-                const int child = leaf->dataAsInt;
-                const btCollisionShape* shape = compound->getChildShape(child);
-                const btTransform pose = object->getWorldTransform() * compound->getChildTransform(child);
-                if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
-                    ray->exactBox(*object, child, pose, static_cast<const btBoxShape&>(*shape));
-                    return;
-                }
-                // Bullet's own test of one child, its hit reported as the merged object's.
-                struct Forward : btCollisionWorld::RayResultCallback {
-                    LayerRayCallback* ray;
-                    const btCollisionObject* object;
-                    int child;
-                    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
-                        const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                                               : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
-                        ray->consider(object, child, r.m_hitFraction, n);
-                        m_closestHitFraction = ray->m_closestHitFraction;
-                        return m_closestHitFraction;
-                    }
-                } forward;
-                forward.ray = ray;
-                forward.object = object;
-                forward.child = child;
-                forward.m_closestHitFraction = ray->m_closestHitFraction;
-                forward.m_flags = ray->m_flags;
-                btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, child);
-                btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), ray->from),
-                                                        btTransform(btQuaternion::getIdentity(), ray->to), &wrap,
-                                                        forward);
-            }
-        } leaves;
-        leaves.ray = this;
-        leaves.object = &object;
-        leaves.compound = &compound;
+        GroupChild leaves{this, &object, &compound};
         // The tree is in the merged object's frame, which is the world's.
         const btTransform inv = object.getWorldTransform().inverse();
         btDbvt::rayTest(tree->m_root, inv * from, inv * to, leaves);
     }
+    // The same for a list of the group's leaves, in the order the tree walk meets them,
+    // that holds every leaf the ray can cross: each is tested as btDbvt::rayTest tests it.
+    void groupLeaves(const btCollisionObject& object, const btDbvtNode* const* first, const btDbvtNode* const* last) {
+        const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
+        GroupChild leaves{this, &object, &compound};
+        const btTransform inv = object.getWorldTransform().inverse();
+        const btVector3 rayFrom = inv * from, rayTo = inv * to;
+        btVector3 rayDir = rayTo - rayFrom;
+        rayDir.normalize();
+        btVector3 inverse;
+        inverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
+        inverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
+        inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
+        unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
+        const btScalar lambdaMax = rayDir.dot(rayTo - rayFrom);
+        for (const btDbvtNode* const* leaf = first; leaf != last; ++leaf) {
+            const btVector3 bounds[2] = {(*leaf)->volume.Mins(), (*leaf)->volume.Maxs()};
+            btScalar tmin = 1.0f;
+            if (btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) leaves.Process(*leaf);
+        }
+    }
+    // One child of a merged group the ray's bounds test let through.
+    struct GroupChild : btDbvt::ICollide {
+        LayerRayCallback* ray;
+        const btCollisionObject* object;
+        const btCompoundShape* compound;
+        GroupChild(LayerRayCallback* ray, const btCollisionObject* object, const btCompoundShape* compound)
+            : ray(ray), object(object), compound(compound) {}
+        void Process(const btDbvtNode* leaf) override {
+            const int child = leaf->dataAsInt;
+            const btCollisionShape* shape = compound->getChildShape(child);
+            const btTransform pose = object->getWorldTransform() * compound->getChildTransform(child);
+            if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+                ray->exactBox(*object, child, pose, static_cast<const btBoxShape&>(*shape));
+                return;
+            }
+            // Bullet's own test of one child, its hit reported as the merged object's.
+            struct Forward : btCollisionWorld::RayResultCallback {
+                LayerRayCallback* ray;
+                const btCollisionObject* object;
+                int child;
+                btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+                    const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                                           : object->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+                    ray->consider(object, child, r.m_hitFraction, n);
+                    m_closestHitFraction = ray->m_closestHitFraction;
+                    return m_closestHitFraction;
+                }
+            } forward;
+            forward.ray = ray;
+            forward.object = object;
+            forward.child = child;
+            forward.m_closestHitFraction = ray->m_closestHitFraction;
+            forward.m_flags = ray->m_flags;
+            btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, child);
+            btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), ray->from),
+                                                    btTransform(btQuaternion::getIdentity(), ray->to), &wrap, forward);
+        }
+    };
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
         consider(result.m_collisionObject, child, result.m_hitFraction,
@@ -248,8 +269,8 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     r.rayBoxMin = centre - half;
     r.rayBoxMax = centre + half;
     // A body awake that might come into the box during the step: its rays take the whole walk.
-    for (auto& [id, other] : bodies_) {
-        if (other.get() == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
+    for (BodyRecord* other : bodyList_) {
+        if (other == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
         if (!other->body->isActive() && !other->body->isKinematicObject()) continue; // stays put while asleep
         btVector3 lo, hi;
         other->body->getAabb(lo, hi);
@@ -266,6 +287,29 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
         r.rayCandidates.clear();
         r.raySleepers.clear();
         return;
+    }
+    // In a merged group, the children whose bounds meet the box (a centimetre larger, so no
+    // rounding of the rays' bounds tests can reach past them), in the order the group's tree
+    // walk meets them.
+    struct Leaves : btDbvt::ICollide {
+        std::vector<const btDbvtNode*>* out;
+        void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
+    } leaves;
+    leaves.out = &r.rayLeaves;
+    r.rayLeaves.clear();
+    r.rayLeafRanges.clear();
+    const btVector3 margin(0.01f, 0.01f, 0.01f);
+    for (const btCollisionObject* object : r.rayCandidates) {
+        const int first = static_cast<int>(r.rayLeaves.size());
+        if (object->getUserIndex() == StaticGroup::kTag) {
+            const auto& compound = static_cast<const btCompoundShape&>(*object->getCollisionShape());
+            const btTransform inv = object->getWorldTransform().inverse();
+            btVector3 lo, hi;
+            btTransformAabb(r.rayBoxMin - margin, r.rayBoxMax + margin, 0.0f, inv, lo, hi);
+            if (const btDbvt* tree = compound.getDynamicAabbTree())
+                tree->collideTV(tree->m_root, btDbvtVolume::FromMM(lo, hi), leaves);
+        }
+        r.rayLeafRanges.emplace_back(first, static_cast<int>(r.rayLeaves.size()));
     }
     r.rayCandidatesVersion = structureVersion_;
 }
@@ -308,12 +352,19 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = rayDir.dot(to - from);
     const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
-    for (const btCollisionObject* object : r.rayCandidates) {
+    for (size_t i = 0; i < r.rayCandidates.size(); ++i) {
+        const btCollisionObject* object = r.rayCandidates[i];
         if (cb.m_closestHitFraction == btScalar(0.0)) break;
         const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
         const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
         btScalar tmin = 1.0f;
         if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
+        if (object->getUserIndex() == StaticGroup::kTag) {
+            // What needsCollision does for a group, through the leaves found at the step's start.
+            const auto [first, last] = r.rayLeafRanges[i];
+            cb.groupLeaves(*object, r.rayLeaves.data() + first, r.rayLeaves.data() + last);
+            continue;
+        }
         if (!cb.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle())) continue;
         btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
                                         object->getCollisionShape(), object->getWorldTransform(), cb);

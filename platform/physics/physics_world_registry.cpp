@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/compound_contact_algorithm.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world_support.h"
 #include "platform/physics/rigidbody.h"
@@ -18,6 +19,9 @@
 namespace platform::detail {
 
 namespace {
+
+// Objects Bullet keeps ready in its pools (see the constructor).
+constexpr int kContactManifoldPool = 256, kPairAlgorithmPool = 256;
 
 // Two surfaces touching get the mean of their friction and of their bounciness (Bullet
 // would multiply them, which makes every default surface far slipperier than its 0.6).
@@ -37,8 +41,17 @@ PhysicsWorld* worldOf(const Component& c) {
 }
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
-    config_ = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools are written through in full when made (its default, 4096 contact manifolds
+    // and 4096 pair algorithms, is 4 MB resident in every level); a ride, crashes and ragdoll
+    // included, has at most a few dozen manifolds at once, and past the pools Bullet takes the
+    // same objects from the heap.
+    btDefaultCollisionConstructionInfo info;
+    info.m_customCollisionAlgorithmMaxElementSize = CompoundContactAlgorithm::kMaxSize;
+    info.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPool;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
+    config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
@@ -85,6 +98,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         }
         for (const Transform* child : t->children()) open.push_back(child);
     }
+    bodyList_.push_back(r.get()); // ids only grow: the list stays in id order
     bodies_[r->id] = std::move(r);
     for (auto& [id, j] : joints_) j->dirty = true;
     structureDirty_ = true;
@@ -117,6 +131,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     std::erase_if(riders_, [r](const ColliderRecord* c) { return c->body == r; });
     removeBodyFromWorld(*r);
     rb.record_ = nullptr;
+    std::erase(bodyList_, r);
     bodies_.erase(r->id);
     structureDirty_ = true;
 }
@@ -359,7 +374,7 @@ void PhysicsWorld::resolve() {
             }
         }
     }
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         if (b->dirty || !b->body) rebuildBody(*b);
     }
     for (auto& [id, j] : joints_) {
@@ -369,7 +384,7 @@ void PhysicsWorld::resolve() {
 
 void PhysicsWorld::sync() {
     resolve();
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         applySettings(r);

@@ -16,7 +16,7 @@ namespace platform::detail {
 
 void PhysicsWorld::showInterpolatedPoses(float fraction) {
     const float f = std::clamp(fraction, 0.0f, 1.0f);
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body || r.rb->interpolation != RigidbodyInterpolation::Interpolate) continue;
         Transform& t = r.rb->transform();
@@ -31,7 +31,7 @@ void PhysicsWorld::showInterpolatedPoses(float fraction) {
 }
 
 void PhysicsWorld::restorePhysicsPoses() {
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.showingBlend) continue;
         r.showingBlend = false;
@@ -45,10 +45,18 @@ void PhysicsWorld::restorePhysicsPoses() {
 
 void PhysicsWorld::beginStep(float seconds) {
     sync();
-    for (auto& [id, b] : bodies_) {
+    springs_.clear();
+    for (auto& [id, j] : joints_) {
+        if (j->isSpring) springs_.push_back(j.get());
+    }
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         r.contactImpulse = 0.0f;
+        // Asleep and not sent anywhere: nothing in this step reads where it starts (only
+        // kinematic bodies, move targets and wheels do).
+        if (!r.body->isActive() && !r.rb->isKinematic && !r.hasMoveTarget && !r.hasRotateTarget && r.wheels.empty())
+            continue;
         r.stepStartPosition = objectPosition(r);
         r.stepStartRotation = objectRotation(r);
         if (!r.rb->isKinematic) {
@@ -71,7 +79,7 @@ void PhysicsWorld::beginStep(float seconds) {
         updateSprungMasses(r);
     }
     // Once every body stands where the step starts.
-    for (auto& [id, b] : bodies_) findRayCandidates(*b, seconds);
+    for (BodyRecord* b : bodyList_) findRayCandidates(*b, seconds);
     for (ColliderRecord* c : riders_) {
         const Transform& bt = c->body->rb->transform();
         const Transform& t = c->collider->transform();
@@ -93,7 +101,7 @@ void PhysicsWorld::followRider(ColliderRecord& c) {
 
 void PhysicsWorld::subStep(float h, int index, int count) {
     const bool drawing = Physics::debugDraw() && index == count - 1;
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         btRigidBody& body = *r.body;
@@ -132,8 +140,8 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         body.setLinearVelocity(body.getLinearVelocity() + dv);
         body.setAngularVelocity(body.getAngularVelocity() + dw * body.getAngularFactor());
         simulateWheels(r, h, drawing);
-        for (auto& [jid, j] : joints_) {
-            if (j->isSpring && j->bodyA == &r) applySpringJoint(*j, h);
+        for (JointRecord* j : springs_) {
+            if (j->bodyA == &r) applySpringJoint(*j, h);
         }
         // Damping per second, then the spin limit.
         const float linear = std::max(0.0f, 1.0f - rb.drag * h);
@@ -150,9 +158,10 @@ void PhysicsWorld::subStep(float h, int index, int count) {
     rememberSweepStarts();
     world_->stepSimulation(h, 0, h);
     sweepFastBodies();
-    // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too.
-    for (auto& [id, b] : bodies_) {
-        if (!b->body || b->rb->isKinematic) continue;
+    // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too
+    // (a body asleep has none: Bullet zeroes it when the body falls asleep).
+    for (BodyRecord* b : bodyList_) {
+        if (!b->body || b->rb->isKinematic || !b->body->isActive()) continue;
         const btVector3 spin = b->body->getAngularVelocity();
         const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
@@ -173,7 +182,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
 }
 
 void PhysicsWorld::endStep() {
-    for (auto& [id, b] : bodies_) {
+    for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         Transform& t = r.rb->transform();

@@ -372,6 +372,9 @@ GLuint buildProgram(const char* vertexSource, const char* fragmentSource, std::s
     glAttachShader(program, fs);
     GlProgramCache::prepare(program);
     glLinkProgram(program);
+    // Detached, the shader objects (source and compiled form) go now rather than with the program.
+    glDetachShader(program, vs);
+    glDetachShader(program, fs);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;

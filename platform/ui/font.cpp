@@ -42,8 +42,7 @@ struct Font::Impl {
     bool packing = false;
     bool fullWarned = false;
     stbtt_pack_context pack{};
-    std::vector<unsigned char> alpha; // the packer's coverage bitmap
-    Texture2D atlas;
+    Texture2D atlas; // coverage: the packer writes its glyphs straight into these bytes
 
     struct Baked {
         bool ok = false;
@@ -79,14 +78,7 @@ struct Font::Impl {
             fullWarned = true;
             Log::warning("font atlas is full: text at " + std::to_string(px) + " px is not drawn");
         }
-        // Coverage into the atlas's alpha, white everywhere, so text takes its colour from the vertices.
-        TexturePixels& p = *atlas.pixels();
-        for (int y = 0; y < atlasSize - kWhiteRows; ++y) {
-            for (int x = 0; x < atlasSize; ++x) {
-                p.rgba[(static_cast<std::size_t>(y) * atlasSize + x) * 4 + 3] = alpha[static_cast<std::size_t>(y) * atlasSize + x];
-            }
-        }
-        p.version += 1;
+        atlas.pixels()->version += 1;
         return b;
     }
 
@@ -120,12 +112,11 @@ struct Font::Impl {
 
 Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
-    m.atlas = Texture2D::create("font_atlas", atlasSize, atlasSize);
-    TexturePixels& p = *m.atlas.pixels();
-    for (std::size_t i = 0; i < p.rgba.size(); i += 4) p.rgba[i] = p.rgba[i + 1] = p.rgba[i + 2] = 255;
-    for (int y = atlasSize - kWhiteRows; y < atlasSize; ++y) {
-        for (int x = 0; x < atlasSize; ++x) p.rgba[(static_cast<std::size_t>(y) * atlasSize + x) * 4 + 3] = 255;
-    }
+    // White everywhere, so text takes its colour from the vertices; the glyphs are coverage.
+    m.atlas = Texture2D::create("font_atlas", atlasSize, atlasSize, PixelFormat::Coverage);
+    std::vector<std::uint8_t>& coverage = m.atlas.pixels()->bytes;
+    const auto whiteFrom = coverage.begin() + static_cast<std::ptrdiff_t>(atlasSize) * (atlasSize - kWhiteRows);
+    std::fill(whiteFrom, coverage.end(), std::uint8_t{255});
     std::string problem = "not a font";
     try {
         const std::string bytes = ContentReader::read(ttfFile);
@@ -137,8 +128,8 @@ Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>(
         Log::warning("font " + ttfFile.string() + " cannot be read (" + problem + "): text is not drawn");
         return;
     }
-    m.alpha.assign(static_cast<std::size_t>(atlasSize) * atlasSize, 0);
-    if (!stbtt_PackBegin(&m.pack, m.alpha.data(), atlasSize, atlasSize - kWhiteRows, atlasSize, 1, nullptr)) return;
+    // The packer sees the rows above the white patch only (and clears just those).
+    if (!stbtt_PackBegin(&m.pack, coverage.data(), atlasSize, atlasSize - kWhiteRows, atlasSize, 1, nullptr)) return;
     m.packing = true;
     m.valid = true;
 }

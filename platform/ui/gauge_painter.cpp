@@ -28,7 +28,7 @@ struct Canvas32 {
     }
     Texture2D toTexture(std::string name) const {
         Texture2D t = Texture2D::create(std::move(name), w, h);
-        auto& out = t.pixels()->rgba;
+        auto& out = t.pixels()->bytes;
         for (std::size_t i = 0; i < px.size(); ++i) {
             for (int k = 0; k < 4; ++k) {
                 out[i * 4 + k] = static_cast<std::uint8_t>(std::lround(std::clamp(px[i][k], 0.0f, 1.0f) * 255.0f));
@@ -67,7 +67,7 @@ void stamp(Canvas32& c, const std::string& text, int px, float cx, float cy, Vec
         const int u0 = static_cast<int>(std::lround(q.u0 * atlas.width)), v0 = static_cast<int>(std::lround(q.v0 * atlas.height));
         for (int y = 0; y < gh; ++y) {
             for (int x = 0; x < gw; ++x) {
-                const std::uint8_t a = atlas.rgba[(static_cast<std::size_t>(v0 + y) * atlas.width + (u0 + x)) * 4 + 3];
+                const std::uint32_t a = atlas.rgbaAt(u0 + x, v0 + y) >> 24;
                 c.blend(x0 + x, y0 + y, colour, static_cast<float>(a) / 255.0f);
             }
         }

@@ -9,12 +9,23 @@ std::uint64_t TexturePixels::nextId() {
     return next++;
 }
 
-Texture2D Texture2D::create(std::string name, int width, int height) {
+std::uint32_t TexturePixels::rgbaAt(int x, int y) const {
+    const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) *
+                          static_cast<std::size_t>(bytesPerPixel());
+    if (format == PixelFormat::Coverage) return 0x00FFFFFFu | (std::uint32_t{bytes[i]} << 24);
+    return std::uint32_t{bytes[i]} | (std::uint32_t{bytes[i + 1]} << 8) | (std::uint32_t{bytes[i + 2]} << 16) |
+           (std::uint32_t{bytes[i + 3]} << 24);
+}
+
+Texture2D Texture2D::create(std::string name, int width, int height, PixelFormat format) {
     auto p = std::make_shared<TexturePixels>();
     p->name = std::move(name);
     p->width = width;
     p->height = height;
-    p->rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
+    p->format = format;
+    p->bytes.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+                        static_cast<std::size_t>(p->bytesPerPixel()),
+                    0);
     p->id = TexturePixels::nextId();
     p->version = 1;
     return Texture2D(std::move(p));

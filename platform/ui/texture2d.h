@@ -1,6 +1,8 @@
 // Texture2D: a handle to a picture the 2D pass draws (a generated dial face, the
 // font atlas). Pixels stay on the CPU side; the renderer uploads them once per
-// version. Copies share the pixels, so template copies cost nothing.
+// version. Copies share the pixels, so template copies cost nothing. A picture is
+// either full colour (4 bytes a pixel) or white with one byte of coverage a pixel
+// (the font atlas: a quarter of the memory, on the CPU and in the driver alike).
 #pragma once
 
 #include <cstdint>
@@ -10,13 +12,23 @@
 
 namespace platform {
 
+enum class PixelFormat {
+    Rgba,     // 4 bytes a pixel: red, green, blue, alpha
+    Coverage, // 1 byte a pixel: the alpha of a white pixel
+};
+
 struct TexturePixels {
     std::string name;
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba; // top row first, 4 bytes a pixel
+    PixelFormat format = PixelFormat::Rgba;
+    std::vector<std::uint8_t> bytes; // top row first, bytesPerPixel() a pixel
     std::uint64_t id = 0;           // unique per picture, for the renderer's cache
     std::uint64_t version = 0;      // bumped when the pixels change (the font atlas grows)
+
+    int bytesPerPixel() const { return format == PixelFormat::Rgba ? 4 : 1; }
+    // The pixel at (x, y) as it samples: red, green, blue, alpha.
+    std::uint32_t rgbaAt(int x, int y) const;
 
     static std::uint64_t nextId();
 };
@@ -25,7 +37,8 @@ class Texture2D {
 public:
     Texture2D() = default;
     explicit Texture2D(std::shared_ptr<TexturePixels> pixels) : pixels_(std::move(pixels)) {}
-    static Texture2D create(std::string name, int width, int height);
+    // All pixels transparent black (Rgba) or transparent white (Coverage).
+    static Texture2D create(std::string name, int width, int height, PixelFormat format = PixelFormat::Rgba);
 
     int width() const { return pixels_ ? pixels_->width : 0; }
     int height() const { return pixels_ ? pixels_->height : 0; }

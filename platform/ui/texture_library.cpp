@@ -30,7 +30,7 @@ const Entry kEntries[] = {
     {"gauge_needle", 104, 16, [](int w, int h) { return GaugePainter::needle("gauge_needle", w, h); }},
     {"white", 4, 4, [](int, int) {
          Texture2D t = Texture2D::create("white", 4, 4);
-         std::fill(t.pixels()->rgba.begin(), t.pixels()->rgba.end(), 255);
+         std::fill(t.pixels()->bytes.begin(), t.pixels()->bytes.end(), 255);
          return t;
      }},
 };

@@ -223,6 +223,33 @@ TEST_F(TimeTrialRide, TheNextRunRacesTheGhostOfTheBest) {
     EXPECT_EQ(checked, 16);
 }
 
+// Only a new best keeps its ghost: a slower run stops holding poses a second past the best,
+// and a faster one still keeps its whole run.
+TEST_F(TimeTrialRide, ARunHoldsItsPosesOnlyWhileItCanStillBeatTheBest) {
+    const std::string script = demoScript("kestra_JS");
+    ASSERT_FALSE(ride("kestra_JS", delayed(script, 2.0), 22).lineWith("new best").empty());
+    const double slowBest = TrialRecord::load("kestra_JS", "SportBike").bestTime.value_or(0.0);
+    ASSERT_GT(slowBest, 18.0);
+
+    ASSERT_FALSE(ride("kestra_JS", script, 20).lineWith("new best").empty());
+    const double best = TrialRecord::load("kestra_JS", "SportBike").bestTime.value_or(0.0);
+    ASSERT_LT(best, slowBest);
+    const std::optional<std::string> bytes = GhostFile::read(GhostFile::pathFor(folder, "kestra_JS", "SportBike"));
+    ASSERT_TRUE(bytes);
+    std::string error;
+    const std::optional<GhostTrack> ghost = GhostFile::decode(*bytes, "kestra_JS", "SportBike", 0.02f, error);
+    ASSERT_TRUE(ghost) << error;
+    EXPECT_GE(ghost->samples() * 0.02, best - 0.02);
+
+    double held = 0.0;
+    const RunLog slow = ride("kestra_JS", delayed(script, 4.0), 24, [&](Engine& engine, int) {
+        held = std::max(held, trialOf(engine).recordedSeconds());
+    });
+    ASSERT_FALSE(slow.lineWith("finish in").empty());
+    EXPECT_LE(held, best + 1.0 + 0.02);
+    EXPECT_GE(held, best);
+}
+
 TEST_F(TimeTrialRide, ABadGhostFileIsOneLineAndNoGhost) {
     const fs::path file = GhostFile::pathFor(folder, "kestra_JS", "SportBike");
     fs::create_directories(file.parent_path());

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 using namespace platform;
 
@@ -168,6 +171,54 @@ GhostTrack twoPartTrack(int samples) {
         track.capture(tree);
     }
     return track;
+}
+
+// Poses are held as whole millimetres and 1/32767ths, rounded half away from zero as
+// std::lround rounds, right at the halves and the ends of the range too.
+TEST(GhostTrack, QuantisesAsLroundRoundsAtHalvesAndEnds) {
+    std::vector<float> values;
+    for (int k = -70000; k <= 70000; k += 7) {
+        const float half = (static_cast<float>(k) + 0.5f) / 1000.0f; // near a half millimetre
+        values.insert(values.end(), {half, std::nextafter(half, 0.0f), std::nextafter(half, 1e9f), -half});
+    }
+    values.insert(values.end(), {0.0f, -0.0f, 1e-30f, 40.0f, -40.0f, 32.7675f, -32.7675f});
+    Transform root, part;
+    std::vector<Transform*> tree{&root, &part};
+    GhostTrack track({"", "part"}, 0.02f);
+    for (float v : values) {
+        part.setLocalPosition({v, -v, v * 0.5f});
+        track.capture(tree);
+    }
+    auto expected = [](float v) {
+        return static_cast<std::int16_t>(std::lround(std::clamp(v * 1000.0f, -32767.0f, 32767.0f)));
+    };
+    auto unit = [](float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
+    ASSERT_EQ(track.samples(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::int16_t* pose = track.poses().data() + (i * 2 + 1) * GhostTrack::valuesPerPose;
+        const Vector3 p(values[i], -values[i], values[i] * 0.5f);
+        ASSERT_EQ(pose[0], expected(p.x)) << "x " << values[i];
+        ASSERT_EQ(pose[1], expected(p.y)) << "y " << values[i];
+        ASSERT_EQ(pose[2], expected(p.z)) << "z " << values[i];
+        ASSERT_EQ(pose[3], unit(1.0f));
+    }
+    // Rotations: each component of a turn about x at many angles.
+    GhostTrack turns({"", "part"}, 0.02f);
+    std::vector<Quaternion> qs;
+    for (int i = 0; i < 4000; ++i) {
+        part.setLocalRotation(glm::angleAxis(0.0007f * static_cast<float>(i), glm::normalize(Vector3(1, 2, 3))));
+        qs.push_back(part.localRotation());
+        turns.capture(tree);
+    }
+    for (std::size_t i = 0; i < qs.size(); ++i) {
+        Quaternion q = glm::normalize(qs[i]);
+        if (q.w < 0.0f) q = -q;
+        const std::int16_t* pose = turns.poses().data() + (i * 2 + 1) * GhostTrack::valuesPerPose;
+        ASSERT_EQ(pose[3], unit(q.w)) << i;
+        ASSERT_EQ(pose[4], unit(q.x)) << i;
+        ASSERT_EQ(pose[5], unit(q.y)) << i;
+        ASSERT_EQ(pose[6], unit(q.z)) << i;
+    }
 }
 
 TEST(GhostFile, ReadsBackWhatItWrote) {

@@ -145,7 +145,7 @@ def trial_object(level):
         "resultTime": {"ref": "TrialResults/Panel/Time"}, "resultMedal": {"ref": "TrialResults/Panel/Medal"},
         "resultBest": {"ref": "TrialResults/Panel/NewBest"}, "resultStunts": {"ref": "TrialResults/Panel/Stunts"},
         "ghostLabel": {"ref": "PauseCanvas/PausePanel/Panel/Ghost/Label"}, "splitSeconds": 3.0,
-        "ghostOpacity": 0.35, "ghostMaxSeconds": 600,
+        "ghostOpacity": 0.35, "ghostMaxSeconds": 180,
         "doc": {"splitSeconds": "seconds a split stays on the HUD", "ghostOpacity": "0 invisible .. 1 solid",
                 "ghostMaxSeconds": "seconds of a run's poses kept for its ghost at most"}}],
         children=medal_times(level),

@@ -156,6 +156,37 @@ TEST_F(ObjectModel, DestroyNowLaterAndAfterDelay) {
     EXPECT_FALSE(refChild) << "descendants go with their parent";
 }
 
+// A list of a tree's objects kept between frames is walked again when hierarchyChanges()
+// moves on: every change of who is whose child moves it, a change of pose does not.
+TEST_F(ObjectModel, HierarchyChangesMoveOnForEveryChangeOfParentOnly) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& child = scene.CreateObject("child", &root.transform());
+    GameObject& loner = scene.CreateObject("loner");
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"an object made under a parent", [&] { scene.CreateObject("made", &root.transform()); }},
+        {"SetParent", [&] { loner.transform().SetParent(&child.transform()); }},
+        {"SetParent to no parent", [&] { loner.transform().SetParent(nullptr, false); }},
+        {"a copy of a tree", [&] { scene.Instantiate(root, Vector3(1.0f), Quaternion(1, 0, 0, 0)); }},
+        {"a child destroyed", [&] { scene.DestroyImmediate(child); }},
+    };
+    for (const auto& [name, change] : changes) {
+        const std::uint64_t before = Transform::hierarchyChanges();
+        change();
+        EXPECT_NE(Transform::hierarchyChanges(), before) << name;
+    }
+    const std::pair<const char*, std::function<void()>> stills[] = {
+        {"a move", [&] { root.transform().setPosition(Vector3(2.0f, 0.0f, 0.0f)); }},
+        {"a turn", [&] { root.transform().Rotate(Vector3(0.0f, 30.0f, 0.0f)); }},
+        {"SetParent to the parent it has", [&] { loner.transform().SetParent(nullptr); }},
+        {"a lone object made and destroyed", [&] { scene.DestroyImmediate(scene.CreateObject("brief")); }},
+    };
+    for (const auto& [name, still] : stills) {
+        const std::uint64_t before = Transform::hierarchyChanges();
+        still();
+        EXPECT_EQ(Transform::hierarchyChanges(), before) << name;
+    }
+}
+
 // World matrices, positions and rotations are kept between reads; every kind of move above
 // an object must show in its next read of each, whichever of them was read before the move
 // (checked against the pose composed afresh from the local poses up the chain).
