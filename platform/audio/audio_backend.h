@@ -25,6 +25,8 @@ public:
 
     virtual ~AudioBackend() = default;
     virtual const char* name() const = 0;
+    // Whether it ever reads a clip's samples (one that hears nothing does not).
+    virtual bool readsSamples() const { return true; }
 
     // Everything between these two is heard at once.
     virtual void beginUpdate() {}

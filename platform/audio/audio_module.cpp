@@ -152,6 +152,9 @@ AudioModule& installAudio(Engine& engine, AudioOutput output) {
     case AudioOutput::Null: backend = std::make_unique<NullAudioBackend>(); break;
     case AudioOutput::Loopback: backend = std::make_unique<LoopbackAudioBackend>(); break;
     }
+    // Clips the level asks for are made while it loads; behind silence their samples are
+    // only worked out if something reads them.
+    AudioClip::deferSynthesis(!backend->readsSamples());
     auto module = std::make_unique<AudioModule>(std::move(backend));
     AudioModule& m = *module;
     engine.addModule(std::move(module));

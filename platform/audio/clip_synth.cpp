@@ -216,221 +216,235 @@ Asset<AudioClip> ClipSynth::engineLoop(const EngineCharacter& engine, float rpm,
     const int cycles = std::max(1, static_cast<int>(std::lround(seconds / cycle)));
     const auto length = static_cast<std::size_t>(std::lround(cycles * cycle * kRate));
     const double samplesPerCycle = static_cast<double>(length) / cycles;
-    std::vector<float> pulses(length, 0.0f);
-    Noise noise(0x5eed0000u + static_cast<std::uint32_t>(rpm));
-    for (int k = 0; k < cycles; ++k) {
-        for (float angle : engine.firingAngles) {
-            // Each firing a little stronger or weaker than the last, as real ones are.
-            const float amplitude = 1.0f + 0.3f * engine.roughness * noise.next();
-            addPulse(pulses, (k + angle / 720.0) * samplesPerCycle, amplitude, engine.pulseWidth, engine.roughness, noise, true);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        std::vector<float> pulses(length, 0.0f);
+        Noise noise(0x5eed0000u + static_cast<std::uint32_t>(rpm));
+        for (int k = 0; k < cycles; ++k) {
+            for (float angle : engine.firingAngles) {
+                // Each firing a little stronger or weaker than the last, as real ones are.
+                const float amplitude = 1.0f + 0.3f * engine.roughness * noise.next();
+                addPulse(pulses, (k + angle / 720.0) * samplesPerCycle, amplitude, engine.pulseWidth, engine.roughness, noise, true);
+            }
         }
-    }
-    // The resonators ring across the loop point: run them over the periodic input until
-    // they settle and keep the last pass, which joins its own start without a seam.
-    Voicing voicing(engine);
-    std::vector<float> out(length);
-    const int passes = 1 + static_cast<int>(std::ceil(0.5 * kRate / static_cast<double>(length)));
-    for (int pass = 0; pass <= passes; ++pass) {
-        for (std::size_t i = 0; i < length; ++i) out[i] = voicing.process(pulses[i]);
-    }
-    finish(out);
-    for (float& v : out) v *= level;
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        // The resonators ring across the loop point: run them over the periodic input until
+        // they settle and keep the last pass, which joins its own start without a seam.
+        Voicing voicing(engine);
+        std::vector<float> out(length);
+        const int passes = 1 + static_cast<int>(std::ceil(0.5 * kRate / static_cast<double>(length)));
+        for (int pass = 0; pass <= passes; ++pass) {
+            for (std::size_t i = 0; i < length; ++i) out[i] = voicing.process(pulses[i]);
+        }
+        finish(out);
+        for (float& v : out) v *= level;
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::engineStart(const EngineCharacter& engine, std::string name) {
     const float seconds = 1.1f;
     const auto length = static_cast<std::size_t>(seconds * kRate);
-    std::vector<float> pulses(length, 0.0f);
-    Noise noise(0x57a27u);
-    // Cranking: the starter turns the engine at ~300 rpm for 0.35 s, then it catches,
-    // flares past idle and settles back.
-    auto rpmAt = [&](float t) {
-        if (t < 0.35f) return 300.0f;
-        const float flare = engine.idleRpm * 1.9f;
-        if (t < 0.55f) return 300.0f + (flare - 300.0f) * (t - 0.35f) / 0.2f;
-        return engine.idleRpm + (flare - engine.idleRpm) * std::exp(-(t - 0.55f) / 0.15f);
-    };
-    double phase = 0.0; // crank degrees
-    std::vector<float> starter(length, 0.0f);
-    OnePoleLowPass rattle(900.0f); // the starter's gear noise, muffled by the crankcase
-    for (std::size_t i = 0; i < length; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float rpm = rpmAt(t);
-        const double next = phase + rpm * 6.0 / kRate; // degrees per sample
-        const bool firing = t >= 0.33f;
-        for (float angle : engine.firingAngles) {
-            // A firing when the cycle passes this cylinder's angle.
-            const double a = std::fmod(phase - angle + 7200.0, 720.0);
-            const double b = a + (next - phase);
-            if (b >= 720.0) {
-                addPulse(pulses, static_cast<double>(i), firing ? 1.0f : 0.15f, engine.pulseWidth, engine.roughness,
-                         noise, false);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        std::vector<float> pulses(length, 0.0f);
+        Noise noise(0x57a27u);
+        // Cranking: the starter turns the engine at ~300 rpm for 0.35 s, then it catches,
+        // flares past idle and settles back.
+        auto rpmAt = [&](float t) {
+            if (t < 0.35f) return 300.0f;
+            const float flare = engine.idleRpm * 1.9f;
+            if (t < 0.55f) return 300.0f + (flare - 300.0f) * (t - 0.35f) / 0.2f;
+            return engine.idleRpm + (flare - engine.idleRpm) * std::exp(-(t - 0.55f) / 0.15f);
+        };
+        double phase = 0.0; // crank degrees
+        std::vector<float> starter(length, 0.0f);
+        OnePoleLowPass rattle(900.0f); // the starter's gear noise, muffled by the crankcase
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float rpm = rpmAt(t);
+            const double next = phase + rpm * 6.0 / kRate; // degrees per sample
+            const bool firing = t >= 0.33f;
+            for (float angle : engine.firingAngles) {
+                // A firing when the cycle passes this cylinder's angle.
+                const double a = std::fmod(phase - angle + 7200.0, 720.0);
+                const double b = a + (next - phase);
+                if (b >= 720.0) {
+                    addPulse(pulses, static_cast<double>(i), firing ? 1.0f : 0.15f, engine.pulseWidth, engine.roughness,
+                             noise, false);
+                }
             }
+            phase = next;
+            // The starter motor's whine and gear rattle fade as the engine takes over.
+            const float starterLevel = t < 0.45f ? 0.12f : 0.12f * std::exp(-(t - 0.45f) / 0.05f);
+            starter[i] = starterLevel * (std::sin(2.0f * kPi * 420.0f * t) * (0.6f + 0.4f * std::sin(2.0f * kPi * 25.0f * t)) +
+                                         0.8f * rattle.process(noise.next()));
         }
-        phase = next;
-        // The starter motor's whine and gear rattle fade as the engine takes over.
-        const float starterLevel = t < 0.45f ? 0.12f : 0.12f * std::exp(-(t - 0.45f) / 0.05f);
-        starter[i] = starterLevel * (std::sin(2.0f * kPi * 420.0f * t) * (0.6f + 0.4f * std::sin(2.0f * kPi * 25.0f * t)) +
-                                     0.8f * rattle.process(noise.next()));
-    }
-    Voicing voicing(engine);
-    std::vector<float> out(length);
-    for (std::size_t i = 0; i < length; ++i) out[i] = voicing.process(pulses[i]) + starter[i];
-    finish(out);
-    fadeEnds(out, 0.005f, 0.15f);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        Voicing voicing(engine);
+        std::vector<float> out(length);
+        for (std::size_t i = 0; i < length; ++i) out[i] = voicing.process(pulses[i]) + starter[i];
+        finish(out);
+        fadeEnds(out, 0.005f, 0.15f);
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::skid(std::string name) {
     const float seconds = 1.4f;
     const auto length = static_cast<std::size_t>(seconds * kRate);
-    std::vector<float> out(length);
-    Noise noise(0x5c1du);
-    Resonator scrub(1700.0f, 1.5f), squeal(950.0f, 12.0f);
-    double phase = 0.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        // The rubber's squeal wanders in pitch as the grip comes and goes.
-        const float f = 950.0f + 60.0f * std::sin(2.0f * kPi * 3.1f * t) + 25.0f * std::sin(2.0f * kPi * 7.7f * t);
-        phase += 2.0 * kPi * f / kRate;
-        const float n = noise.next();
-        const float tone = static_cast<float>(std::sin(phase) + 0.35 * std::sin(2.0 * phase));
-        out[i] = 0.55f * tone * (0.7f + 0.3f * squeal.process(n) * 4.0f) + 0.9f * scrub.process(n);
-    }
-    finish(out);
-    fadeEnds(out, 0.03f, 0.35f);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        std::vector<float> out(length);
+        Noise noise(0x5c1du);
+        Resonator scrub(1700.0f, 1.5f), squeal(950.0f, 12.0f);
+        double phase = 0.0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            // The rubber's squeal wanders in pitch as the grip comes and goes.
+            const float f = 950.0f + 60.0f * std::sin(2.0f * kPi * 3.1f * t) + 25.0f * std::sin(2.0f * kPi * 7.7f * t);
+            phase += 2.0 * kPi * f / kRate;
+            const float n = noise.next();
+            const float tone = static_cast<float>(std::sin(phase) + 0.35 * std::sin(2.0 * phase));
+            out[i] = 0.55f * tone * (0.7f + 0.3f * squeal.process(n) * 4.0f) + 0.9f * scrub.process(n);
+        }
+        finish(out);
+        fadeEnds(out, 0.03f, 0.35f);
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::noiseLoop(const NoiseLoopRecipe& r, std::string name) {
     const auto length = static_cast<std::size_t>(std::lround(r.seconds * kRate));
-    Noise noise(r.seed);
-    std::vector<float> white(length);
-    for (float& v : white) v = noise.next();
-    struct Colour {
-        OnePoleLowPass low;
-        OnePoleLowPass lower;
-        BandBank bank;
-        float rumbleGain;
-        float process(float x) { return rumbleGain * lower.process(low.process(x)) + bank.process(x); }
-    } colour{OnePoleLowPass(r.rumbleCutoff), OnePoleLowPass(r.rumbleCutoff), BandBank(r.bands), r.rumbleGain};
-    std::vector<float> out = circular(white, colour);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        Noise noise(r.seed);
+        std::vector<float> white(length);
+        for (float& v : white) v = noise.next();
+        struct Colour {
+            OnePoleLowPass low;
+            OnePoleLowPass lower;
+            BandBank bank;
+            float rumbleGain;
+            float process(float x) { return rumbleGain * lower.process(low.process(x)) + bank.process(x); }
+        } colour{OnePoleLowPass(r.rumbleCutoff), OnePoleLowPass(r.rumbleCutoff), BandBank(r.bands), r.rumbleGain};
+        std::vector<float> out = circular(white, colour);
 
-    // Grains: short clicks rung through their own bands, placed round the loop.
-    if (r.grainRate > 0.0f && r.grainGain > 0.0f) {
-        std::vector<float> grains(length, 0.0f);
-        const int count = static_cast<int>(std::lround(r.grainRate * r.seconds));
-        const int grainSamples = std::max(1, static_cast<int>(r.grainLength * kRate));
-        for (int g = 0; g < count; ++g) {
-            const auto at = static_cast<std::size_t>((0.5f + 0.5f * noise.next()) * static_cast<float>(length - 1));
-            const float amplitude = 0.5f + 0.5f * std::abs(noise.next());
-            for (int i = 0; i < grainSamples; ++i) {
-                grains[(at + static_cast<std::size_t>(i)) % length] +=
-                    amplitude * noise.next() * std::exp(-static_cast<float>(i) / (0.3f * static_cast<float>(grainSamples)));
+        // Grains: short clicks rung through their own bands, placed round the loop.
+        if (r.grainRate > 0.0f && r.grainGain > 0.0f) {
+            std::vector<float> grains(length, 0.0f);
+            const int count = static_cast<int>(std::lround(r.grainRate * r.seconds));
+            const int grainSamples = std::max(1, static_cast<int>(r.grainLength * kRate));
+            for (int g = 0; g < count; ++g) {
+                const auto at = static_cast<std::size_t>((0.5f + 0.5f * noise.next()) * static_cast<float>(length - 1));
+                const float amplitude = 0.5f + 0.5f * std::abs(noise.next());
+                for (int i = 0; i < grainSamples; ++i) {
+                    grains[(at + static_cast<std::size_t>(i)) % length] +=
+                        amplitude * noise.next() * std::exp(-static_cast<float>(i) / (0.3f * static_cast<float>(grainSamples)));
+                }
             }
+            BandBank ring(r.grainBands.empty() ? std::vector<ClipBand>{{2000.0f, 1.0f, 1.0f}} : r.grainBands);
+            const std::vector<float> rung = circular(grains, ring);
+            for (std::size_t i = 0; i < length; ++i) out[i] += r.grainGain * rung[i];
         }
-        BandBank ring(r.grainBands.empty() ? std::vector<ClipBand>{{2000.0f, 1.0f, 1.0f}} : r.grainBands);
-        const std::vector<float> rung = circular(grains, ring);
-        for (std::size_t i = 0; i < length; ++i) out[i] += r.grainGain * rung[i];
-    }
 
-    // The slow swell, a whole number of times round the loop.
-    const float swell = fitted(r.swellRate, r.seconds);
-    for (std::size_t i = 0; i < length; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        out[i] *= 1.0f - r.swellDepth * 0.5f * (1.0f + std::sin(2.0f * kPi * swell * t));
-    }
-    // Noise has rare tall peaks; rounding them off lets the body of the sound stand at the
-    // common peak instead of a few spikes.
-    const double level = std::max(1e-9, [&] {
-        double sum = 0.0;
-        for (float v : out) sum += double(v) * v;
-        return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(length, 1)));
-    }());
-    for (float& v : out) v = std::tanh(r.drive * v / static_cast<float>(level));
-    if (r.topCutoff > 0.0f) {
-        struct TwoPole {
-            OnePoleLowPass a, b;
-            float process(float x) { return b.process(a.process(x)); }
-        } top{OnePoleLowPass(r.topCutoff), OnePoleLowPass(r.topCutoff)};
-        out = circular(out, top);
-    }
-    normalize(out);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        // The slow swell, a whole number of times round the loop.
+        const float swell = fitted(r.swellRate, r.seconds);
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            out[i] *= 1.0f - r.swellDepth * 0.5f * (1.0f + std::sin(2.0f * kPi * swell * t));
+        }
+        // Noise has rare tall peaks; rounding them off lets the body of the sound stand at the
+        // common peak instead of a few spikes.
+        const double level = std::max(1e-9, [&] {
+            double sum = 0.0;
+            for (float v : out) sum += double(v) * v;
+            return std::sqrt(sum / static_cast<double>(std::max<std::size_t>(length, 1)));
+        }());
+        for (float& v : out) v = std::tanh(r.drive * v / static_cast<float>(level));
+        if (r.topCutoff > 0.0f) {
+            struct TwoPole {
+                OnePoleLowPass a, b;
+                float process(float x) { return b.process(a.process(x)); }
+            } top{OnePoleLowPass(r.topCutoff), OnePoleLowPass(r.topCutoff)};
+            out = circular(out, top);
+        }
+        normalize(out);
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::strike(const StrikeRecipe& r, std::string name) {
     const auto length = static_cast<std::size_t>(r.seconds * kRate);
-    std::vector<float> out(length, 0.0f);
-    Noise noise(r.seed);
-    BandBank colour(r.noiseBands);
-    double bodyPhase = 0.0;
-    for (std::size_t i = 0; i < length; ++i) {
-        const float t = static_cast<float>(i) / kRate;
-        const float bodyHz = r.bodyTo + (r.bodyFrom - r.bodyTo) * std::exp(-t / std::max(r.bodyDecay, 1e-4f));
-        bodyPhase += 2.0 * kPi * bodyHz / kRate;
-        float y = r.bodyGain * std::exp(-t / std::max(r.bodyDecay, 1e-4f)) * static_cast<float>(std::sin(bodyPhase));
-        for (const StrikeRecipe::Partial& p : r.ring) {
-            y += p.gain * std::exp(-t / std::max(p.decay, 1e-4f)) * std::sin(2.0f * kPi * p.frequency * t);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        std::vector<float> out(length, 0.0f);
+        Noise noise(r.seed);
+        BandBank colour(r.noiseBands);
+        double bodyPhase = 0.0;
+        for (std::size_t i = 0; i < length; ++i) {
+            const float t = static_cast<float>(i) / kRate;
+            const float bodyHz = r.bodyTo + (r.bodyFrom - r.bodyTo) * std::exp(-t / std::max(r.bodyDecay, 1e-4f));
+            bodyPhase += 2.0 * kPi * bodyHz / kRate;
+            float y = r.bodyGain * std::exp(-t / std::max(r.bodyDecay, 1e-4f)) * static_cast<float>(std::sin(bodyPhase));
+            for (const StrikeRecipe::Partial& p : r.ring) {
+                y += p.gain * std::exp(-t / std::max(p.decay, 1e-4f)) * std::sin(2.0f * kPi * p.frequency * t);
+            }
+            y += r.noiseGain * std::exp(-t / std::max(r.noiseDecay, 1e-4f)) * colour.process(noise.next());
+            out[i] = y * std::min(1.0f, t / std::max(r.attack, 1e-5f));
         }
-        y += r.noiseGain * std::exp(-t / std::max(r.noiseDecay, 1e-4f)) * colour.process(noise.next());
-        out[i] = y * std::min(1.0f, t / std::max(r.attack, 1e-5f));
-    }
-    normalize(out);
-    fadeEnds(out, 0.0f, std::min(0.02f, 0.2f * r.seconds));
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        normalize(out);
+        fadeEnds(out, 0.0f, std::min(0.02f, 0.2f * r.seconds));
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::tones(const ToneRecipe& r, std::string name) {
     float seconds = 0.0f;
     for (const ToneRecipe::Note& n : r.notes) seconds = std::max(seconds, n.at + n.length);
     const auto length = static_cast<std::size_t>(std::ceil(seconds * kRate)) + 1;
-    std::vector<float> out(length, 0.0f);
-    for (const ToneRecipe::Note& n : r.notes) {
-        const auto from = static_cast<std::size_t>(n.at * kRate);
-        const auto count = static_cast<std::size_t>(n.length * kRate);
-        double phase = 0.0;
-        for (std::size_t i = 0; i < count && from + i < length; ++i) {
-            const float t = static_cast<float>(i) / kRate;
-            const float u = t / n.length;
-            phase += 2.0 * kPi * (n.from + (n.to - n.from) * u) / kRate;
-            // Soft attack, then a decay or a hold, and a release over the last third.
-            float envelope = std::min(1.0f, t / std::max(r.attack, 1e-4f));
-            if (r.decay > 0.0f) envelope *= std::exp(-t / r.decay);
-            if (u > 0.66f) envelope *= 0.5f * (1.0f + std::cos(kPi * (u - 0.66f) / 0.34f));
-            float y = 0.0f, g = 1.0f;
-            for (float m : r.partials) {
-                y += g * static_cast<float>(std::sin(phase * m));
-                g *= r.partialFalloff;
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        std::vector<float> out(length, 0.0f);
+        for (const ToneRecipe::Note& n : r.notes) {
+            const auto from = static_cast<std::size_t>(n.at * kRate);
+            const auto count = static_cast<std::size_t>(n.length * kRate);
+            double phase = 0.0;
+            for (std::size_t i = 0; i < count && from + i < length; ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const float u = t / n.length;
+                phase += 2.0 * kPi * (n.from + (n.to - n.from) * u) / kRate;
+                // Soft attack, then a decay or a hold, and a release over the last third.
+                float envelope = std::min(1.0f, t / std::max(r.attack, 1e-4f));
+                if (r.decay > 0.0f) envelope *= std::exp(-t / r.decay);
+                if (u > 0.66f) envelope *= 0.5f * (1.0f + std::cos(kPi * (u - 0.66f) / 0.34f));
+                float y = 0.0f, g = 1.0f;
+                for (float m : r.partials) {
+                    y += g * static_cast<float>(std::sin(phase * m));
+                    g *= r.partialFalloff;
+                }
+                out[from + i] += n.gain * envelope * y;
             }
-            out[from + i] += n.gain * envelope * y;
         }
-    }
-    normalize(out);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        normalize(out);
+        return out;
+    });
 }
 
 Asset<AudioClip> ClipSynth::pad(const PadRecipe& r, std::string name) {
     const auto length = static_cast<std::size_t>(std::lround(r.seconds * kRate));
-    const float loop = static_cast<float>(length) / kRate;
-    Noise noise(r.seed);
-    std::vector<float> white(length);
-    for (float& v : white) v = noise.next();
-    BandBank airBank(r.air);
-    std::vector<float> out = circular(white, airBank);
-    for (std::size_t v = 0; v < r.voices.size(); ++v) {
-        const PadRecipe::Voice& voice = r.voices[v];
-        const float hz = fitted(voice.frequency, loop), swell = fitted(voice.swellRate, loop);
-        const float offset = 2.0f * kPi * static_cast<float>(v) / static_cast<float>(r.voices.size());
-        for (std::size_t i = 0; i < length; ++i) {
-            const float t = static_cast<float>(i) / kRate;
-            const float level = 0.6f + 0.4f * std::sin(2.0f * kPi * swell * t + offset);
-            out[i] += voice.gain * level * std::sin(2.0f * kPi * hz * t);
+    return std::make_shared<AudioClip>(std::move(name), sampleRate, length, [=] {
+        const float loop = static_cast<float>(length) / kRate;
+        Noise noise(r.seed);
+        std::vector<float> white(length);
+        for (float& v : white) v = noise.next();
+        BandBank airBank(r.air);
+        std::vector<float> out = circular(white, airBank);
+        for (std::size_t v = 0; v < r.voices.size(); ++v) {
+            const PadRecipe::Voice& voice = r.voices[v];
+            const float hz = fitted(voice.frequency, loop), swell = fitted(voice.swellRate, loop);
+            const float offset = 2.0f * kPi * static_cast<float>(v) / static_cast<float>(r.voices.size());
+            for (std::size_t i = 0; i < length; ++i) {
+                const float t = static_cast<float>(i) / kRate;
+                const float level = 0.6f + 0.4f * std::sin(2.0f * kPi * swell * t + offset);
+                out[i] += voice.gain * level * std::sin(2.0f * kPi * hz * t);
+            }
         }
-    }
-    normalize(out);
-    return std::make_shared<AudioClip>(std::move(name), sampleRate, std::move(out));
+        normalize(out);
+        return out;
+    });
 }
 
 } // namespace platform

@@ -10,6 +10,7 @@ namespace platform {
 class NullAudioBackend final : public AudioBackend {
 public:
     const char* name() const override { return "null"; }
+    bool readsSamples() const override { return false; }
     Voice start(const Asset<AudioClip>&, float, const VoiceSettings&) override { return ++lastVoice_; }
     void change(Voice, const VoiceSettings&) override {}
     void stop(Voice) override {}

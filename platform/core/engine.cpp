@@ -75,11 +75,11 @@ void Engine::forEachWithHook(Scene& scene, Hook hook, const char* hookName,
 }
 
 void Engine::startPending(Scene& scene) {
-    const std::vector<HookLists::Entry>& list = scene.hooks().pendingStart();
     const std::uint64_t end = HookLists::key(scene.objectsCreated(), 0);
     auto keyLess = [](const HookLists::Entry& e, std::uint64_t key) { return e.key < key; };
     std::uint64_t next = 0;
     for (;;) {
+        const std::span<const HookLists::Entry> list = scene.hooks().pendingStart(); // Starts change it
         auto it = std::lower_bound(list.begin(), list.end(), next, keyLess);
         if (it == list.end() || it->key >= end) break;
         next = HookLists::key((it->key >> 32) + 1, 0);

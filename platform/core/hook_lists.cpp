@@ -31,14 +31,24 @@ bool keyLess(const HookLists::Entry& e, std::uint64_t key) { return e.key < key;
 
 void HookLists::insert(unsigned list, std::uint64_t key, Component& c) {
     auto& v = lists_[list];
-    v.insert(std::lower_bound(v.begin(), v.end(), key, keyLess), Entry{key, &c});
+    const auto first = v.begin() + static_cast<std::ptrdiff_t>(list == kPendingStart ? pendingHead_ : 0);
+    v.insert(std::lower_bound(first, v.end(), key, keyLess), Entry{key, &c});
     ++version_;
 }
 
 void HookLists::erase(unsigned list, std::uint64_t key) {
     auto& v = lists_[list];
-    auto it = std::lower_bound(v.begin(), v.end(), key, keyLess);
-    if (it != v.end() && it->key == key) v.erase(it);
+    const auto first = v.begin() + static_cast<std::ptrdiff_t>(list == kPendingStart ? pendingHead_ : 0);
+    auto it = std::lower_bound(first, v.end(), key, keyLess);
+    if (it != v.end() && it->key == key) {
+        if (list != kPendingStart || it != first) {
+            v.erase(it);
+        } else if (++pendingHead_ * 2 > v.size()) {
+            // More started than waiting: drop the started ones (at most as many moves as erases).
+            v.erase(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(pendingHead_));
+            pendingHead_ = 0;
+        }
+    }
     ++version_;
 }
 

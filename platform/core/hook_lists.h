@@ -8,6 +8,7 @@
 #include "platform/core/hook.h"
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -27,7 +28,11 @@ public:
     }
 
     const std::vector<Entry>& list(Hook hook) const { return lists_[static_cast<unsigned>(hook)]; }
-    const std::vector<Entry>& pendingStart() const { return lists_[kPendingStart]; }
+    // (A view: it moves when the lists change.)
+    std::span<const Entry> pendingStart() const {
+        const std::vector<Entry>& v = lists_[kPendingStart];
+        return {v.data() + pendingHead_, v.size() - pendingHead_};
+    }
     // Changes whenever any list changes (a walk over a list re-finds its place then).
     std::uint64_t version() const { return version_; }
 
@@ -41,6 +46,9 @@ private:
     void erase(unsigned list, std::uint64_t key);
 
     std::vector<Entry> lists_[static_cast<unsigned>(Hook::Count) + 1];
+    // The waiting list's entries before this one have started: a start pass takes its
+    // entries off the front one by one, which must not move the rest each time.
+    std::size_t pendingHead_ = 0;
     std::uint64_t version_ = 0;
 };
 

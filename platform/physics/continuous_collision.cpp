@@ -79,7 +79,9 @@ void PhysicsWorld::sweepFastBodies() {
         BodyRecord& r = *b;
         if (!r.body || !r.compound || r.sweepSpheres.empty() || r.body->isStaticOrKinematicObject()) continue;
         if (r.sweepStartsPending) {
-            if (!r.body->isActive() && samePose(r.body->getWorldTransform(), r.sweepFromPose)) continue;
+            // Still asleep, it has not moved: Bullet only integrates bodies awake, and a body it
+            // wakes in a sub-step cannot fall asleep again before that sub-step's end.
+            if (!r.body->isActive()) continue;
             for (auto& s : r.sweepSpheres) s.from = r.sweepFromPose * (r.compound->getChildTransform(s.child) * s.centre);
         }
         btTransform pose = r.body->getWorldTransform();

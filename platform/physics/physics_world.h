@@ -12,6 +12,7 @@
 #include "platform/math/math_types.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_records.h"
+#include "platform/physics/sleep_aware_dispatcher.h"
 #include "platform/physics/sleep_aware_world.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -138,7 +139,7 @@ private:
 
     Scene& scene_;
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
-    std::unique_ptr<btCollisionDispatcher> dispatcher_;
+    std::unique_ptr<SleepAwareDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
     std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
     std::unique_ptr<SleepAwareWorld> world_;

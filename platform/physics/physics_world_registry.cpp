@@ -50,7 +50,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     info.m_defaultMaxPersistentManifoldPoolSize = kContactManifoldPool;
     info.m_defaultMaxCollisionAlgorithmPoolSize = kPairAlgorithmPool;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
-    dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_ = std::make_unique<SleepAwareDispatcher>(config_.get());
     CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

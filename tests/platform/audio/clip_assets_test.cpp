@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace platform;
 using namespace audio_signal;
@@ -40,6 +42,7 @@ TEST(ClipAssets, EveryNamedClipIsMadeAndLeavesHeadroom) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip, AssetRegistry::instance().get<AudioClip>(name)) << "made once, then shared";
         EXPECT_GT(clip->length(), 0.05f);
+        EXPECT_EQ(static_cast<std::size_t>(clip->sampleCount()), clip->samples().size()) << "the length known before the samples";
         float peak = 0.0f;
         for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
         // The idle loops sit lower, so that opening the throttle is heard as louder.
@@ -48,6 +51,28 @@ TEST(ClipAssets, EveryNamedClipIsMadeAndLeavesHeadroom) {
         else EXPECT_NEAR(peak, ClipSynth::peak, 1e-3f);
     }
     EXPECT_FALSE(AssetRegistry::instance().get<int>("clip/skid")) << "a name holds one type";
+}
+
+// Behind a back end that reads no samples a clip is made without them; it tells its
+// length all the same, and reading the samples later gives what a clip made at once holds.
+TEST(ClipAssets, ADeferredClipKnowsItsLengthAndLaterHoldsTheSameSamples) {
+    const EngineCharacter& e = ClipSynth::character(ClipSynth::characterNames().front());
+    const std::pair<const char*, std::function<Asset<AudioClip>()>> makers[] = {
+        {"engine loop", [&] { return ClipSynth::engineLoop(e, e.idleRpm, 1.0f, "loop"); }},
+        {"engine start", [&] { return ClipSynth::engineStart(e, "start"); }},
+        {"skid", [] { return ClipSynth::skid("skid"); }},
+    };
+    for (const auto& [what, make] : makers) {
+        SCOPED_TRACE(what);
+        AudioClip::deferSynthesis(false);
+        const Asset<AudioClip> now = make();
+        AudioClip::deferSynthesis(true);
+        const Asset<AudioClip> later = make();
+        AudioClip::deferSynthesis(false);
+        EXPECT_EQ(later->sampleCount(), now->sampleCount());
+        EXPECT_EQ(later->length(), now->length());
+        EXPECT_EQ(later->samples(), now->samples());
+    }
 }
 
 TEST(ClipAssets, EngineLoopsRepeatAtTheFiringRateWithoutASeam) {

@@ -120,6 +120,47 @@ TEST(HookLists, ChangesDuringTheWalkAreSeenWhereTheFrameOrderReachesThem) {
     }
 }
 
+// Journals its Start and runs its action there.
+class Starter : public Behaviour {
+public:
+    std::string label;
+    std::function<void()> action;
+    void Start() override {
+        calls.push_back(label);
+        if (auto a = std::exchange(action, nullptr)) a();
+    }
+};
+
+// A load's worth of objects start in one pass, in creation order, each once; a Start that
+// takes a later object off the waiting list is seen where the order reaches it, one made
+// by a Start starts in the frame's second pass (before Update), and what was taken off
+// starts once it is back.
+TEST(HookLists, AStartPassStartsEveryWaitingObjectOnceInOrder) {
+    Engine engine;
+    Scene& scene = engine.scenes().createEmptyScene("load");
+    std::vector<Starter*> starters;
+    for (int i = 0; i < 300; ++i) {
+        Starter& s = scene.CreateObject("o" + std::to_string(i)).AddComponent<Starter>();
+        s.label = "o" + std::to_string(i);
+        starters.push_back(&s);
+    }
+    starters[10]->action = [&] { starters[250]->gameObject().SetActive(false); };
+    starters[20]->action = [&] {
+        Starter& late = scene.CreateObject("late").AddComponent<Starter>();
+        late.label = "late";
+    };
+    Calls expected;
+    for (int i = 0; i < 300; ++i) {
+        if (i != 250) expected.push_back("o" + std::to_string(i));
+    }
+    expected.push_back("late");
+    EXPECT_EQ(frame(engine), expected);
+    EXPECT_EQ(frame(engine), Calls{});
+    starters[250]->gameObject().SetActive(true);
+    EXPECT_EQ(frame(engine), Calls{"o250"});
+    EXPECT_TRUE(scene.hooks().pendingStart().empty());
+}
+
 TEST(HookLists, OnlyWhatOverridesAHookIsOnItsList) {
     Engine engine;
     Scene& scene = engine.scenes().createEmptyScene("lists");

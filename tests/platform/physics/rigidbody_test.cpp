@@ -1,5 +1,5 @@
 // Rigidbody: centre of mass and inertia, damping per second, spin limit, forces,
-// script moves of the transform, kinematic travel, interpolation and copies.
+// script moves of the transform, kinematic travel, interpolation and copies, contact knocks.
 #include "physics_fixture.h"
 
 #include "platform/physics/sphere_collider.h"
@@ -324,4 +324,42 @@ TEST_F(RigidbodyTest, SlidingBoxStopsAsTheMeanFrictionOfBothSurfacesSays) {
     seconds(3.0f);
     const float expected = 25.0f / (2.0f * 0.4f * 9.81f);
     EXPECT_NEAR(o.transform().position().z - start, expected, 0.1f * expected);
+}
+
+TEST_F(RigidbodyTest, ContactImpulseIsEachBodysHardestSubStepOfContactsAndZeroInTheAir) {
+    ground();
+    // A 10 kg crate with a 2 kg one stacked on it, and a 5 kg ball dropped from 3 m beside them.
+    auto body = [&](const char* name, Vector3 at, float mass, bool ball) -> Rigidbody& {
+        GameObject& o = object(name, at);
+        if (ball) o.AddComponent<SphereCollider>().radius = 0.25f;
+        else o.AddComponent<BoxCollider>();
+        auto& rb = o.AddComponent<Rigidbody>();
+        rb.mass = mass;
+        return rb;
+    };
+    Rigidbody& bottom = body("Bottom", Vector3(0.0f, 0.5f, 0.0f), 10.0f, false);
+    Rigidbody& top = body("Top", Vector3(0.0f, 1.5f, 0.0f), 2.0f, false);
+    Rigidbody& ball = body("Ball", Vector3(4.0f, 3.25f, 0.0f), 5.0f, true);
+    steps(1);
+    EXPECT_EQ(ball.contactImpulse(), 0.0f) << "in the air";
+    seconds(0.5f);
+    // Resting, each contact carries the weight above it for one 5 ms sub-step; the bottom
+    // crate's knock is both its contacts, the ground's and the top crate's.
+    const float h = kStep / 4.0f, g = Physics::gravityMagnitude;
+    EXPECT_NEAR(top.contactImpulse(), 2.0f * g * h, 0.15f * 2.0f * g * h);
+    EXPECT_NEAR(bottom.contactImpulse(), 14.0f * g * h, 0.15f * 14.0f * g * h); // 12 kg on the ground, 2 kg on top
+    // The ball lands at about 7.7 m/s: that step's knock is most of its momentum, and its
+    // point is where it touched the ground.
+    float landing = 0.0f;
+    Vector3 at(0.0f);
+    for (int i = 0; i < 40; ++i) {
+        steps(1);
+        if (ball.contactImpulse() > landing) {
+            landing = ball.contactImpulse();
+            at = ball.contactPoint();
+        }
+    }
+    EXPECT_GT(landing, 0.5f * 5.0f * std::sqrt(2.0f * g * 3.0f));
+    EXPECT_NEAR(at.x, 4.0f, 0.05f);
+    EXPECT_NEAR(at.y, 0.0f, 0.05f);
 }

@@ -1,0 +1,21 @@
+// SleepAwareDispatcher: Bullet's collision dispatcher, except that the pairs of two
+// objects both asleep are passed over in its walk of the broadphase's pairs instead of
+// one call at a time into the near callback, which would refuse them there
+// (btCollisionDispatcher::needsCollision). A resting ragdoll keeps dozens of such
+// pairs, with the ground and between its own limbs. The other pairs go to the near
+// callback as before, in the same order.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+
+namespace platform::detail {
+
+class SleepAwareDispatcher : public btCollisionDispatcher {
+public:
+    using btCollisionDispatcher::btCollisionDispatcher;
+
+    void dispatchAllCollisionPairs(btOverlappingPairCache* pairCache, const btDispatcherInfo& info,
+                                   btDispatcher* dispatcher) override;
+};
+
+} // namespace platform::detail
