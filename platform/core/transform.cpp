@@ -81,9 +81,12 @@ Vector3 Transform::up() const { return rotation() * kUp; }
 Vector3 Transform::forward() const { return rotation() * kForward; }
 Vector3 Transform::right() const { return rotation() * kRight; }
 
+// Each level's own scale, rotation and offset in turn up to the root (the same sums, in the
+// same order, as a world matrix would not give: the rider's poses depend on them to the bit).
 Vector3 Transform::TransformPoint(const Vector3& local) const {
-    const Vector3 inParent = localRotation_ * (localScale_ * local) + localPosition_;
-    return parent_ ? parent_->TransformPoint(inParent) : inParent;
+    Vector3 p = local;
+    for (const Transform* t = this; t; t = t->parent_) p = t->localRotation_ * (t->localScale_ * p) + t->localPosition_;
+    return p;
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& world) const {
