@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -111,6 +112,14 @@ void TouchControlsUiPass(benchmark::State& state) {
     UiGame g(true, false);
     drawFrames(state, g, true);
     state.counters["triangles"] = static_cast<double>(g.ui->drawList().indices.size() / 3);
+    // The pixels the triangles cover, overlaps counted each time: what the rasteriser shades.
+    double pixels = 0.0;
+    const DrawList& l = g.ui->drawList();
+    for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+        const UiVertex &a = l.vertices[l.indices[i]], &b = l.vertices[l.indices[i + 1]], &c = l.vertices[l.indices[i + 2]];
+        pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    state.counters["pixels"] = pixels;
 }
 
 void GaugesGuiPass(benchmark::State& state) {

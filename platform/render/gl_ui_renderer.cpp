@@ -25,6 +25,40 @@ void main() {
 }
 )";
 
+// Plain colour, with round shapes cut out of their quads (see UiVertex).
+const char* const kPlainVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec2 aOffset;
+layout(location = 4) in vec4 aCut;
+uniform vec2 uScreen;
+flat out vec3 vRgb;
+out float vAlpha;
+out vec2 vOffset;
+flat out vec4 vCut;
+void main() {
+    vRgb = aColor.rgb;
+    vAlpha = aColor.a;
+    vOffset = aOffset;
+    vCut = aCut;
+    gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
+}
+)";
+
+const char* const kPlainFragment = R"(#version 300 es
+precision mediump float;
+flat in vec3 vRgb; // one colour a triangle, only its alpha fades
+in float vAlpha;
+in highp vec2 vOffset;
+flat in highp vec4 vCut; // outerSq, outerSlope, innerSq, innerSlope
+out vec4 fragColor;
+void main() {
+    highp float d2 = dot(vOffset, vOffset);
+    float a = vAlpha * clamp(vCut.y * (vCut.x - d2), 0.0, 1.0) * clamp(vCut.w * (d2 - vCut.z), 0.0, 1.0);
+    fragColor = vec4(vRgb * a, a);
+}
+)";
+
 const char* const kFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
@@ -33,6 +67,7 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
     fragColor = texture(uTexture, vUv) * vColor;
+    fragColor.rgb *= fragColor.a;
 }
 )";
 
@@ -45,8 +80,11 @@ GlUiRenderer::GlUiRenderer() {
     std::string error;
     program_ = gl::buildProgram(kVertex, kFragment, error);
     if (!program_) throw std::runtime_error("the 2D shader does not build: " + error);
+    plainProgram_ = gl::buildProgram(kPlainVertex, kPlainFragment, error);
+    if (!plainProgram_) throw std::runtime_error("the 2D plain-colour shader does not build: " + error);
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     textureLocation_ = glGetUniformLocation(program_, "uTexture");
+    plainScreenLocation_ = glGetUniformLocation(plainProgram_, "uScreen");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glGenBuffers(1, &ibo_);
@@ -60,6 +98,11 @@ GlUiRenderer::GlUiRenderer() {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(UiVertex),
                           reinterpret_cast<void*>(offsetof(UiVertex, rgba)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, ox)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
+                          reinterpret_cast<void*>(offsetof(UiVertex, outerSq)));
     glBindVertexArray(0);
 }
 
@@ -70,6 +113,7 @@ GlUiRenderer::~GlUiRenderer() {
     glDeleteBuffers(1, &ibo_);
     glDeleteVertexArrays(1, &vao_);
     glDeleteProgram(program_);
+    glDeleteProgram(plainProgram_);
 }
 
 unsigned GlUiRenderer::texture(const TexturePixels& p) {
@@ -106,11 +150,15 @@ void GlUiRenderer::draw(const DrawList& list, int width, int height) {
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
         glEnable(GL_BLEND);
-        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        // Both programs write premultiplied colour: "over" for colour and alpha alike.
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glUseProgram(plainProgram_);
+        glUniform2f(plainScreenLocation_, static_cast<float>(width), static_cast<float>(height));
         glUseProgram(program_);
         glUniform2f(screenLocation_, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(textureLocation_, 0);
         glActiveTexture(GL_TEXTURE0);
+        bool plain = false;
         glBindVertexArray(vao_);
         glBindBuffer(GL_ARRAY_BUFFER, vbo_);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.vertices.size() * sizeof(UiVertex)),
@@ -118,8 +166,12 @@ void GlUiRenderer::draw(const DrawList& list, int width, int height) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.indices.size() * sizeof(std::uint32_t)),
                      list.indices.data(), GL_STREAM_DRAW);
         for (const DrawBatch& b : list.batches) {
-            if (b.indexCount == 0 || !b.texture) continue;
-            glBindTexture(GL_TEXTURE_2D, texture(*b.texture));
+            if (b.indexCount == 0) continue;
+            if (plain != !b.texture) {
+                plain = !b.texture;
+                glUseProgram(plain ? plainProgram_ : program_);
+            }
+            if (b.texture) glBindTexture(GL_TEXTURE_2D, texture(*b.texture));
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
             ++lastDrawCalls_;

@@ -1,6 +1,8 @@
 // GlUiRenderer: draws the frame's 2D list (retained UI and immediate GUI) over the
 // window's framebuffer, one draw call per batch, with the pictures uploaded once per
-// version. Needs a current GL context for its whole life.
+// version: a batch with a texture through the textured program, one without through the
+// plain-colour program that also cuts round shapes. Needs a current GL context for its
+// whole life.
 #pragma once
 
 #include "platform/ui/draw_list.h"
@@ -25,8 +27,8 @@ public:
 private:
     unsigned texture(const TexturePixels& pixels);
 
-    unsigned program_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int screenLocation_ = -1, textureLocation_ = -1;
+    unsigned program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
+    int screenLocation_ = -1, textureLocation_ = -1, plainScreenLocation_ = -1;
     struct Uploaded {
         unsigned name = 0;
         std::uint64_t version = 0;

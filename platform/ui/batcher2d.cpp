@@ -3,6 +3,9 @@
 #include "platform/ui/font.h"
 #include "platform/ui/text_layout.h"
 
+#include <glm/mat2x2.hpp>
+#include <glm/matrix.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -12,6 +15,9 @@ namespace {
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kFringe = 1.0f; // pixels of edge fade
+// Pixels of radius up to which a whole circle is drawn as its square: for a software
+// rasteriser each triangle costs about as much as the pixels the octagon would save.
+constexpr float kSmallCircle = 40.0f;
 
 int segmentsFor(float radius, float degrees) {
     // About one segment per 3 pixels of radius: round to the eye with the edge fade, and
@@ -22,9 +28,7 @@ int segmentsFor(float radius, float degrees) {
 
 } // namespace
 
-Batcher2D::Batcher2D(DrawList& list, Font* font) : list_(list), font_(font ? font : &Font::shared()) {
-    white_ = font_->whiteUV();
-}
+Batcher2D::Batcher2D(DrawList& list, Font* font) : list_(list), font_(font ? font : &Font::shared()) {}
 
 std::uint32_t Batcher2D::pack(const Vector4& c) {
     auto b = [](float v) { return static_cast<std::uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
@@ -45,6 +49,70 @@ void Batcher2D::use(const Texture2D& tex) {
     list_.batches.push_back({p, static_cast<std::uint32_t>(list_.indices.size()), 0});
 }
 
+void Batcher2D::usePlainColour() {
+    if (!list_.batches.empty() && list_.batches.back().texture == nullptr) return;
+    list_.batches.push_back({nullptr, static_cast<std::uint32_t>(list_.indices.size()), 0});
+}
+
+void Batcher2D::roundShape(float cx, float cy, float radius, float steep, float hole, float from, float to,
+                           const Vector4& color) {
+    usePlainColour();
+    const std::uint32_t c = pack(color);
+    // On the screen: the transform's mean scale (the GUI turns and moves, it does not stretch).
+    const float scale = std::sqrt(std::abs(glm::determinant(glm::mat2(transform_))));
+    // Where the fades end (pixels from the centre): outside, and toward the hole.
+    const float outer = radius * scale + 0.5f * kFringe;
+    const float inner = hole * scale - 0.5f * kFringe;
+    // The slopes make each fade exact at both its ends (d - e = (d2 - e2) / (d + e)).
+    const float width = kFringe / steep;
+    const float outerSq = outer * outer, outerSlope = 1.0f / std::max(width * (2.0f * outer - width), 1e-6f);
+    const bool holed = inner > 0.0f;
+    const float innerSq = holed ? inner * inner : -1e30f;
+    const float innerSlope = holed ? 1.0f / (kFringe * (2.0f * inner + kFringe)) : 1.0f;
+    const Vector2 centre = apply({cx, cy});
+    auto corner = [&](float degrees, float reach) {
+        const float a = degrees * kPi / 180.0f;
+        const Vector2 q = apply({cx + std::cos(a) * reach, cy + std::sin(a) * reach});
+        list_.vertices.push_back(
+            {q.x, q.y, 0.0f, 0.0f, c, q.x - centre.x, q.y - centre.y, outerSq, outerSlope, innerSq, innerSlope});
+        return static_cast<std::uint32_t>(list_.vertices.size() - 1);
+    };
+    // The pixels the shader may colour lie inside the end of the outer fade and outside the
+    // end of the hole's: a small whole circle's square; otherwise a band of steps of at most
+    // 45 degrees (an octagon for a whole circle) round the outer end and inside the hole's,
+    // whose end edges are an arc's ends.
+    const float unscale = 1.0f / std::max(scale, 1e-6f);
+    const bool whole = std::abs(to - from) >= 360.0f;
+    if (whole && outer < kSmallCircle) {
+        const float corners = outer * std::sqrt(2.0f) * unscale;
+        const std::uint32_t a = corner(225.0f, corners), b = corner(315.0f, corners);
+        const std::uint32_t d = corner(45.0f, corners), e = corner(135.0f, corners);
+        tri(a, b, d);
+        tri(a, d, e);
+        return;
+    }
+    if (whole) {
+        from = 22.5f; // sides, not corners, on the axes
+        to = from + 360.0f;
+    }
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / 45.0f - 1e-4f)));
+    const float step = (to - from) / static_cast<float>(steps);
+    const float hullOut = outer / std::cos(std::abs(step) * 0.5f * kPi / 180.0f) * unscale;
+    const float hullIn = std::max(inner, 0.0f) * unscale;
+    const auto base = static_cast<std::uint32_t>(list_.vertices.size());
+    const int count = whole ? steps : steps + 1;
+    for (int i = 0; i < count; ++i) {
+        const float a = from + step * static_cast<float>(i);
+        corner(a, hullOut);
+        corner(a, hullIn);
+    }
+    for (int i = 0; i < steps; ++i) {
+        const std::uint32_t o0 = base + 2 * i, o1 = base + 2 * ((i + 1) % count);
+        tri(o0, o1, o1 + 1);
+        if (hullIn > 0.0f) tri(o0, o1 + 1, o0 + 1);
+    }
+}
+
 std::uint32_t Batcher2D::vertex(Vector2 p, Vector2 uv, std::uint32_t rgba) {
     const Vector2 q = apply(p);
     list_.vertices.push_back({q.x, q.y, uv.x, uv.y, rgba});
@@ -58,7 +126,7 @@ void Batcher2D::tri(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
 
 void Batcher2D::convex(const Vector2* pts, int n, const Vector4& color) {
     if (n < 3 || color.a <= 0.0f) return;
-    use(font_->atlas());
+    usePlainColour();
     const std::uint32_t solid = pack(color);
     const std::uint32_t clear = solid & 0x00FFFFFFu;
     // Which way the outline turns decides which side is outside.
@@ -76,8 +144,8 @@ void Batcher2D::convex(const Vector2* pts, int n, const Vector4& color) {
         normal = len > 1e-6f ? normal / len : n1;
         // Keep the fringe one pixel wide at sharp corners without spikes.
         const float cosHalf = std::max(glm::dot(normal, n1), 0.35f);
-        vertex(here, white_, solid);
-        vertex(here + normal * (side * kFringe * 0.5f / cosHalf), white_, clear);
+        vertex(here, Vector2(0.0f), solid);
+        vertex(here + normal * (side * kFringe * 0.5f / cosHalf), Vector2(0.0f), clear);
     }
     for (int i = 1; i + 1 < n; ++i) tri(base, base + 2 * i, base + 2 * (i + 1));
     for (int i = 0; i < n; ++i) {
@@ -89,10 +157,10 @@ void Batcher2D::convex(const Vector2* pts, int n, const Vector4& color) {
 
 void Batcher2D::rect(float x, float y, float w, float h, const Vector4& color) {
     if (w <= 0.0f || h <= 0.0f || color.a <= 0.0f) return;
-    use(font_->atlas());
+    usePlainColour();
     const std::uint32_t c = pack(color);
-    const std::uint32_t a = vertex({x, y}, white_, c), b = vertex({x + w, y}, white_, c);
-    const std::uint32_t d = vertex({x + w, y + h}, white_, c), e = vertex({x, y + h}, white_, c);
+    const std::uint32_t a = vertex({x, y}, Vector2(0.0f), c), b = vertex({x + w, y}, Vector2(0.0f), c);
+    const std::uint32_t d = vertex({x + w, y + h}, Vector2(0.0f), c), e = vertex({x, y + h}, Vector2(0.0f), c);
     tri(a, b, d);
     tri(a, d, e);
 }
@@ -121,6 +189,10 @@ void Batcher2D::roundedRect(float x, float y, float w, float h, float radius, co
 
 void Batcher2D::ellipse(float cx, float cy, float rx, float ry, const Vector4& color) {
     if (rx <= 0.0f || ry <= 0.0f) return;
+    if (rx == ry) {
+        if (color.a > 0.0f) roundShape(cx, cy, rx, 2.0f, 0.0f, 0.0f, 360.0f, color);
+        return;
+    }
     const int seg = segmentsFor(std::max(rx, ry), 360.0f);
     std::vector<Vector2> pts(static_cast<std::size_t>(seg));
     for (int i = 0; i < seg; ++i) {
@@ -132,32 +204,7 @@ void Batcher2D::ellipse(float cx, float cy, float rx, float ry, const Vector4& c
 
 void Batcher2D::arc(float cx, float cy, float r, float thickness, float from, float to, const Vector4& color) {
     if (r <= 0.0f || thickness <= 0.0f || color.a <= 0.0f || from == to) return;
-    use(font_->atlas());
-    const float inner = std::max(r - thickness, 0.0f);
-    const bool closed = std::abs(to - from) >= 360.0f;
-    if (closed) to = from + 360.0f;
-    const int seg = segmentsFor(r, to - from);
-    const std::uint32_t solid = pack(color), clear = solid & 0x00FFFFFFu;
-    const auto base = static_cast<std::uint32_t>(list_.vertices.size());
-    const int count = closed ? seg : seg + 1;
-    // Four rings of vertices per step: outer fade, outer, inner, inner fade.
-    for (int i = 0; i < count; ++i) {
-        const float a = (from + (to - from) * static_cast<float>(i) / static_cast<float>(seg)) * kPi / 180.0f;
-        const Vector2 dir(std::cos(a), std::sin(a));
-        const Vector2 c(cx, cy);
-        vertex(c + dir * (r + kFringe * 0.5f), white_, clear);
-        vertex(c + dir * (r - kFringe * 0.5f), white_, solid);
-        vertex(c + dir * std::max(inner + kFringe * 0.5f, 0.0f), white_, solid);
-        vertex(c + dir * std::max(inner - kFringe * 0.5f, 0.0f), white_, clear);
-    }
-    const int steps = closed ? seg : seg;
-    for (int i = 0; i < steps; ++i) {
-        const std::uint32_t a = base + 4 * i, b = base + 4 * ((i + 1) % count);
-        for (int k = 0; k < 3; ++k) {
-            tri(a + k, b + k, b + k + 1);
-            tri(a + k, b + k + 1, a + k + 1);
-        }
-    }
+    roundShape(cx, cy, r, 1.0f, std::max(r - thickness, 0.0f), from, to, color);
 }
 
 void Batcher2D::triangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color) {

@@ -1,9 +1,11 @@
 // Batcher2D: writes 2D shapes, pictures and text into a DrawList, merging runs of the
-// same texture into one batch. Shapes and text share the font atlas (its white patch),
-// so a whole panel of controls with labels is one batch. Coordinates are screen
-// pixels, upper-left origin, y down; every point passes through the current 2D
-// transform (the immediate GUI's matrix). Shape edges get a one-pixel fade, so circles
-// look round without multisampling.
+// same texture into one batch. Shapes are plain colour (a batch with no texture: the
+// cheapest pixels for a software rasteriser), pictures and text sample theirs.
+// Coordinates are screen pixels, upper-left origin, y down; every point passes through
+// the current 2D transform (the immediate GUI's matrix). Shape edges get a one-pixel
+// fade, so circles look round without multisampling: circles, rings and arcs are a few
+// triangles each, the 2D shader fading their outline per pixel (see UiVertex); ellipses
+// and outlines with corners are triangles with a faded fringe.
 #pragma once
 
 #include "platform/math/math_types.h"
@@ -58,14 +60,20 @@ public:
 
 private:
     void use(const Texture2D& tex);
+    void usePlainColour();
     std::uint32_t vertex(Vector2 p, Vector2 uv, std::uint32_t rgba);
+    // A circle or a band round one (degrees as for arc) as a few triangles round it whose
+    // pixels the shader cuts round: `steep` 2 fades over the half pixel outside `radius` (a
+    // disc), 1 over the pixel across it (a band's edge); the hole's edge (radius, 0: none)
+    // fades over the pixel across it. An arc's ends are cut straight, not faded.
+    void roundShape(float cx, float cy, float radius, float steep, float hole, float fromDegrees, float toDegrees,
+                    const Vector4& color);
     void tri(std::uint32_t a, std::uint32_t b, std::uint32_t c);
     Vector2 apply(Vector2 p) const;
 
     DrawList& list_;
     Font* font_;
     glm::mat3 transform_{1.0f};
-    Vector2 white_{0.0f};
 };
 
 } // namespace platform

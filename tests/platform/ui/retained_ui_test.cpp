@@ -275,7 +275,7 @@ TEST(TouchCanvasTest, HiddenUntilAskedForOrTouched) {
     }
 }
 
-TEST(UiDrawingTest, ShapesAndTextOfACanvasShareOneBatch) {
+TEST(UiDrawingTest, ShapesOfACanvasShareOnePlainBatchTextTheAtlas) {
     UiWorld w;
     w.load(canvas(
         R"({"name": "A", "components": [)" + rect("[0, 0]", "[0, 0]", "[10, 10]", "[100, 100]") +
@@ -284,8 +284,12 @@ TEST(UiDrawingTest, ShapesAndTextOfACanvasShareOneBatch) {
         R"(, {"type": "Image", "shape": "ring"}, {"type": "Text", "text": "Hello"}]})"));
     w.frame();
     const DrawList& list = w.ui->drawList();
-    ASSERT_EQ(list.batches.size(), 1u);
-    EXPECT_EQ(list.batches[0].texture->name, "font_atlas");
+    // The rounded face, its arrow and the next control's ring in one run of plain colour; the
+    // label after them from the font atlas.
+    ASSERT_EQ(list.batches.size(), 2u);
+    EXPECT_EQ(list.batches[0].texture, nullptr);
+    ASSERT_NE(list.batches[1].texture, nullptr);
+    EXPECT_EQ(list.batches[1].texture->name, "font_atlas");
     // Every vertex lies on the screen, upper-left origin: both images sit at the bottom.
     for (const UiVertex& v : list.vertices) {
         EXPECT_GE(v.y, 720.0f - 112.0f);
