@@ -1,6 +1,6 @@
 // Cost of one 20 ms physics step (four 5 ms sub-steps) with a 200 kg two-wheeled
 // body on a height field: alone, with an 11-body jointed ragdoll beside it (while it
-// falls and once it lies still), and with 3,000 static boxes scattered around. The
+// falls and once it lies still), and with 3,000 static boxes scattered around it. The
 // bike alone runs first; the others report their cost as a multiple of it
 // (x_bike_alone). Measures only.
 #include "platform/core/core.h"
@@ -83,15 +83,20 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
         }
     }
 
-    // Boxes scattered over the field, resting on it.
+    // Boxes scattered over the field, resting on it, none within 10 m of where the bike
+    // starts: it rolls a few metres down the slope as it settles, and the row is the price
+    // of scenery around it, not of leaning on a box (the bike alone touches nothing).
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
-    for (int i = 0; i < staticBoxes; ++i) {
-        GameObject& o = s.CreateObject("Box");
+    constexpr float kClearing = 10.0f; // m
+    for (int placed = 0; placed < staticBoxes;) {
         const float x = next() * 380.0f + 10.0f, z = next() * 380.0f + 10.0f;
+        if (std::hypot(x - 200.0f, z - 200.0f) < kClearing) continue;
+        ++placed;
+        GameObject& o = s.CreateObject("Box");
         o.transform().setPosition(Vector3(x - 200.0f, field.sampleHeight(x, z) + 0.5f, z - 200.0f));
         o.transform().setRotation(Rotation::Euler(0.0f, next() * 360.0f, 0.0f));
         o.AddComponent<BoxCollider>().size = Vector3(1.0f + next(), 1.0f, 1.0f + next());
