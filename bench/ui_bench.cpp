@@ -86,6 +86,16 @@ using bench::window;
 
 double emptySeconds = 0.0;
 
+// The pixels the list's triangles cover, overlaps counted each time: what the rasteriser shades.
+double pixelsCovered(const DrawList& l) {
+    double pixels = 0.0;
+    for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+        const UiVertex &a = l.vertices[l.indices[i]], &b = l.vertices[l.indices[i + 1]], &c = l.vertices[l.indices[i + 2]];
+        pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    return pixels;
+}
+
 double drawFrames(benchmark::State& state, UiGame& g, bool build) {
     window();
     GlRenderer finisher; // only to wait for the GPU
@@ -114,19 +124,13 @@ void TouchControlsUiPass(benchmark::State& state) {
     UiGame g(true, false);
     drawFrames(state, g, true);
     state.counters["triangles"] = static_cast<double>(g.ui->drawList().indices.size() / 3);
-    // The pixels the triangles cover, overlaps counted each time: what the rasteriser shades.
-    double pixels = 0.0;
-    const DrawList& l = g.ui->drawList();
-    for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
-        const UiVertex &a = l.vertices[l.indices[i]], &b = l.vertices[l.indices[i + 1]], &c = l.vertices[l.indices[i + 2]];
-        pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-    }
-    state.counters["pixels"] = pixels;
+    state.counters["pixels"] = pixelsCovered(g.ui->drawList());
 }
 
 void GaugesGuiPass(benchmark::State& state) {
     UiGame g(false, true);
     drawFrames(state, g, true);
+    state.counters["pixels"] = pixelsCovered(g.ui->drawList());
 }
 #endif
 
