@@ -5,7 +5,10 @@
 //   "cold" starts with an empty cache folder (XDG_CACHE_HOME), "warm" with the one
 //   the previous run filled, as a player's second start;
 // - peak resident memory after 120 frames of each scene of the build list (content/build.json),
-//   in a window and headless: PeakMemoryWindowed/kestra_JS and so on.
+//   in a window and headless: PeakMemoryWindowed/kestra_JS and so on;
+// - the frames of a 20 s ride of the first level in the window (content/input/ride_20s.txt
+//   in 1/15 s frames), started cold: the longest frame after the first beside the median
+//   one, so that a frame held up by a program the driver compiles mid-ride stands out.
 // The parent process never touches SDL or GL. Measures only.
 #include "app/game_setup.h"
 #include "platform/core/content_reader.h"
@@ -21,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -44,13 +48,25 @@ constexpr int kWidth = 1280, kHeight = 720;
 struct ChildResult {
     double firstFrameSeconds = 0.0;
     long peakKilobytes = 0;
+    double longestLaterFrameSeconds = 0.0, medianLaterFrameSeconds = 0.0; // the frames after the first
     bool ok = false;
 };
 
-// What one start of the game does, up to `frames` frames of `scene`; returns the time to the first.
-double runGame(bool windowed, int frames, const std::string& scene) {
+constexpr const char* kFirstLevel = "kestra_JS";
+
+struct Run {
+    bool windowed = true;
+    int frames = 1;
+    std::string scene = kFirstLevel;
+    const char* input = nullptr; // an input script under the content folder
+    float frameSeconds = 1.0f / 60.0f;
+};
+
+// What one start of the game does, up to `run.frames` frames.
+void runGame(const Run& run, ChildResult& result) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
+    const bool windowed = run.windowed;
     Settings::useMemory();
 #if VELOCORE_WITH_WINDOW
     std::unique_ptr<app::Window> window;
@@ -63,7 +79,9 @@ double runGame(bool windowed, int frames, const std::string& scene) {
     }
 #endif
     auto engine = std::make_unique<Engine>();
-    app::installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
+    auto input = run.input ? ScriptedInput::load(ContentReader::defaultRoot() / run.input)
+                           : ScriptedInput::parse("", "no input");
+    app::installGame(*engine, std::make_unique<ScriptedInput>(std::move(input)));
 #if VELOCORE_WITH_WINDOW
     RenderModule* render = nullptr;
     if (windowed) {
@@ -71,22 +89,30 @@ double runGame(bool windowed, int frames, const std::string& scene) {
         render->setTargetSize(kWidth, kHeight);
     }
 #endif
-    engine->scenes().LoadScene(scene);
-    double first = 0.0;
-    for (int i = 0; i < frames; ++i) {
-        engine->runFrame(1.0f / 60.0f);
+    engine->scenes().LoadScene(run.scene);
+    std::vector<double> later;
+    auto frameStart = start;
+    for (int i = 0; i < run.frames; ++i) {
+        engine->runFrame(run.frameSeconds);
 #if VELOCORE_WITH_WINDOW
         if (render) {
             render->renderer().finish();
             window->swapBuffers();
         }
 #endif
-        if (i == 0) first = std::chrono::duration<double>(Clock::now() - start).count();
+        const auto now = Clock::now();
+        if (i == 0) result.firstFrameSeconds = std::chrono::duration<double>(now - start).count();
+        else later.push_back(std::chrono::duration<double>(now - frameStart).count());
+        frameStart = now;
     }
-    return first;
+    if (!later.empty()) {
+        result.longestLaterFrameSeconds = *std::max_element(later.begin(), later.end());
+        std::nth_element(later.begin(), later.begin() + static_cast<std::ptrdiff_t>(later.size() / 2), later.end());
+        result.medianLaterFrameSeconds = later[later.size() / 2];
+    }
 }
 
-ChildResult inChild(bool windowed, int frames, const std::string& scene, const std::string& cacheDir) {
+ChildResult inChild(const Run& run, const std::string& cacheDir) {
     int fds[2];
     if (pipe(fds) != 0) return {};
     const pid_t pid = fork();
@@ -95,7 +121,7 @@ ChildResult inChild(bool windowed, int frames, const std::string& scene, const s
         setenv("XDG_CACHE_HOME", cacheDir.c_str(), 1);
         ChildResult r;
         try {
-            r.firstFrameSeconds = runGame(windowed, frames, scene);
+            runGame(run, r);
             rusage usage{};
             getrusage(RUSAGE_SELF, &usage);
             r.peakKilobytes = usage.ru_maxrss;
@@ -121,34 +147,50 @@ std::string freshCacheDir() {
     return dir ? dir : "/tmp";
 }
 
-void measure(benchmark::State& state, bool windowed, bool warm, int frames, const std::string& scene) {
+void measure(benchmark::State& state, const Run& run, bool warm) {
     std::string cache = freshCacheDir();
-    if (warm) inChild(windowed, 1, scene, cache); // fills the cache, not timed
+    if (warm) {
+        Run fill = run; // fills the cache, not timed
+        fill.frames = 1;
+        fill.input = nullptr;
+        inChild(fill, cache);
+    }
     long peak = 0;
+    double longest = 0.0, median = 0.0;
     for (auto _ : state) {
         if (!warm) {
             std::filesystem::remove_all(cache);
             cache = freshCacheDir();
         }
-        const ChildResult r = inChild(windowed, frames, scene, cache);
+        const ChildResult r = inChild(run, cache);
         if (!r.ok) {
             state.SkipWithError("the child run failed");
             break;
         }
         state.SetIterationTime(r.firstFrameSeconds);
         peak = std::max(peak, r.peakKilobytes);
+        longest = std::max(longest, r.longestLaterFrameSeconds);
+        median = std::max(median, r.medianLaterFrameSeconds);
     }
     std::filesystem::remove_all(cache);
     state.counters["peak_MB"] = double(peak) / 1024.0;
+    if (run.frames > 1 && run.input) {
+        // The longest frame of all the runs, beside the largest of their median frames.
+        state.counters["longest_frame_ms"] = longest * 1000.0;
+        state.counters["median_frame_ms"] = median * 1000.0;
+    }
 }
 
-constexpr const char* kFirstLevel = "kestra_JS";
-
 #if VELOCORE_WITH_WINDOW
-void FirstFrameWindowedCold(benchmark::State& state) { measure(state, true, false, 1, kFirstLevel); }
-void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, true, true, 1, kFirstLevel); }
+void FirstFrameWindowedCold(benchmark::State& state) { measure(state, Run{true, 1}, false); }
+void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, Run{true, 1}, true); }
+void RideFramesWindowedCold(benchmark::State& state) {
+    measure(state, Run{true, 300, kFirstLevel, "input/ride_20s.txt", 1.0f / 15.0f}, false);
+}
 BENCHMARK(FirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(FirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// Its time is the first frame's; the counters are the ones to read.
+BENCHMARK(RideFramesWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 #endif
 
 // The scene names of the build list, read in the parent with a plain file read.
@@ -168,13 +210,13 @@ std::vector<std::string> buildList() {
     for (const std::string& scene : buildList()) {
 #if VELOCORE_WITH_WINDOW
         benchmark::RegisterBenchmark(("PeakMemoryWindowed/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { measure(s, true, true, 120, scene); })
+                                     [scene](benchmark::State& s) { measure(s, Run{true, 120, scene}, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);
 #endif
         benchmark::RegisterBenchmark(("PeakMemoryHeadless/" + scene).c_str(),
-                                     [scene](benchmark::State& s) { measure(s, false, true, 120, scene); })
+                                     [scene](benchmark::State& s) { measure(s, Run{false, 120, scene}, true); })
             ->Unit(benchmark::kMillisecond)
             ->UseManualTime()
             ->Iterations(3);

@@ -105,11 +105,18 @@ GlDecalPass::~GlDecalPass() {
 }
 
 int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, const Vector2& fogRange) {
-    if (frame.decals.empty()) return 0;
+    // Until there is a mark, one that shows nothing (the scissor shut) is drawn once, so that
+    // the driver compiles the pass for its state (40 ms on a software one) with the level's
+    // first frame, not under the first skid.
+    const bool warmUp = frame.decals.empty();
+    if (warmUp && warmedUp_) return 0;
+    warmedUp_ = true;
     static_assert(sizeof(DecalInstance) == 20 * sizeof(float), "instances are uploaded as they are");
+    const DecalInstance none{};
+    const std::size_t count = warmUp ? 1 : frame.decals.size();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.decals.size() * sizeof(DecalInstance)),
-                 frame.decals.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(DecalInstance)),
+                 warmUp ? &none : frame.decals.data(), GL_STREAM_DRAW);
     glUseProgram(program_);
     glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
     glUniform3fv(cameraPosition_, 1, &frame.view.position.x);
@@ -123,14 +130,19 @@ int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, co
     glEnable(GL_BLEND);
     glBlendEquation(GL_MIN);
     glBindVertexArray(vao_);
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(frame.decals.size()));
+    if (warmUp) {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, 0, 0, 0);
+    }
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glBlendEquation(GL_FUNC_ADD);
     glDisable(GL_BLEND);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    return 1;
+    return warmUp ? 0 : 1;
 }
 
 } // namespace platform

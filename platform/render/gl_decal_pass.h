@@ -17,12 +17,14 @@ public:
     GlDecalPass(const GlDecalPass&) = delete;
     GlDecalPass& operator=(const GlDecalPass&) = delete;
 
-    // Draws into the bound framebuffer with its depth; returns the draw calls made (0 or 1).
+    // Draws into the bound framebuffer with its depth; returns the draw calls made (0 or 1)
+    // that can show (the first frame without marks makes one that cannot).
     int draw(const FrameScene& frame, const Matrix4& viewProjection, const Vector2& fogRange);
 
 private:
     unsigned program_ = 0, vao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     int viewProjection_ = -1, cameraPosition_ = -1, fogColor_ = -1, fogRange_ = -1;
+    bool warmedUp_ = false; // drawn once, for real or to have the driver compile it
 };
 
 } // namespace platform

@@ -13,7 +13,8 @@ namespace platform {
 
 namespace {
 
-constexpr unsigned kContactCountShift = 9, kMaxContacts = 6;
+// The shader's room for contact shadows (tyres).
+constexpr std::size_t kMaxContacts = 6;
 
 std::string header(unsigned terms) {
     std::string s = "#version 300 es\n";
@@ -22,11 +23,6 @@ std::string header(unsigned terms) {
     };
     define("LIT_TEXTURE", terms & GlLitPrograms::kTexture);
     define("LIT_REFLECTION", terms & GlLitPrograms::kReflection);
-    define("LIT_FOG", terms & GlLitPrograms::kFog);
-    const unsigned contacts = (terms >> kContactCountShift) & 7u;
-    s += "#define LIT_CONTACTS " +
-         std::to_string((terms & GlLitPrograms::kContact) ? std::clamp(contacts, 1u, kMaxContacts) : 0u) +
-         "\n";
     define("LIT_HIGHLIGHT", terms & GlLitPrograms::kHighlight);
     define("LIT_MACRO", terms & GlLitPrograms::kMacro);
     define("LIT_SKY_FOG", terms & GlLitPrograms::kSkyFog);
@@ -38,13 +34,7 @@ std::string header(unsigned terms) {
 
 // Surfaces at least this rough (and not metal) reflect no sky.
 constexpr float kMatteRoughness = 0.75f;
-// Metres from the first tyre's contact within which the contact shadows can darken anything
-// (the shader's own reach).
-constexpr float kContactReach = 3.0f;
-
-constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflection | GlLitPrograms::kFog |
-                               (GlLitPrograms::kContact | (kMaxContacts << kContactCountShift)) |
-                               GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear |
+constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflection | GlLitPrograms::kShadowFar | GlLitPrograms::kShadowNear |
                                GlLitPrograms::kHighlight | GlLitPrograms::kMacro | GlLitPrograms::kSkyFog;
 
 } // namespace
@@ -107,7 +97,8 @@ void GlLitPrograms::upload(const Variant& v) const {
     glUniform3fv(u("uSkyTop"), 1, &s.skyTop.x);
     glUniform3fv(u("uSkyHorizon"), 1, &s.skyHorizon.x);
     glUniform1f(u("uExposure"), s.exposure);
-    const int contacts = static_cast<int>(std::min<std::size_t>(s.contacts.size(), 6));
+    const int contacts = static_cast<int>(std::min(s.contacts.size(), kMaxContacts));
+    glUniform1i(u("uContactCount"), contacts);
     if (contacts > 0) glUniform4fv(u("uContacts"), contacts, &s.contacts[0].x);
 }
 
@@ -117,11 +108,6 @@ void GlLitPrograms::beginFrame(const LitFrameState& state) {
     bound_ = 0;
 }
 
-unsigned GlLitPrograms::contactTerms(int count) {
-    return kContact | (static_cast<unsigned>(std::clamp(count, 1, static_cast<int>(kMaxContacts)))
-                       << kContactCountShift);
-}
-
 unsigned GlLitPrograms::materialTerms(float roughness, float metallic, bool plain) {
     unsigned terms = plain ? 0u : (kHighlight | kMacro | kSkyFog);
     // Rougher, non-metal surfaces show too little of the sky.
@@ -129,25 +115,17 @@ unsigned GlLitPrograms::materialTerms(float roughness, float metallic, bool plai
     return terms;
 }
 
-void GlLitPrograms::prepare(unsigned base, int contacts) {
-    const unsigned withContacts = contacts > 0 ? contactTerms(contacts) : 0u;
-    for (const unsigned terms : {base, base | kFog, base | withContacts, base | kFog | withContacts}) {
-        if (!variants_.count(terms)) variants_.emplace(terms, build(terms));
-    }
+void GlLitPrograms::prepare(unsigned terms) {
+    if (variants_.count(terms)) return;
+    variants_.emplace(terms, build(terms));
     // build() leaves its program bound.
     bound_ = 0;
     glUseProgram(0);
 }
 
-unsigned GlLitPrograms::termsFor(float roughness, float metallic, const Vector3& centre, float radius,
-                                 bool plain) const {
-    unsigned terms = materialTerms(roughness, metallic, plain);
-    if (glm::length(centre - state_.cameraPosition) + radius > state_.fogRange.x) terms |= kFog;
-    if (!state_.contacts.empty() &&
-        glm::length(centre - Vector3(state_.contacts[0])) < radius + kContactReach) {
-        terms |= contactTerms(static_cast<int>(state_.contacts.size()));
-    }
-    return terms;
+bool GlLitPrograms::used(unsigned terms) const {
+    const auto it = variants_.find(terms);
+    return it != variants_.end() && it->second.frame != 0;
 }
 
 const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {

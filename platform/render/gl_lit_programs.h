@@ -1,8 +1,13 @@
 // GlLitPrograms: the lit shader compiled once for each mix of the terms a draw needs
-// (texture, sky reflection, fog, contact shadows, how many shadow cascades). A software
+// (texture, sky reflection, the sun's highlight, how many shadow cascades). A software
 // rasteriser runs both sides of every branch, so a term left out of the source is the
-// only term that costs nothing. Each variant is built the first time a draw asks for it
-// and given the frame's lighting the first time it is used in a frame.
+// only term that costs nothing; but every variant is also a program to compile and keep,
+// and the driver compiles it again for each state it is drawn with. So only the terms a
+// material or the quality level decides are variants; fog and the contact shadows under
+// the tyres, which change as a thing moves about, are in every variant, where they leave
+// whatever is nearer than the fog or far from the tyres exactly as it was. Each variant
+// is built the first time a draw asks for it and given the frame's lighting the first
+// time it is used in a frame.
 // Used by GlRenderer and GlSkinnedMeshes with their GL context current.
 #pragma once
 
@@ -35,17 +40,12 @@ public:
     enum Term : unsigned {
         kTexture = 1u << 0,    // the material's texture with the macro light and dark patches
         kReflection = 1u << 1, // the sky reflected by glossy and metal surfaces
-        kFog = 1u << 2,        // fog toward the sky's colour
-        kContact = 1u << 3,    // soft darkening under the tyres
-        kShadowFar = 1u << 4,  // the wide shadow cascade
-        kShadowNear = 1u << 5, // the sharp cascade round the bike (with kShadowFar)
-        kHighlight = 1u << 6,  // the sun's highlight (always on glossy and metal surfaces)
-        kMacro = 1u << 7,      // broad light and dark patches on textured ground (with kTexture)
-        kSkyFog = 1u << 8,     // fog in the sky's colour toward the sun (with kFog), else the horizon's
+        kShadowFar = 1u << 2,  // the wide shadow cascade
+        kShadowNear = 1u << 3, // the sharp cascade round the bike (with kShadowFar)
+        kHighlight = 1u << 4,  // the sun's highlight (always on glossy and metal surfaces)
+        kMacro = 1u << 5,      // broad light and dark patches on textured ground (with kTexture)
+        kSkyFog = 1u << 6,     // fog in the sky's colour toward the sun, else the horizon's
     };
-    // Contact shadows under this many tyres (1 to 6): kContact with the count, built into the
-    // variant so that the shader's loop unrolls.
-    static unsigned contactTerms(int count);
     // Per-draw uniform locations of a variant.
     struct DrawUniforms {
         int model = -1, normalMatrix = -1, color = -1, roughness = -1, metallic = -1, emission = -1,
@@ -63,24 +63,21 @@ public:
     void beginFrame(const LitFrameState& state);
     // Binds the variant with these terms (building it on first use), with the frame's lighting.
     const DrawUniforms& use(unsigned terms);
-    // The terms a thing of this material within this sphere (world centre, metres) can
-    // show this frame, besides its texture and the frame's shadows: the sky's reflection on
-    // glossy or metal surfaces, fog beyond where it starts, contact shadows near the tyres.
-    // `plain`: the quality's plainer shading.
-    unsigned termsFor(float roughness, float metallic, const Vector3& centre, float radius, bool plain) const;
-    // The part of termsFor that the material alone decides.
+    // The terms a thing of this material shows, besides its texture and the frame's shadows:
+    // the sky's reflection on glossy or metal surfaces, the highlight, the macro patches and
+    // the sky's colour in the fog. `plain`: the quality's plainer shading.
     static unsigned materialTerms(float roughness, float metallic, bool plain);
-    // Builds, without binding, every variant a draw with these material terms can ask for
-    // as it moves about: with and without fog, and with and without the contact shadows of
-    // `contacts` tyres (none: without). So the compiles happen while a level loads, not on
-    // the frame a thing first comes near the fog or the bike.
-    void prepare(unsigned base, int contacts);
+    // Builds, without binding, the variant with these terms, so that the compile happens
+    // while a level loads, not on the frame a thing first comes into view.
+    void prepare(unsigned terms);
+    // Whether a draw has used the variant with these terms yet.
+    bool used(unsigned terms) const;
 
 private:
     struct Variant {
         unsigned program = 0;
         DrawUniforms draw;
-        std::uint64_t frame = 0; // the frame whose lighting it holds
+        std::uint64_t frame = 0; // the frame whose lighting it holds (0: never used)
     };
     Variant build(unsigned terms) const;
     void upload(const Variant& v) const;

@@ -247,13 +247,13 @@ void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProje
 }
 
 void GlRenderer::prepareVariants(const FrameScene& frame) {
-    const PreparedFor now{frame.items.size(), frame.skinned.size(), shadowTerms_, quality_.plainShading,
-                          frame.contacts.size()};
+    const PreparedFor now{frame.items.size(), frame.skinned.size(), shadowTerms_, quality_.plainShading};
     if (prepared_ && now == preparedFor_) return;
     prepared_ = true;
     preparedFor_ = now;
-    const int contacts = static_cast<int>(std::min<std::size_t>(frame.contacts.size(), 6));
-    std::vector<unsigned> seen;
+    warmUpPending_ = true;
+    std::vector<unsigned>& seen = preparedTerms_;
+    seen.clear();
     for (const DrawItem& item : frame.items) {
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
@@ -261,11 +261,43 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
         if (std::find(seen.begin(), seen.end(), base) != seen.end()) continue;
         seen.push_back(base);
-        lit_->prepare(base, contacts);
+        lit_->prepare(base);
     }
-    skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading, contacts);
+    skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading);
     // The frame's lighting goes to each variant as it is first used.
     lit_->beginFrame(litState_);
+}
+
+// The driver (a software one above all) compiles each program once more for the state it
+// is first drawn in, on that draw: 40 to 130 ms a lit variant on one core. So each variant
+// the frame's things can ask for and that no draw has used yet is drawn once here, in the
+// state of the solid draws, with the scissor shut so that nothing shows: a thing that first
+// comes into view mid-ride then costs no compile.
+void GlRenderer::warmUp(const FrameScene& frame) {
+    if (!warmUpPending_) return;
+    warmUpPending_ = false;
+    const GpuMesh* any = nullptr;
+    for (const DrawItem& item : frame.items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount >= 3) {
+            any = &m;
+            break;
+        }
+    }
+    unsigned anyTexture = 0;
+    for (const auto& [name, id] : textures_) anyTexture = anyTexture ? anyTexture : id;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 0, 0);
+    for (const unsigned terms : preparedTerms_) {
+        const bool textured = terms & GlLitPrograms::kTexture;
+        if (!any || lit_->used(terms) || (textured && !anyTexture)) continue;
+        lit_->use(terms);
+        glBindTexture(GL_TEXTURE_2D, textured ? anyTexture : 0);
+        glBindVertexArray(any->vao);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
+    skinned_->warmUp(frame.skinned);
+    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
@@ -276,8 +308,6 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const DrawItem* item;
         const GpuMesh* mesh;
         float distance;
-        Vector3 centre;
-        float radius;
     };
     std::vector<Visible> visible;
     visible.reserve(frame.items.size());
@@ -289,7 +319,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         float r;
         boundingSphere(item.model, m.boundsMin, m.boundsMax, centre, r);
         if (!frustum.sees(centre, r)) continue;
-        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f), centre, r});
+        visible.push_back({&item, &m, std::max(glm::length(centre - frame.view.position) - r, 0.0f)});
     }
     // Surfaces round the camera (the ground, the road: their bounds hold it) go after the
     // things that stand on them, which hide much more of them than they hide.
@@ -304,7 +334,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
         const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                               lit_->termsFor(mat.roughness, mat.metallic, v.centre, v.radius, quality_.plainShading);
+                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
@@ -419,6 +449,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         prepareVariants(frame);
         drawItems(frame, viewProjection);
         drawSkinned(frame);
+        warmUp(frame);
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, farClip);

@@ -65,11 +65,12 @@ private:
         std::size_t items = 0, skinned = 0;
         unsigned shadowTerms = 0;
         bool plain = false;
-        std::size_t contacts = 0;
         bool operator==(const PreparedFor&) const = default;
     };
     PreparedFor preparedFor_;
     bool prepared_ = false;
+    std::vector<unsigned> preparedTerms_; // the lit variants the frame's things ask for
+    bool warmUpPending_ = false;
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
@@ -87,6 +88,8 @@ private:
     // Builds the lit variants the frame's things can ask for, when what is drawn has changed
     // (a level's first frame, a new quality, things added or gone).
     void prepareVariants(const FrameScene& frame);
+    // Draws, so that nothing shows, each prepared variant no draw has used yet (see the .cpp).
+    void warmUp(const FrameScene& frame);
     void drawSkinned(const FrameScene& frame, bool seeThrough = false);
     void drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection);
     static bool hasSeeThrough(const FrameScene& frame);

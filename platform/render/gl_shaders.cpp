@@ -84,6 +84,7 @@ uniform vec3 uGroundAmbient;
 uniform vec3 uCameraPosition;
 uniform vec2 uFogRange;
 uniform vec4 uContacts[6];
+uniform int uContactCount;
 out vec4 fragColor;
 
 const float PI = 3.14159265;
@@ -129,23 +130,19 @@ float sunVisibility() { return 1.0; }
 // Soft darkening of the ground right under each tyre, where the shadow map is too coarse
 // to show the contact.
 float contactOcclusion(vec3 n) {
-#if LIT_CONTACTS > 0
     // Tyres are all near the first one; most of the frame is far from every one.
-    if (n.y < 0.4) return 1.0;
+    if (uContactCount == 0 || n.y < 0.4) return 1.0;
     vec3 first = vWorld - uContacts[0].xyz;
     if (dot(first, first) > 9.0) return 1.0;
     float ao = 1.0;
-    // A fixed count (the variant's), so the loop unrolls and reads the contacts directly.
-    for (int i = 0; i < LIT_CONTACTS; ++i) {
+    for (int i = 0; i < 6; ++i) {
+        if (i >= uContactCount) break;
         vec3 d = vWorld - uContacts[i].xyz;
         float r2 = uContacts[i].w * uContacts[i].w;
         float q = (dot(d.xz, d.xz) + 25.0 * d.y * d.y) / r2;
         ao *= 1.0 - 0.75 / (1.0 + q * q);
     }
     return mix(1.0, ao, smoothstep(0.4, 0.9, n.y));
-#else
-    return 1.0;
-#endif
 }
 
 // Split-sum environment term for a sky-lit probe (a fitted curve, no lookup table).
@@ -222,7 +219,7 @@ void main() {
 #endif
     color += albedo * uEmission;
 
-#if LIT_FOG
+    // Nothing nearer than where the fog starts changes (the mix by exactly 0 keeps the colour).
     float fog = clamp((distance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
 #if LIT_SKY_FOG
     vec3 fogColor = skyRadiance(normalize(vec3(-v.x, max(-v.y, 0.0) * 0.3, -v.z)));
@@ -230,7 +227,6 @@ void main() {
     vec3 fogColor = toLinear(uSkyHorizon);
 #endif
     color = mix(color, fogColor, fog * (2.0 - fog));
-#endif
     fragColor = vec4(present(color), 1.0);
 }
 )";

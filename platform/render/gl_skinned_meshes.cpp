@@ -150,12 +150,35 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
     }
 }
 
-void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading,
-                              int contacts) {
-    for (const SkinnedDrawItem& item : items)
-        lit_->prepare(shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic,
-                                                                 plainShading),
-                      contacts);
+void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading) {
+    preparedTerms_.clear();
+    for (const SkinnedDrawItem& item : items) {
+        const unsigned terms = shadowTerms | GlLitPrograms::materialTerms(item.material.roughness,
+                                                                          item.material.metallic, plainShading);
+        lit_->prepare(terms);
+        if (std::find(preparedTerms_.begin(), preparedTerms_.end(), terms) == preparedTerms_.end())
+            preparedTerms_.push_back(terms);
+    }
+}
+
+void GlSkinnedMeshes::warmUp(const std::vector<SkinnedDrawItem>& items) {
+    const GpuMesh* any = nullptr;
+    for (const SkinnedDrawItem& item : items) {
+        const GpuMesh& m = mesh(item);
+        if (m.indexCount >= 3) {
+            any = &m;
+            break;
+        }
+    }
+    if (!any) return;
+    glBindBufferBase(GL_UNIFORM_BUFFER, kPaletteBinding, paletteBuffer_);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    for (const unsigned terms : preparedTerms_) {
+        if (lit_->used(terms)) continue;
+        lit_->use(terms);
+        glBindVertexArray(any->vao);
+        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    }
 }
 
 std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
@@ -166,11 +189,8 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
     for (const SkinnedDrawItem& item : items) {
         const GpuMesh& m = mesh(item);
         if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
-        Vector3 centre;
-        float radius;
-        sphere(item, centre, radius);
         const unsigned terms =
-            shadowTerms | lit_->termsFor(item.material.roughness, item.material.metallic, centre, radius, plainShading);
+            shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic, plainShading);
         const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
         uploadPalette(item.palette);
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);

@@ -38,7 +38,10 @@ public:
     std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
                      bool plainShading);
     // Builds the lit variants these items can ask for (see GlLitPrograms::prepare).
-    void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading, int contacts);
+    void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading);
+    // Draws each prepared variant no draw has used yet once with one of these items' meshes,
+    // as GlRenderer::warmUp does (the caller shuts the scissor).
+    void warmUp(const std::vector<SkinnedDrawItem>& items);
     void forgetMeshes();
 
 private:
@@ -47,6 +50,7 @@ private:
     void uploadPalette(const std::vector<Matrix4>& palette);
 
     std::unique_ptr<GlLitPrograms> lit_;
+    std::vector<unsigned> preparedTerms_;
     unsigned shadowProgram_ = 0, paletteBuffer_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
 };

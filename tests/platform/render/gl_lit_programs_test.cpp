@@ -28,9 +28,9 @@ using namespace platform;
 
 namespace {
 
-constexpr unsigned kTerms[] = {GlLitPrograms::kTexture,   GlLitPrograms::kReflection, GlLitPrograms::kFog,
-                               GlLitPrograms::kContact,   GlLitPrograms::kShadowFar,  GlLitPrograms::kShadowNear,
-                               GlLitPrograms::kHighlight, GlLitPrograms::kMacro,      GlLitPrograms::kSkyFog};
+constexpr unsigned kTerms[] = {GlLitPrograms::kTexture,   GlLitPrograms::kReflection, GlLitPrograms::kShadowFar,
+                               GlLitPrograms::kShadowNear, GlLitPrograms::kHighlight, GlLitPrograms::kMacro,
+                               GlLitPrograms::kSkyFog};
 
 class LitPrograms : public ::testing::Test {
 protected:
@@ -54,7 +54,7 @@ protected:
 TEST_F(LitPrograms, EveryTermAloneAndEveryTermLeftOutBuilds) {
     unsigned all = 0;
     for (unsigned t : kTerms) all |= t;
-    std::vector<unsigned> mixes = {0u, all, GlLitPrograms::contactTerms(2), GlLitPrograms::contactTerms(6)};
+    std::vector<unsigned> mixes = {0u, all};
     for (unsigned t : kTerms) {
         mixes.push_back(t);
         mixes.push_back(all & ~t);
@@ -75,32 +75,111 @@ TEST_F(LitPrograms, ALeftOutTermTakesItsUniformsWithIt) {
     EXPECT_EQ(programs->use(0).roughness, -1) << "matte without the highlight or the sky needs no roughness";
 }
 
-TEST_F(LitPrograms, TermsForADrawFollowItsMaterialAndPlace) {
-    LitFrameState state;
-    state.cameraPosition = Vector3(0.0f);
-    state.fogRange = Vector2(100.0f, 300.0f);
-    state.contacts = {Vector4(0.0f, 0.0f, 5.0f, 0.3f)};
-    programs->beginFrame(state);
+TEST(LitProgramTerms, FollowTheMaterialAndTheQuality) {
     const unsigned rich = GlLitPrograms::kHighlight | GlLitPrograms::kMacro | GlLitPrograms::kSkyFog;
     struct Case {
         float roughness, metallic;
-        Vector3 centre;
-        float radius;
         bool plain;
         unsigned expected;
     };
     const Case cases[] = {
-        {0.9f, 0.0f, Vector3(0, 0, 5), 1.0f, false, rich | GlLitPrograms::contactTerms(1)},
-        {0.9f, 0.0f, Vector3(0, 0, 5), 1.0f, true, GlLitPrograms::contactTerms(1)},
-        {0.3f, 0.0f, Vector3(0, 0, 50), 1.0f, true, GlLitPrograms::kReflection | GlLitPrograms::kHighlight},
-        {0.9f, 1.0f, Vector3(0, 0, 50), 1.0f, false, rich | GlLitPrograms::kReflection},
-        {0.9f, 0.0f, Vector3(0, 0, 95), 10.0f, true, GlLitPrograms::kFog}, // reaches past where the fog starts
-        {0.9f, 0.0f, Vector3(0, 0, 9), 1.0f, true, 0u},                    // 4 m from the tyre
+        {0.9f, 0.0f, false, rich},
+        {0.9f, 0.0f, true, 0u},
+        {0.3f, 0.0f, true, GlLitPrograms::kReflection | GlLitPrograms::kHighlight},
+        {0.3f, 0.0f, false, rich | GlLitPrograms::kReflection},
+        {0.9f, 1.0f, false, rich | GlLitPrograms::kReflection},
+        {0.75f, 0.0f, true, 0u}, // as rough as matte gets
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(programs->termsFor(c.roughness, c.metallic, c.centre, c.radius, c.plain), c.expected)
-            << "roughness " << c.roughness << " metallic " << c.metallic << " at z " << c.centre.z;
+        EXPECT_EQ(GlLitPrograms::materialTerms(c.roughness, c.metallic, c.plain), c.expected)
+            << "roughness " << c.roughness << " metallic " << c.metallic << " plain " << c.plain;
     }
+}
+
+// Fog and the contact shadows are in every variant: a ground patch nearer than where the fog
+// starts and farther than the tyres' reach comes out exactly as with neither, while fog that
+// reaches it and a tyre standing on it still show.
+TEST_F(LitPrograms, FogAndContactShadowsLeaveWhatTheyDoNotReachAsItWas) {
+    // A 4 x 4 m patch of flat ground round the origin, seen from straight above (1 m up),
+    // x across the picture and z up it.
+    const float vertices[] = {
+        // position        normal     uv        colour
+        -2, 0, -2,  0, 1, 0,  0, 0,  1, 1, 1, 1,
+         2, 0, -2,  0, 1, 0,  1, 0,  1, 1, 1, 1,
+         2, 0,  2,  0, 1, 0,  1, 1,  1, 1, 1, 1,
+        -2, 0,  2,  0, 1, 0,  0, 1,  1, 1, 1, 1,
+    };
+    const unsigned indices[] = {0, 1, 2, 0, 2, 3};
+    GLuint vao = 0, buffers[2] = {0, 0};
+    glGenVertexArrays(1, &vao);
+    glGenBuffers(2, buffers);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof vertices, vertices, GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, sizeof indices, indices, GL_STATIC_DRAW);
+    const int sizes[] = {3, 3, 2, 4};
+    std::size_t offset = 0;
+    for (GLuint a = 0; a < 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, sizes[a], GL_FLOAT, GL_FALSE, 12 * sizeof(float),
+                              reinterpret_cast<void*>(offset * sizeof(float)));
+        offset += static_cast<std::size_t>(sizes[a]);
+    }
+    Matrix4 topDown(0.0f);
+    topDown[0] = Vector4(0.5f, 0.0f, 0.0f, 0.0f);
+    topDown[1] = Vector4(0.0f, 0.0f, 0.1f, 0.0f);
+    topDown[2] = Vector4(0.0f, 0.5f, 0.0f, 0.0f);
+    topDown[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    auto draw = [&](const LitFrameState& state, unsigned terms) {
+        glViewport(0, 0, 64, 64);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_DEPTH_TEST);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        programs->beginFrame(state);
+        const GlLitPrograms::DrawUniforms& u = programs->use(terms);
+        const Matrix4 model(1.0f);
+        const glm::mat3 normal(1.0f);
+        const Vector3 colour(0.5f, 0.45f, 0.4f);
+        glUniformMatrix4fv(u.model, 1, GL_FALSE, &model[0][0]);
+        glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform3fv(u.color, 1, &colour.x);
+        glUniform1f(u.roughness, 0.9f);
+        glUniform1f(u.metallic, 0.0f);
+        glUniform1f(u.emission, 0.0f);
+        glBindVertexArray(vao);
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+        std::vector<std::uint8_t> pixels(64 * 64 * 4);
+        glReadPixels(0, 0, 64, 64, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    auto at = [](const std::vector<std::uint8_t>& p, int x, int y) { return int(p[(y * 64 + x) * 4 + 1]); };
+    LitFrameState plain;
+    plain.viewProjection = topDown;
+    plain.cameraPosition = Vector3(0.0f, 1.0f, 0.0f); // the patch's corners 3 m away
+    plain.fogRange = Vector2(1000.0f, 2000.0f);
+    LitFrameState tyreAway = plain;
+    tyreAway.contacts = {Vector4(0.0f, 0.0f, 6.0f, 0.3f), Vector4(0.5f, 0.0f, 0.0f, 0.3f)};
+    LitFrameState fogBeyond = plain;
+    fogBeyond.fogRange = Vector2(3.1f, 50.0f);
+    LitFrameState tyreOn = plain;
+    tyreOn.contacts = {Vector4(0.0f, 0.0f, 0.0f, 0.3f)};
+    LitFrameState fogOver = plain;
+    fogOver.fogRange = Vector2(0.5f, 3.0f);
+    for (const unsigned terms : {0u, GlLitPrograms::kHighlight | GlLitPrograms::kSkyFog}) {
+        const auto reference = draw(plain, terms);
+        ASSERT_GT(at(reference, 32, 32), 0) << "the patch is drawn";
+        EXPECT_EQ(draw(tyreAway, terms), reference) << "tyres 6 m away (the second one's place is not looked at)";
+        EXPECT_EQ(draw(fogBeyond, terms), reference) << "fog starting past the farthest corner";
+        const auto tyre = draw(tyreOn, terms);
+        EXPECT_LT(at(tyre, 32, 32), at(reference, 32, 32)) << "darker right under the tyre";
+        EXPECT_EQ(at(tyre, 2, 2), at(reference, 2, 2)) << "a corner, 2.8 m from the tyre";
+        const auto fog = draw(fogOver, terms);
+        EXPECT_NE(at(fog, 2, 2), at(reference, 2, 2)) << "fog over the far corners";
+    }
+    glDeleteBuffers(2, buffers);
+    glDeleteVertexArrays(1, &vao);
 }
 
 // Linked programs are kept in the cache folder and come back from it without a new build;
