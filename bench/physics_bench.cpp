@@ -1,12 +1,13 @@
 // Cost of one 20 ms physics step (four 5 ms sub-steps) with a 200 kg two-wheeled
 // body on a height field: alone, with an 11-body jointed ragdoll beside it (while it
-// falls and once it lies still), and with 3,000 static boxes scattered around. The
+// falls and once it lies still), and with 3,000 static boxes scattered around it. The
 // bike alone runs first; the others report their cost as a multiple of it
 // (x_bike_alone). Measures only.
 #include "platform/core/core.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_joint.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain_collider.h"
@@ -57,6 +58,11 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
         wheel.AddComponent<WheelCollider>().radius = 0.3f;
     }
 
+    // The level's physics is built before the ragdoll appears, as in a ride (a query builds
+    // it), so the falling ragdoll's first step builds the ragdoll alone, not the height field.
+    RaycastHit hit;
+    Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 20.0f, hit);
+
     if (ragdoll) {
         // Pelvis, spine, head, two arms of two links, two legs of two links: 11 bodies.
         struct Part {
@@ -83,15 +89,20 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
         }
     }
 
-    // Boxes scattered over the field, resting on it.
+    // Boxes scattered over the field, resting on it, none within 10 m of where the bike
+    // starts: it rolls a few metres down the slope as it settles, and the row is the price
+    // of scenery around it, not of leaning on a box (the bike alone touches nothing).
     std::uint32_t seed = 12345;
     auto next = [&seed] {
         seed = seed * 1664525u + 1013904223u;
         return float(seed >> 8) / float(1u << 24);
     };
-    for (int i = 0; i < staticBoxes; ++i) {
-        GameObject& o = s.CreateObject("Box");
+    constexpr float kClearing = 10.0f; // m
+    for (int placed = 0; placed < staticBoxes;) {
         const float x = next() * 380.0f + 10.0f, z = next() * 380.0f + 10.0f;
+        if (std::hypot(x - 200.0f, z - 200.0f) < kClearing) continue;
+        ++placed;
+        GameObject& o = s.CreateObject("Box");
         o.transform().setPosition(Vector3(x - 200.0f, field.sampleHeight(x, z) + 0.5f, z - 200.0f));
         o.transform().setRotation(Rotation::Euler(0.0f, next() * 360.0f, 0.0f));
         o.AddComponent<BoxCollider>().size = Vector3(1.0f + next(), 1.0f, 1.0f + next());

@@ -76,24 +76,17 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
         btDbvt::rayTest(tree->m_root, inv * from, inv * to, leaves);
     }
     // The same for a list of the group's leaves, in the order the tree walk meets them,
-    // that holds every leaf the ray can cross: each is tested as btDbvt::rayTest tests it.
-    void groupLeaves(const btCollisionObject& object, const btDbvtNode* const* first, const btDbvtNode* const* last) {
+    // that holds every leaf the ray can cross: each is tested as btDbvt::rayTest tests it,
+    // with the ray's direction terms worked out by the caller (the group sits at the world's
+    // origin, so they are the world ray's).
+    void groupLeaves(const btCollisionObject& object, const btDbvtNode* const* first, const btDbvtNode* const* last,
+                     const btVector3& inverse, const unsigned int signs[3], btScalar lambdaMax) {
         const auto& compound = static_cast<const btCompoundShape&>(*object.getCollisionShape());
         GroupChild leaves{this, &object, &compound};
-        const btTransform inv = object.getWorldTransform().inverse();
-        const btVector3 rayFrom = inv * from, rayTo = inv * to;
-        btVector3 rayDir = rayTo - rayFrom;
-        rayDir.normalize();
-        btVector3 inverse;
-        inverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
-        inverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
-        inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
-        unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-        const btScalar lambdaMax = rayDir.dot(rayTo - rayFrom);
         for (const btDbvtNode* const* leaf = first; leaf != last; ++leaf) {
             const btVector3 bounds[2] = {(*leaf)->volume.Mins(), (*leaf)->volume.Maxs()};
             btScalar tmin = 1.0f;
-            if (btRayAabb2(rayFrom, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) leaves.Process(*leaf);
+            if (btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) leaves.Process(*leaf);
         }
     }
     // One child of a merged group the ray's bounds test let through.
@@ -130,8 +123,8 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
             forward.m_closestHitFraction = ray->m_closestHitFraction;
             forward.m_flags = ray->m_flags;
             btCollisionObjectWrapper wrap(nullptr, shape, object, pose, -1, child);
-            btCollisionWorld::rayTestSingleInternal(btTransform(btQuaternion::getIdentity(), ray->from),
-                                                    btTransform(btQuaternion::getIdentity(), ray->to), &wrap, forward);
+            btCollisionWorld::rayTestSingleInternal(btTransform(btMatrix3x3::getIdentity(), ray->from),
+                                                    btTransform(btMatrix3x3::getIdentity(), ray->to), &wrap, forward);
         }
     };
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -351,7 +344,7 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
     const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
     const btScalar lambdaMax = rayDir.dot(to - from);
-    const btTransform fromPose(btQuaternion::getIdentity(), from), toPose(btQuaternion::getIdentity(), to);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
     for (size_t i = 0; i < r.rayCandidates.size(); ++i) {
         const btCollisionObject* object = r.rayCandidates[i];
         if (cb.m_closestHitFraction == btScalar(0.0)) break;
@@ -362,7 +355,7 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
         if (object->getUserIndex() == StaticGroup::kTag) {
             // What needsCollision does for a group, through the leaves found at the step's start.
             const auto [first, last] = r.rayLeafRanges[i];
-            cb.groupLeaves(*object, r.rayLeaves.data() + first, r.rayLeaves.data() + last);
+            cb.groupLeaves(*object, r.rayLeaves.data() + first, r.rayLeaves.data() + last, inverse, signs, lambdaMax);
             continue;
         }
         if (!cb.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle())) continue;

@@ -244,9 +244,12 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
         r.object->setUserPointer(&r);
         r.object->setWorldTransform(
             makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
-        world_->addCollisionObject(r.object.get(), kTriggerGroup,
-                                   btBroadphaseProxy::AllFilter ^ kTriggerGroup);
-        if (!owner) r.object->setActivationState(ISLAND_SLEEPING);
+        if (owner) {
+            world_->addCollisionObject(r.object.get(), kTriggerGroup, btBroadphaseProxy::AllFilter ^ kTriggerGroup);
+        } else {
+            world_->addSceneryObject(r.object.get(), kTriggerGroup, btBroadphaseProxy::AllFilter ^ kTriggerGroup);
+            r.object->setActivationState(ISLAND_SLEEPING);
+        }
         return;
     }
     if (owner) {
@@ -277,8 +280,8 @@ void PhysicsWorld::placeCollider(ColliderRecord& r) {
     r.object->setRestitution(c.material.bounciness);
     r.object->setWorldTransform(
         makeTransform(r.lastPosition + r.lastRotation * r.shapeOffset, r.lastRotation));
-    world_->addCollisionObject(r.object.get(), btBroadphaseProxy::StaticFilter,
-                               btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+    world_->addSceneryObject(r.object.get(), btBroadphaseProxy::StaticFilter,
+                             btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
     r.object->setActivationState(ISLAND_SLEEPING);
 }
 
@@ -315,8 +318,8 @@ void PhysicsWorld::joinGroup(ColliderRecord& r) {
                                r.shape.get());
     g->members.push_back(&r);
     if (!g->inWorld) {
-        world_->addCollisionObject(g->object.get(), btBroadphaseProxy::StaticFilter,
-                                   btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+        world_->addSceneryObject(g->object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
         g->object->setActivationState(ISLAND_SLEEPING);
         g->inWorld = true;
     } else {

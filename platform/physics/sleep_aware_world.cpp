@@ -18,6 +18,54 @@ void SleepAwareWorld::addShapelessBody(btRigidBody* body) {
     if (!body->isStaticObject()) m_nonStaticRigidBodies.push_back(body);
     body->setWorldArrayIndex(m_collisionObjects.size());
     m_collisionObjects.push_back(body);
+    order_.push_back({body, false});
+}
+
+void SleepAwareWorld::addCollisionObject(btCollisionObject* object, int group, int mask) {
+    btDiscreteDynamicsWorld::addCollisionObject(object, group, mask);
+    order_.push_back({object, false});
+}
+
+void SleepAwareWorld::addSceneryObject(btCollisionObject* object, int group, int mask) {
+    // What btCollisionWorld::addCollisionObject does, but for the list.
+    const btTransform pose = object->getWorldTransform();
+    btVector3 lo, hi;
+    object->getCollisionShape()->getAabb(pose, lo, hi);
+    object->setWorldArrayIndex(-1);
+    object->setBroadphaseHandle(getBroadphase()->createProxy(lo, hi, object->getCollisionShape()->getShapeType(), object,
+                                                             group, mask, m_dispatcher1));
+    order_.push_back({object, true});
+}
+
+void SleepAwareWorld::removeRigidBody(btRigidBody* body) {
+    btDiscreteDynamicsWorld::removeRigidBody(body);
+    forget(body);
+}
+
+void SleepAwareWorld::removeCollisionObject(btCollisionObject* object) {
+    if (btRigidBody* body = btRigidBody::upcast(object)) {
+        removeRigidBody(body);
+        return;
+    }
+    btCollisionWorld::removeCollisionObject(object); // a scenery object is not found in the list: only its proxy goes
+    forget(object);
+}
+
+void SleepAwareWorld::forget(btCollisionObject* object) {
+    // Bullet's list loses an entry by moving its last one into the gap: the whole order does
+    // that, and the list is the whole order without the scenery.
+    for (size_t i = 0; i < order_.size(); ++i) {
+        if (order_[i].object != object) continue;
+        order_[i] = order_.back();
+        order_.pop_back();
+        break;
+    }
+    m_collisionObjects.resize(0);
+    for (const Listed& entry : order_) {
+        if (entry.scenery) continue;
+        entry.object->setWorldArrayIndex(m_collisionObjects.size());
+        m_collisionObjects.push_back(entry.object);
+    }
 }
 
 void SleepAwareWorld::updateSingleAabb(btCollisionObject* object) {
