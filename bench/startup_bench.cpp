@@ -198,8 +198,9 @@ std::vector<std::string> buildList() {
     const auto file = ContentReader::defaultRoot() / "build.json";
     std::ifstream in(file);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const nlohmann::json list = parseJsonText(text, file.string());
     std::vector<std::string> names;
-    for (const auto& name : parseJsonText(text, file.string()).at("scenes")) {
+    for (const auto& name : list.at("scenes")) {
         names.push_back(name.get<std::string>());
     }
     return names;
