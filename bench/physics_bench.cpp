@@ -7,6 +7,7 @@
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
 #include "platform/physics/character_joint.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/physics_module.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/terrain_collider.h"
@@ -56,6 +57,11 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
         wheel.transform().setLocalPosition(Vector3(0.0f, 0.0f, z));
         wheel.AddComponent<WheelCollider>().radius = 0.3f;
     }
+
+    // The level's physics is built before the ragdoll appears, as in a ride (a query builds
+    // it), so the falling ragdoll's first step builds the ragdoll alone, not the height field.
+    RaycastHit hit;
+    Physics::Raycast(Vector3(0.0f, 10.0f, 0.0f), Vector3(0.0f, -1.0f, 0.0f), 20.0f, hit);
 
     if (ragdoll) {
         // Pelvis, spine, head, two arms of two links, two legs of two links: 11 bodies.

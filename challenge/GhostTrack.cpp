@@ -53,8 +53,19 @@ void GhostTrack::capture(const std::vector<Transform*>& tree) {
     const std::size_t start = poses_.size();
     poses_.resize(start + tree.size() * valuesPerPose);
     std::int16_t* out = poses_.data() + start;
+    // A part whose local pose was not set since the last sample holds the same values.
+    const bool same = seen_.size() == tree.size() && start >= tree.size() * valuesPerPose;
+    const std::int16_t* last = same ? out - tree.size() * valuesPerPose : nullptr;
+    seen_.resize(tree.size());
+    seenStamps_.resize(tree.size());
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Transform& t = *tree[i];
+        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) {
+            out = std::copy_n(last + i * valuesPerPose, valuesPerPose, out);
+            continue;
+        }
+        seen_[i] = &t;
+        seenStamps_[i] = t.localPoseStamp();
         const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
         Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small

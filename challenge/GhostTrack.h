@@ -27,7 +27,7 @@ public:
     // Puts sample `index` on `tree`; the root goes `fraction` of the way on toward the next
     // sample (the time between two fixed steps).
     void apply(std::size_t index, float fraction, const std::vector<platform::Transform*>& tree) const;
-    void clear() { root_.clear(), poses_.clear(); }
+    void clear() { root_.clear(), poses_.clear(), seen_.clear(); }
 
     const std::vector<std::string>& paths() const { return paths_; }
     float stepSeconds() const { return step_; }
@@ -40,6 +40,7 @@ public:
     void setSamples(std::vector<platform::Vector3> root, std::vector<std::int16_t> poses) {
         root_ = std::move(root);
         poses_ = std::move(poses);
+        seen_.clear();
     }
 
 private:
@@ -47,4 +48,7 @@ private:
     float step_ = 0.02f; // seconds between samples
     std::vector<platform::Vector3> root_;
     std::vector<std::int16_t> poses_;
+    // What the last sample read: each part and its local pose stamp then.
+    std::vector<const platform::Transform*> seen_;
+    std::vector<std::uint64_t> seenStamps_;
 };

@@ -77,6 +77,8 @@ public:
     // the stamp it saw and looks again only when it differs.
     // (The newest stamp along the way up: a move costs the same however many children follow.)
     std::uint64_t poseStamp() const;
+    // Changes whenever this transform's own local pose is set (to a new value or not).
+    std::uint64_t localPoseStamp() const { return poseStamp_; }
     // Marks the transform as watched: from then on a change of its world pose also moves
     // watchedChanges() on, so a watcher with many still transforms (the physics' static
     // colliders) can tell at a glance that none of them moved.

@@ -106,6 +106,10 @@ struct BodyRecord {
     float knockTotal = 0.0f, knockStrongest = 0.0f;
     btVector3 knockAt{0, 0, 0};
     bool knockListed = false;
+    // Asleep when the step began (nothing pushed it): its contacts stay as they are until it wakes.
+    bool asleepAtStepStart = false;
+    // This step pushes it (a force, torque or acceleration to spread over the sub-steps).
+    bool pushed = false;
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.

@@ -130,7 +130,8 @@ private:
     void applySpringJoint(JointRecord& j, float h);
     void endStep();
     void collectTriggerOverlaps();
-    void collectContactImpulses();
+    // `subStep`: its index in the step (manifolds of bodies asleep all step are read in the first only).
+    void collectContactImpulses(int subStep);
     void deliverTriggerEvents();
     void exitPairsOf(ColliderRecord& c, bool notify);
     void followRider(ColliderRecord& c);

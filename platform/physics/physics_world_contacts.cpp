@@ -5,18 +5,25 @@
 
 namespace platform::detail {
 
-void PhysicsWorld::collectContactImpulses() {
+void PhysicsWorld::collectContactImpulses(int subStep) {
     // Gathered on the records themselves (no map per sub-step), manifold by manifold.
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         BodyRecord* bodies[2] = {nullptr, nullptr};
+        bool asleepAllStep = true;
         for (int side = 0; side < 2; ++side) {
             if (const auto* rigid = btRigidBody::upcast(side == 0 ? m->getBody0() : m->getBody1())) {
-                bodies[side] = static_cast<BodyRecord*>(rigid->getUserPointer());
+                BodyRecord* b = static_cast<BodyRecord*>(rigid->getUserPointer());
+                bodies[side] = b;
+                if (b && (!b->asleepAtStepStart || rigid->isActive())) asleepAllStep = false;
             }
         }
         if (!bodies[0] && !bodies[1]) continue;
+        // Bodies asleep since the step began have not been woken (a body woken cannot fall asleep
+        // again within two seconds), so Bullet has neither tested nor solved their contacts
+        // since: the same points and impulses as in the first sub-step, which knocked as hard.
+        if (subStep > 0 && asleepAllStep) continue;
         for (int k = 0; k < m->getNumContacts(); ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             const float impulse = p.getAppliedImpulse();

@@ -53,6 +53,9 @@ void PhysicsWorld::beginStep(float seconds) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         r.contactImpulse = 0.0f;
+        const Vector3 none(0.0f);
+        r.pushed = r.force != none || r.acceleration != none || r.torque != none || r.angularAcceleration != none;
+        r.asleepAtStepStart = !r.body->isActive() && !r.pushed;
         // Asleep and not sent anywhere: nothing in this step reads where it starts (only
         // kinematic bodies, move targets and wheels do).
         if (!r.body->isActive() && !r.rb->isKinematic && !r.hasMoveTarget && !r.hasRotateTarget && r.wheels.empty())
@@ -129,8 +132,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         if (!body.isActive()) {
             // Asleep, so at rest (Bullet zeroes a sleeping body's velocities): nothing to do
             // unless this step pushes it.
-            const Vector3 none(0.0f);
-            if (r.force == none && r.acceleration == none && r.torque == none && r.angularAcceleration == none) continue;
+            if (!r.pushed) continue;
             body.activate(true);
         }
         body.updateInertiaTensor();
@@ -167,7 +169,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
     }
     collectTriggerOverlaps();
-    collectContactImpulses();
+    collectContactImpulses(index);
     if (drawing) {
         for (int i = 0; i < dispatcher_->getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 using namespace platform;
@@ -218,6 +220,45 @@ TEST(GhostTrack, QuantisesAsLroundRoundsAtHalvesAndEnds) {
         ASSERT_EQ(pose[4], unit(q.x)) << i;
         ASSERT_EQ(pose[5], unit(q.y)) << i;
         ASSERT_EQ(pose[6], unit(q.z)) << i;
+    }
+}
+
+// A sample holds each part's pose as it is then, whichever way it was moved since the last
+// sample and whether it moved at all (checked against a track that has only that sample).
+TEST(GhostTrack, EachSampleHoldsThePosesOfItsStep) {
+    platform::Engine engine;
+    Scene& scene = engine.scenes().createEmptyScene("ghost");
+    GameObject& root = scene.CreateObject("bike");
+    GameObject& moved = scene.CreateObject("moved", &root.transform());
+    GameObject& still = scene.CreateObject("still", &root.transform());
+    GameObject& below = scene.CreateObject("below", &moved.transform());
+    still.transform().setLocalPosition({0.1f, 0.2f, 0.3f});
+    below.transform().setLocalPosition({0.0f, -0.4f, 0.0f});
+    Transform& m = moved.transform();
+    const std::pair<const char*, std::function<void()>> moves[] = {
+        {"nothing", [] {}},
+        {"setLocalPosition", [&] { m.setLocalPosition({0.5f, 0.25f, -0.125f}); }},
+        {"setLocalRotation", [&] { m.setLocalRotation(glm::angleAxis(0.4f, Vector3(0, 1, 0))); }},
+        {"setLocalEulerAngles", [&] { m.setLocalEulerAngles({10.0f, 20.0f, 30.0f}); }},
+        {"setPosition", [&] { m.setPosition({3.0f, 1.0f, 2.0f}); }},
+        {"setRotation", [&] { m.setRotation(glm::angleAxis(-0.7f, Vector3(1, 0, 0))); }},
+        {"Rotate", [&] { m.Rotate({0.0f, 15.0f, 0.0f}); }},
+        {"the root moved", [&] { root.transform().setPosition({1.0f, 2.0f, 3.0f}); }},
+        {"SetParent keeping the world pose", [&] { below.transform().SetParent(&still.transform()); }},
+        {"nothing again", [] {}},
+    };
+    std::vector<Transform*> tree = GhostTrack::treeOf(root.transform());
+    GhostTrack track(GhostTrack::pathsOf(root.transform()), 0.02f);
+    track.capture(tree);
+    for (const auto& [name, move] : moves) {
+        move();
+        tree = GhostTrack::treeOf(root.transform());
+        track.capture(tree);
+        GhostTrack alone(GhostTrack::pathsOf(root.transform()), 0.02f);
+        alone.capture(tree);
+        const std::size_t width = tree.size() * GhostTrack::valuesPerPose;
+        const std::vector<std::int16_t> last(track.poses().end() - static_cast<std::ptrdiff_t>(width), track.poses().end());
+        EXPECT_EQ(last, alone.poses()) << name;
     }
 }
 

@@ -362,4 +362,13 @@ TEST_F(RigidbodyTest, ContactImpulseIsEachBodysHardestSubStepOfContactsAndZeroIn
     EXPECT_GT(landing, 0.5f * 5.0f * std::sqrt(2.0f * g * 3.0f));
     EXPECT_NEAR(at.x, 4.0f, 0.05f);
     EXPECT_NEAR(at.y, 0.0f, 0.05f);
+    // Asleep, the crates still lie on what they lay on: the same knocks, step after step.
+    seconds(3.0f);
+    ASSERT_TRUE(bottom.IsSleeping());
+    ASSERT_TRUE(top.IsSleeping());
+    const float asleep = bottom.contactImpulse();
+    EXPECT_NEAR(asleep, 14.0f * g * h, 0.15f * 14.0f * g * h);
+    steps(3);
+    EXPECT_EQ(bottom.contactImpulse(), asleep);
+    EXPECT_NEAR(top.contactImpulse(), 2.0f * g * h, 0.15f * 2.0f * g * h);
 }
