@@ -1,14 +1,16 @@
 // The 2D passes at 1280x720 offscreen (Mesa llvmpipe here): the retained UI with the
 // riding levels' eight touch controls and the immediate GUI with both gauges, each timed
 // as "build the draw list, draw it, wait for the GPU" beside the same frame with an
-// empty list, so the difference is what the pass costs; and the routing of one frame of
-// moves of ten fingers held on controls, without GL. Measures only.
+// empty list, so the difference is what the pass costs; the retained UI's list alone, kept
+// and painted afresh; and the routing of one frame of moves of ten fingers held on
+// controls, without GL. Measures only.
 #include "app/game_setup.h"
 #include "feedback/Speedometer.h"
 #include "platform/core/core.h"
 #include "platform/core/scene_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/settings.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/texture_library.h"
 #include "platform/ui/ui_module.h"
 #if VELOCORE_WITH_WINDOW
@@ -84,6 +86,16 @@ using bench::window;
 
 double emptySeconds = 0.0;
 
+// The pixels the list's triangles cover, overlaps counted each time: what the rasteriser shades.
+double pixelsCovered(const DrawList& l) {
+    double pixels = 0.0;
+    for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
+        const UiVertex &a = l.vertices[l.indices[i]], &b = l.vertices[l.indices[i + 1]], &c = l.vertices[l.indices[i + 2]];
+        pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
+    }
+    return pixels;
+}
+
 double drawFrames(benchmark::State& state, UiGame& g, bool build) {
     window();
     GlRenderer finisher; // only to wait for the GPU
@@ -112,21 +124,40 @@ void TouchControlsUiPass(benchmark::State& state) {
     UiGame g(true, false);
     drawFrames(state, g, true);
     state.counters["triangles"] = static_cast<double>(g.ui->drawList().indices.size() / 3);
-    // The pixels the triangles cover, overlaps counted each time: what the rasteriser shades.
-    double pixels = 0.0;
-    const DrawList& l = g.ui->drawList();
-    for (std::size_t i = 0; i + 2 < l.indices.size(); i += 3) {
-        const UiVertex &a = l.vertices[l.indices[i]], &b = l.vertices[l.indices[i + 1]], &c = l.vertices[l.indices[i + 2]];
-        pixels += std::abs((b.x - a.x) * (c.y - a.y) - (c.x - a.x) * (b.y - a.y)) * 0.5;
-    }
-    state.counters["pixels"] = pixels;
+    state.counters["pixels"] = pixelsCovered(g.ui->drawList());
 }
 
 void GaugesGuiPass(benchmark::State& state) {
     UiGame g(false, true);
     drawFrames(state, g, true);
+    state.counters["pixels"] = pixelsCovered(g.ui->drawList());
 }
 #endif
+
+// Frame step 11's retained UI alone, without GL: the touch controls' list when nothing on
+// them changed (their kept geometry copied into the frame's list) beside the same with a
+// stick's knob moved every frame (the controls' canvas painted afresh each time, as every
+// frame was before geometry was kept).
+void touchControlsList(benchmark::State& state, bool knobMoving) {
+    UiGame g(true, false);
+    Scene& scene = *g.engine->activeScene();
+    auto* knob = scene.Find("Knob")->GetComponent<RectTransform>();
+    const Vector2 rest = knob->anchoredPosition;
+    float wiggle = 0.0f;
+    for (auto _ : state) {
+        if (knobMoving) {
+            wiggle = wiggle > 3.0f ? 0.0f : wiggle + 1.0f;
+            knob->setAnchoredPosition(rest + Vector2(wiggle, 0.0f));
+        }
+        g.ui->render(*g.engine, scene);
+        benchmark::DoNotOptimize(g.ui->drawList().vertices.data());
+    }
+    state.counters["repainted"] = g.ui->painter().repainted(CanvasLayer::Hud);
+    state.counters["triangles"] = static_cast<double>(g.ui->drawList().indices.size() / 3);
+}
+
+void TouchControlsListKept(benchmark::State& state) { touchControlsList(state, false); }
+void TouchControlsListKnobMoving(benchmark::State& state) { touchControlsList(state, true); }
 
 // Ten fingers held on controls; one frame moves all of them (ten drag events, each with
 // the hit test of what lies under it now).
@@ -154,4 +185,6 @@ BENCHMARK(EmptyUiPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(TouchControlsUiPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(GaugesGuiPass)->Unit(benchmark::kMicrosecond)->UseRealTime();
 #endif
+BENCHMARK(TouchControlsListKept)->Unit(benchmark::kMicrosecond);
+BENCHMARK(TouchControlsListKnobMoving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TenPointerRouting)->Unit(benchmark::kMicrosecond);

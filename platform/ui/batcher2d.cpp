@@ -207,6 +207,23 @@ void Batcher2D::arc(float cx, float cy, float r, float thickness, float from, fl
     roundShape(cx, cy, r, 1.0f, std::max(r - thickness, 0.0f), from, to, color);
 }
 
+void Batcher2D::append(const DrawList& part) {
+    const auto base = static_cast<std::uint32_t>(list_.vertices.size());
+    list_.vertices.insert(list_.vertices.end(), part.vertices.begin(), part.vertices.end());
+    for (const DrawBatch& batch : part.batches) {
+        if (batch.texture) {
+            const auto tex = std::find_if(part.textures.begin(), part.textures.end(),
+                                          [&](const Texture2D& t) { return t.pixels() == batch.texture; });
+            use(*tex);
+        } else {
+            usePlainColour();
+        }
+        const auto from = part.indices.begin() + batch.firstIndex;
+        for (auto i = from; i != from + batch.indexCount; ++i) list_.indices.push_back(base + *i);
+        list_.batches.back().indexCount += batch.indexCount;
+    }
+}
+
 void Batcher2D::triangle(Vector2 a, Vector2 b, Vector2 c, const Vector4& color) {
     const Vector2 pts[3] = {a, b, c};
     convex(pts, 3, color);

@@ -56,6 +56,9 @@ public:
     int text(std::string_view text, int pixelSize, float x, float y, float w, float h, TextAnchor anchor,
              const Vector4& color, bool shrinkToFit = false);
 
+    // Another list's geometry after what is drawn so far (as it is: not transformed).
+    void append(const DrawList& part);
+
     static std::uint32_t pack(const Vector4& color);
 
 private:

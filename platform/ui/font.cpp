@@ -16,8 +16,6 @@ namespace {
 // Printable ASCII and Latin-1 (degree sign, accented letters).
 constexpr int kFirstAscii = 32, kAsciiCount = 95;
 constexpr int kFirstLatin = 160, kLatinCount = 96;
-// Rows at the bottom of the atlas kept white for shapes; the glyph packer never sees them.
-constexpr int kWhiteRows = 4;
 
 // Next code point of UTF-8 text; malformed bytes read as '?'.
 std::uint32_t nextCodePoint(std::string_view s, std::size_t& i) {
@@ -115,8 +113,6 @@ Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>(
     // White everywhere, so text takes its colour from the vertices; the glyphs are coverage.
     m.atlas = Texture2D::create("font_atlas", atlasSize, atlasSize, PixelFormat::Coverage);
     std::vector<std::uint8_t>& coverage = m.atlas.pixels()->bytes;
-    const auto whiteFrom = coverage.begin() + static_cast<std::ptrdiff_t>(atlasSize) * (atlasSize - kWhiteRows);
-    std::fill(whiteFrom, coverage.end(), std::uint8_t{255});
     std::string problem = "not a font";
     try {
         const std::string bytes = ContentReader::read(ttfFile);
@@ -128,8 +124,7 @@ Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>(
         Log::warning("font " + ttfFile.string() + " cannot be read (" + problem + "): text is not drawn");
         return;
     }
-    // The packer sees the rows above the white patch only (and clears just those).
-    if (!stbtt_PackBegin(&m.pack, coverage.data(), atlasSize, atlasSize - kWhiteRows, atlasSize, 1, nullptr)) return;
+    if (!stbtt_PackBegin(&m.pack, coverage.data(), atlasSize, atlasSize, atlasSize, 1, nullptr)) return;
     m.packing = true;
     m.valid = true;
 }
@@ -147,11 +142,6 @@ Font& Font::shared() {
 
 bool Font::valid() const { return impl_->valid; }
 Texture2D Font::atlas() const { return impl_->atlas; }
-
-Vector2 Font::whiteUV() const {
-    const float s = static_cast<float>(atlasSize);
-    return {0.5f * s / s, (s - kWhiteRows * 0.5f) / s};
-}
 
 float Font::ascent(int px) { return impl_->metrics(px).ascent; }
 float Font::descent(int px) { return impl_->metrics(px).descent; }

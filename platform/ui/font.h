@@ -1,7 +1,6 @@
 // Font: DejaVu Sans through stb_truetype. Glyphs are baked once per pixel size into
-// one shared atlas texture, which also holds a white patch so that plain shapes and
-// text draw from the same texture (one batch). Without the font file text draws
-// nothing (one warning), shapes still draw.
+// one shared atlas texture. Without the font file text draws nothing (one warning),
+// shapes still draw.
 #pragma once
 
 #include "platform/math/math_types.h"
@@ -37,8 +36,6 @@ public:
 
     bool valid() const;
     Texture2D atlas() const;
-    // Texture coordinates of a texel inside the white patch.
-    Vector2 whiteUV() const;
 
     // Vertical metrics at a pixel size (ascent above the baseline, descent below, both
     // positive), and the distance between baselines.

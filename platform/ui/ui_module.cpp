@@ -12,7 +12,6 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/gui.h"
 #include "platform/ui/ui_scene.h"
-#include "platform/ui/ui_painter.h"
 
 #include <algorithm>
 #include <typeindex>
@@ -78,7 +77,7 @@ void UiModule::render(Engine&, Scene& scene) {
     list_.screenHeight = height_;
     guiItems_.clear();
     batch_.setTransform(glm::mat3(1.0f));
-    if (painting_) UiPainter::paint(scene, CanvasLayer::Hud, batch_, width_, height_);
+    if (painting_) painter_.paint(scene, CanvasLayer::Hud, batch_, width_, height_);
     // The immediate GUI starts every pass from an untransformed, untinted screen.
     batch_.setTransform(glm::mat3(1.0f));
     GUI::setColor(Vector4(1.0f));
@@ -87,7 +86,7 @@ void UiModule::render(Engine&, Scene& scene) {
 void UiModule::afterGUI(Engine&, Scene& scene) {
     batch_.setTransform(glm::mat3(1.0f));
     if (!painting_) return;
-    UiPainter::paint(scene, CanvasLayer::Panel, batch_, width_, height_);
+    painter_.paint(scene, CanvasLayer::Panel, batch_, width_, height_);
     AdsOverlay::paint(AdsSdk::provider().screen(), batch_, width_, height_);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/draw_list.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/rect.h"
+#include "platform/ui/ui_painter.h"
 #include "platform/core/type_registry.h"
 
 #include <glm/mat3x3.hpp>
@@ -60,6 +61,8 @@ public:
     const DrawList& drawList() const { return list_; }
     Batcher2D& batch() { return batch_; }
     PointerRouter& router() { return router_; }
+    // The canvases' painter, which keeps their geometry between frames.
+    const UiPainter& painter() const { return painter_; }
 
     // The immediate GUI's drawing transform (reset to identity before each GUI pass).
     glm::mat3 guiMatrix() const { return batch_.transform(); }
@@ -91,6 +94,7 @@ private:
     bool painting_ = true;
     DrawList list_;
     Batcher2D batch_;
+    UiPainter painter_;
     PointerRouter router_;
     std::vector<GuiItem> guiItems_;
 };

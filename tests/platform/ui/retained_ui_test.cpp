@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace platform;
 using uitest::rect;
 using uitest::UiWorld;
@@ -294,6 +296,69 @@ TEST(UiDrawingTest, ShapesOfACanvasShareOnePlainBatchTextTheAtlas) {
     for (const UiVertex& v : list.vertices) {
         EXPECT_GE(v.y, 720.0f - 112.0f);
         EXPECT_LE(v.y, 720.0f - 8.0f);
+    }
+}
+
+namespace {
+
+// Vertices, indices and batches as bytes, to compare two frames' lists.
+std::string listBytes(const DrawList& list) {
+    std::string out(reinterpret_cast<const char*>(list.vertices.data()), list.vertices.size() * sizeof(UiVertex));
+    out.append(reinterpret_cast<const char*>(list.indices.data()), list.indices.size() * sizeof(std::uint32_t));
+    for (const DrawBatch& b : list.batches) {
+        out.append(reinterpret_cast<const char*>(&b), sizeof b);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(UiDrawingTest, ACanvasIsPaintedAfreshOnlyWhenSomethingOnItChanges) {
+    const std::string scene = canvas(
+        R"({"name": "Brake", "components": [)" + rect("[0, 0]", "[0, 0]", "[20, 20]", "[100, 100]") +
+        R"(, {"type": "Image", "shape": "circle", "icon": "brake"}, {"type": "Button"}],
+            "children": [{"name": "Label", "components": [)" + rect("[0.5, 0]", "[0.5, 1]", "[0, 0]", "[120, 20]") +
+        R"(, {"type": "Text", "text": "BRAKE"}]}]},
+           {"name": "Pause", "components": [)" + rect("[1, 1]", "[1, 1]", "[-20, -20]", "[80, 80]") +
+        R"(, {"type": "Image", "shape": "ring", "ringThickness": 4}]})");
+    struct Change {
+        const char* what;
+        std::function<void(UiWorld&, Scene&)> apply;
+    };
+    const Change changes[] = {
+        {"a colour", [](UiWorld&, Scene& s) { s.Find("Pause")->GetComponent<Image>()->color = Vector4(1, 0, 0, 1); }},
+        {"an icon's colour", [](UiWorld&, Scene& s) { s.Find("Brake")->GetComponent<Image>()->iconColor.a = 0.5f; }},
+        {"an icon", [](UiWorld&, Scene& s) { s.Find("Brake")->GetComponent<Image>()->icon.name = "restart"; }},
+        {"a shape", [](UiWorld&, Scene& s) { s.Find("Pause")->GetComponent<Image>()->shape = ImageShape::Rounded; }},
+        {"a ring's thickness", [](UiWorld&, Scene& s) { s.Find("Pause")->GetComponent<Image>()->ringThickness = 9; }},
+        {"a text", [](UiWorld&, Scene& s) { s.Find("Label")->GetComponent<Text>()->text = "STOP"; }},
+        {"a text's colour", [](UiWorld&, Scene& s) { s.Find("Label")->GetComponent<Text>()->color.g = 0.2f; }},
+        {"a text's size", [](UiWorld&, Scene& s) { s.Find("Label")->GetComponent<Text>()->fontSize = 9; }},
+        {"a button pressed", [](UiWorld& w, Scene&) { w.pointers->next = {UiWorld::down(0, 70, 70)}; }},
+        {"an object hidden", [](UiWorld&, Scene& s) { s.Find("Label")->SetActive(false); }},
+        {"an image switched off", [](UiWorld&, Scene& s) { s.Find("Pause")->GetComponent<Image>()->setEnabled(false); }},
+        {"a rectangle moved",
+         [](UiWorld&, Scene& s) { s.Find("Brake")->GetComponent<RectTransform>()->setAnchoredPosition({40, 20}); }},
+        {"the screen resized", [](UiWorld& w, Scene&) { w.ui->setScreenSize(1920, 1080); }},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        UiWorld w;
+        Scene& s = w.load(scene);
+        w.frame();
+        EXPECT_EQ(w.ui->painter().repainted(CanvasLayer::Hud), 1);
+        const std::string painted = listBytes(w.ui->drawList());
+        // Nothing changed (once the first frame's text has grown the font atlas): the kept
+        // geometry is what painting drew.
+        w.frame();
+        w.frame();
+        EXPECT_EQ(w.ui->painter().reused(CanvasLayer::Hud), 1);
+        EXPECT_EQ(w.ui->painter().repainted(CanvasLayer::Hud), 0);
+        EXPECT_TRUE(listBytes(w.ui->drawList()) == painted) << "the kept geometry differs from the painted";
+        c.apply(w, s);
+        w.frame();
+        EXPECT_EQ(w.ui->painter().repainted(CanvasLayer::Hud), 1);
+        EXPECT_TRUE(listBytes(w.ui->drawList()) != painted) << "the change is not drawn";
     }
 }
 
