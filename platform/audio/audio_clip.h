@@ -1,11 +1,13 @@
-// AudioClip: a mono sound in memory, float samples in [-1, 1] at 44.1 or 48 kHz.
-// Clips are made by our own code (ClipSynth) and shared as named assets; an
-// AudioSource plays one.
+// AudioClip: a mono sound in memory at 44.1 or 48 kHz. Clips are made by our own code
+// (ClipSynth) and shared as named assets; an AudioSource plays one. Made from samples
+// in [-1, 1], a clip keeps them as the 16-bit samples the sound device is given (half the
+// memory of floats, and nothing to convert when a clip first plays).
 #pragma once
 
 #include "platform/core/asset_registry.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,14 +18,17 @@ class AudioClip {
 public:
     using Synthesis = std::function<std::vector<float>()>;
 
-    AudioClip(std::string name, int sampleRate, std::vector<float> samples);
+    // Samples outside [-1, 1] are clipped.
+    AudioClip(std::string name, int sampleRate, const std::vector<float>& samples);
     // A clip of `sampleCount` samples that `synthesis` works out: at once, or, while
     // synthesis is deferred, when the samples are first read.
     AudioClip(std::string name, int sampleRate, std::size_t sampleCount, Synthesis synthesis);
 
     const std::string& name() const { return name_; }
     int frequency() const { return sampleRate_; } // samples per second
-    const std::vector<float>& samples() const;
+    const std::vector<std::int16_t>& pcm() const;
+    // Sample i in [-1, 1].
+    float sample(std::size_t i) const { return static_cast<float>(pcm()[i]) / 32767.0f; }
     int sampleCount() const { return static_cast<int>(sampleCount_); }
     float length() const; // seconds
 
@@ -35,7 +40,7 @@ private:
     std::string name_;
     int sampleRate_;
     std::size_t sampleCount_;
-    mutable std::vector<float> samples_;
+    mutable std::vector<std::int16_t> pcm_;
     mutable Synthesis synthesis_; // empty once the samples are there
     static inline bool deferred_ = false;
 };

@@ -86,10 +86,7 @@ AudioBackend::Voice OpenAlBackend::start(const Asset<AudioClip>& clip, float off
     }
     auto it = al.buffers.find(clip.get());
     if (it == al.buffers.end()) {
-        std::vector<std::int16_t> pcm(clip->samples().size());
-        std::transform(clip->samples().begin(), clip->samples().end(), pcm.begin(), [](float x) {
-            return static_cast<std::int16_t>(std::lround(std::clamp(x, -1.0f, 1.0f) * 32767.0f));
-        });
+        const std::vector<std::int16_t>& pcm = clip->pcm();
         ALuint id = 0;
         alGenBuffers(1, &id);
         alBufferData(id, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)),

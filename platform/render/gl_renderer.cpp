@@ -8,6 +8,7 @@
 #include "platform/render/gl_shadow_pass.h"
 #include "platform/render/gl_shaders.h"
 #include "platform/render/gl_skinned_meshes.h"
+#include "platform/render/mip_levels.h"
 #include "platform/render/texture_cache.h"
 #include "platform/core/log.h"
 
@@ -145,7 +146,14 @@ unsigned GlRenderer::texture(const std::string& name) {
         glBindTexture(GL_TEXTURE_2D, id);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The chain made here rather than by glGenerateMipmap (see mip_levels.h).
+        TextureImage level = MipLevels::half(image);
+        for (int i = 1;; ++i) {
+            glTexImage2D(GL_TEXTURE_2D, i, GL_RGBA8, level.width, level.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         level.rgba.data());
+            if (level.width == 1 && level.height == 1) break;
+            level = MipLevels::half(level);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);

@@ -21,6 +21,13 @@ using namespace audio_signal;
 
 namespace {
 
+// A clip's samples in [-1, 1].
+std::vector<float> samplesOf(const AudioClip& clip) {
+    std::vector<float> s(static_cast<std::size_t>(clip.sampleCount()));
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = clip.sample(i);
+    return s;
+}
+
 double correlation(const std::vector<float>& x, std::size_t lag) {
     double xy = 0, xx = 0;
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -42,9 +49,9 @@ TEST(ClipAssets, EveryNamedClipIsMadeAndLeavesHeadroom) {
         ASSERT_TRUE(clip);
         EXPECT_EQ(clip, AssetRegistry::instance().get<AudioClip>(name)) << "made once, then shared";
         EXPECT_GT(clip->length(), 0.05f);
-        EXPECT_EQ(static_cast<std::size_t>(clip->sampleCount()), clip->samples().size()) << "the length known before the samples";
+        EXPECT_EQ(static_cast<std::size_t>(clip->sampleCount()), clip->pcm().size()) << "the length known before the samples";
         float peak = 0.0f;
-        for (float s : clip->samples()) peak = std::max(peak, std::abs(s));
+        for (float s : samplesOf(*clip)) peak = std::max(peak, std::abs(s));
         // The idle loops sit lower, so that opening the throttle is heard as louder.
         const bool idle = name.rfind("clip/engine_idle", 0) == 0;
         if (idle) EXPECT_LT(peak, 0.7f * ClipSynth::peak);
@@ -71,7 +78,7 @@ TEST(ClipAssets, ADeferredClipKnowsItsLengthAndLaterHoldsTheSameSamples) {
         AudioClip::deferSynthesis(false);
         EXPECT_EQ(later->sampleCount(), now->sampleCount());
         EXPECT_EQ(later->length(), now->length());
-        EXPECT_EQ(later->samples(), now->samples());
+        EXPECT_EQ(later->pcm(), now->pcm());
     }
 }
 
@@ -81,7 +88,7 @@ TEST(ClipAssets, EngineLoopsRepeatAtTheFiringRateWithoutASeam) {
         for (float rpm : {e.idleRpm, e.highRpm}) {
             SCOPED_TRACE(character + " at " + std::to_string(rpm));
             const Asset<AudioClip> loop = ClipSynth::engineLoop(e, rpm, 1.0f, "test");
-            const std::vector<float>& s = loop->samples();
+            const std::vector<float> s = samplesOf(*loop);
             const double cycle = ClipSynth::sampleRate * 120.0 / rpm; // samples per four-stroke cycle
             // The loop holds a whole number of cycles.
             const double cycles = s.size() / cycle;
@@ -140,7 +147,7 @@ TEST(ClipAssets, SceneFilesNameClipsAsAssets) {
 TEST(ClipAssets, NoiseLoopsAndTheMenuPadJoinWithoutASeam) {
     for (const char* name : {"clip/wind", "clip/tyre_asphalt", "clip/tyre_dirt", "clip/tyre_grass", "clip/menu_ambience"}) {
         SCOPED_TRACE(name);
-        const std::vector<float>& s = AssetRegistry::instance().get<AudioClip>(name)->samples();
+        const std::vector<float> s = samplesOf(*AssetRegistry::instance().get<AudioClip>(name));
         ASSERT_GT(s.size(), static_cast<std::size_t>(ClipSynth::sampleRate));
         double largest = 0;
         for (std::size_t i = 1; i < s.size(); ++i) largest = std::max(largest, double(std::abs(s[i] - s[i - 1])));
@@ -152,4 +159,14 @@ TEST(ClipAssets, NoiseLoopsAndTheMenuPadJoinWithoutASeam) {
         }
         EXPECT_LE(std::abs(rms(s, 0, w) - rms(s, s.size() - w, s.size())), largestLevelStep);
     }
+}
+
+// A clip keeps the 16-bit samples the device plays: rounded to the nearest step, clipped
+// at full scale.
+TEST(ClipAssets, ClipsHoldTheSixteenBitSamplesTheDeviceIsGiven) {
+    const AudioClip clip("steps", 44100, {-2.0f, -1.0f, -0.5f, 0.0f, 0.75f / 32767.0f, 0.25f, 1.0f, 3.0f});
+    const std::vector<std::int16_t> expected{-32767, -32767, -16384, 0, 1, 8192, 32767, 32767};
+    EXPECT_EQ(clip.pcm(), expected);
+    EXPECT_FLOAT_EQ(clip.sample(5), 8192.0f / 32767.0f);
+    EXPECT_FLOAT_EQ(clip.length(), 8.0f / 44100.0f);
 }
