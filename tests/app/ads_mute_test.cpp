@@ -5,8 +5,8 @@
 #include "platform/audio/loopback_audio_backend.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/ads/ads_sdk.h"
-#include "platform/services/ads/scripted_ads_provider.h"
 #include "platform/services/settings.h"
+#include "ready_video_advert.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,7 @@ double rms(const std::vector<float>& samples, std::size_t from, std::size_t to) 
 } // namespace
 
 TEST(AdsMute, TheEngineIsSilentUnderAFullScreenAdvertAndHeardAgainAfterIt) {
-    AdsSettings settings;
-    settings.initializeAfter = 0.0f;
-    AdsPlacement video;
-    video.readyAfter = 0.0f;
-    video.length = 2.0f;
-    settings.placements["vid"] = video;
-    auto provider = std::make_unique<ScriptedAdsProvider>(settings);
-    ScriptedAdsProvider& service = *provider;
-    AdsSdk::useProvider(std::move(provider));
-    service.initialize("1234567", false);
-    service.setInitialized();
+    useReadyVideoAdvert("vid", 2.0f);
 
     Settings::useMemory();
     pro_bike5::isReverseOn = false;

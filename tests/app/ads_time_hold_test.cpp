@@ -5,8 +5,8 @@
 #include "bike/pro_bike5.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/ads/ads_sdk.h"
-#include "platform/services/ads/scripted_ads_provider.h"
 #include "platform/services/settings.h"
+#include "ready_video_advert.h"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +15,7 @@
 using namespace platform;
 
 TEST(AdsTimeHold, GameTimeAndTheBikeStandStillUnderAFullScreenAdvertAndGoOnAfterIt) {
-    AdsSettings settings;
-    settings.initializeAfter = 0.0f;
-    AdsPlacement video;
-    video.readyAfter = 0.0f;
-    video.length = 2.0f;
-    settings.placements["vid"] = video;
-    auto provider = std::make_unique<ScriptedAdsProvider>(settings);
-    ScriptedAdsProvider& service = *provider;
-    AdsSdk::useProvider(std::move(provider));
-    service.initialize("1234567", false);
-    service.setInitialized();
+    useReadyVideoAdvert("vid", 2.0f);
 
     Settings::useMemory();
     pro_bike5::isReverseOn = false;
