@@ -146,6 +146,10 @@ struct BodyRecord {
     std::vector<std::pair<int, int>> rayLeafRanges;
     btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
     std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
+    // Any other ray inside the box (a script's, between steps) meets these, in the same walk
+    // order: the candidates, this body itself and the triggers, each with its index among the
+    // candidates (-1: none). Used while nothing else that moves has come into the box.
+    std::vector<std::pair<const btCollisionObject*, int>> rayNear;
 };
 
 struct JointRecord {

@@ -79,6 +79,9 @@ public:
     // ignored): the same answer as raycast, tested against the step's ray candidates only.
     bool wheelRay(BodyRecord& r, const Vector3& origin, const Vector3& direction, float maxDistance,
                   RaycastHit& hit);
+    // The wheeled body whose near list (see BodyRecord::rayNear) holds everything a ray within
+    // these bounds can meet now, or null: raycast then walks that list, not the broadphase.
+    const BodyRecord* nearRayBody(const btVector3& lo, const btVector3& hi) const;
 
     // Rigidbody services.
     void setCenterOfMass(BodyRecord& r, const Vector3& local);
