@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -150,6 +151,19 @@ struct BodyRecord {
     // order: the candidates, this body itself and the triggers, each with its index among the
     // candidates (-1: none). Used while nothing else that moves has come into the box.
     std::vector<std::pair<const btCollisionObject*, int>> rayNear;
+    // Moves on whenever a step finds other candidates or leaves than the step before.
+    std::uint64_t rayListGeneration = 0;
+    // A body at rest casts the same few rays over and over (it rocks between a handful of
+    // poses, bit for bit): the last answers, each kept while the same candidates stand still.
+    struct WheelRayAnswer {
+        btVector3 from{0, 0, 0}, to{0, 0, 0};
+        std::uint64_t listGeneration = 0, staticMoves = 0, layerChanges = 0;
+        ColliderRecord* collider = nullptr; // null: nothing hit
+        btScalar fraction = 1.0f;
+        btVector3 normal{0, 0, 0};
+    };
+    std::array<WheelRayAnswer, 16> rayAnswers;
+    std::size_t nextRayAnswer = 0;
 };
 
 struct JointRecord {

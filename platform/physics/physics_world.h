@@ -126,6 +126,7 @@ private:
     void updateSprungMasses(BodyRecord& r);
     // The static objects near the body's wheels for this step's ground rays.
     void findRayCandidates(BodyRecord& r, float seconds);
+    void findRayCandidatesAgain(BodyRecord& r, float seconds);
     // Continuous collision for fast bodies (continuous_collision.cpp).
     void measureSweepSphere(BodyRecord& r);
     void rememberSweepStarts();
@@ -158,6 +159,7 @@ private:
     std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
     std::vector<ColliderRecord*> fixed_;   // static colliders and static triggers (followed if moved)
     std::uint64_t fixedSeenChanges_ = 0;   // Transform::watchedChanges() when fixed_ was last looked at
+    std::uint64_t staticMoves_ = 0;        // static colliders moved to follow their transforms, ever
     bool fixedListChanged_ = true;
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
     std::vector<JointRecord*> springs_;    // this step's spring joints, in id order

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace platform::detail {
@@ -211,15 +212,21 @@ void walkList(LayerRayCallback& cb, const Entries& entries, ObjectOf objectOf, L
 
 // The hit a ray callback found, `reach` metres being the whole ray: where, which collider,
 // and the body it belongs to (a compound's part and a trigger report their body).
-void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& dir, float reach, RaycastHit& hit) {
-    hit.distance = cb.m_closestHitFraction * reach;
+// The same three coordinates, bit for bit.
+bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+
+void fillHit(btScalar fraction, const ColliderRecord& collider, const btVector3& normal, const Vector3& origin,
+             const Vector3& dir, float reach, RaycastHit& hit) {
+    hit.distance = fraction * reach;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(fromBt(cb.normal));
-    hit.collider = cb.collider->collider;
-    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
-                        ? cb.collider->body->rb
-                        : nullptr;
-    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
+    hit.normal = glm::normalize(fromBt(normal));
+    hit.collider = collider.collider;
+    hit.rigidbody = collider.role == ColliderRole::CompoundChild && collider.body ? collider.body->rb : nullptr;
+    if (collider.role == ColliderRole::Trigger && collider.body) hit.rigidbody = collider.body->rb;
+}
+
+void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& dir, float reach, RaycastHit& hit) {
+    fillHit(cb.m_closestHitFraction, *cb.collider, cb.normal, origin, dir, reach, hit);
 }
 } // namespace
 
@@ -299,10 +306,27 @@ struct StaticNear : btBroadphaseAabbCallback {
 } // namespace
 
 void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
+    // What the last step found, to tell whether this one finds the same.
+    thread_local std::vector<const btCollisionObject*> lastCandidates;
+    thread_local std::vector<const btDbvtNode*> lastLeaves;
+    thread_local std::vector<std::pair<int, int>> lastRanges;
+    const std::uint64_t lastVersion = r.rayCandidatesVersion;
+    lastCandidates.swap(r.rayCandidates);
+    lastLeaves.swap(r.rayLeaves);
+    lastRanges.swap(r.rayLeafRanges);
+    findRayCandidatesAgain(r, seconds);
+    if (r.rayCandidatesVersion == 0 || r.rayCandidatesVersion != lastVersion || r.rayCandidates != lastCandidates ||
+        r.rayLeaves != lastLeaves || r.rayLeafRanges != lastRanges)
+        ++r.rayListGeneration;
+}
+
+void PhysicsWorld::findRayCandidatesAgain(BodyRecord& r, float seconds) {
     r.rayCandidatesVersion = 0;
     r.rayCandidates.clear();
     r.raySleepers.clear();
     r.rayNear.clear();
+    r.rayLeaves.clear();
+    r.rayLeafRanges.clear();
     if (r.wheels.empty() || !r.body || r.rb->isKinematic || !r.body->getBroadphaseHandle()) return;
     // A sphere about the centre of mass that holds every wheel's ray however the body turns,
     // grown by the way it may travel this step (twice its speed, and a metre to spare).
@@ -347,8 +371,6 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
         void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
     } leaves;
     leaves.out = &r.rayLeaves;
-    r.rayLeaves.clear();
-    r.rayLeafRanges.clear();
     const btVector3 margin(0.01f, 0.01f, 0.01f);
     for (const btCollisionObject* object : r.rayCandidates) {
         const int first = static_cast<int>(r.rayLeaves.size());
@@ -415,6 +437,20 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     if (r.rayCandidatesVersion != structureVersion_ || !inBox || !sleepersStill)
         return raycast(origin, direction, maxDistance, hit, DefaultRaycastLayers, self, false);
 
+    // The same ray (its two ends, bit for bit) as one answered before, against the same
+    // candidates, none of them moved since (nor any layer changed): the same hit. Bodies
+    // asleep among them could have been woken and moved in between, so then nothing is kept.
+    const bool keep = r.raySleepers.empty();
+    if (keep) {
+        for (const BodyRecord::WheelRayAnswer& a : r.rayAnswers) {
+            if (a.listGeneration == r.rayListGeneration && a.staticMoves == staticMoves_ &&
+                a.layerChanges == GameObject::layerChanges() && sameBits(a.from, from) && sameBits(a.to, to)) {
+                if (!a.collider) return false;
+                fillHit(a.fraction, *a.collider, a.normal, origin, dir, maxDistance, hit);
+                return true;
+            }
+        }
+    }
     LayerRayCallback cb;
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.lookup = [this](const btCollisionObject* o, int child) { return colliderAt(o, child); };
@@ -426,6 +462,18 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     walkList(
         cb, r.rayCandidates, [](const btCollisionObject* o) { return o; },
         [&r](std::size_t i) { return r.rayLeafRanges[i]; }, r.rayLeaves);
+    if (keep) {
+        BodyRecord::WheelRayAnswer& a = r.rayAnswers[r.nextRayAnswer];
+        r.nextRayAnswer = (r.nextRayAnswer + 1) % r.rayAnswers.size();
+        a.from = from;
+        a.to = to;
+        a.listGeneration = r.rayListGeneration;
+        a.staticMoves = staticMoves_;
+        a.layerChanges = GameObject::layerChanges();
+        a.collider = cb.collider;
+        a.fraction = cb.m_closestHitFraction;
+        a.normal = cb.normal;
+    }
     if (!cb.collider) return false;
     fillHit(cb, origin, dir, maxDistance, hit);
     return true;
