@@ -146,7 +146,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<SleepAwareDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<RecordingSolver> solver_;
     std::unique_ptr<SleepAwareWorld> world_;
 
     std::uint64_t nextId_ = 1;
