@@ -50,28 +50,26 @@ std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
 
 void GhostTrack::capture(const std::vector<Transform*>& tree) {
     root_.push_back(tree.front()->position());
-    const std::size_t start = poses_.size();
-    poses_.resize(start + tree.size() * valuesPerPose);
-    std::int16_t* out = poses_.data() + start;
-    // A part whose local pose was not set since the last sample holds the same values.
-    const bool same = seen_.size() == tree.size() && start >= tree.size() * valuesPerPose;
-    const std::int16_t* last = same ? out - tree.size() * valuesPerPose : nullptr;
+    // A part whose local pose was not set since the last sample holds the same values: the
+    // last sample is kept whole, its changed parts written over, then appended.
+    const std::size_t size = tree.size() * valuesPerPose;
+    const bool same = seen_.size() == tree.size() && last_.size() == size;
+    last_.resize(size);
     seen_.resize(tree.size());
     seenStamps_.resize(tree.size());
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Transform& t = *tree[i];
-        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) {
-            out = std::copy_n(last + i * valuesPerPose, valuesPerPose, out);
-            continue;
-        }
+        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) continue;
         seen_[i] = &t;
         seenStamps_[i] = t.localPoseStamp();
         const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
         Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
+        std::int16_t* out = last_.data() + i * valuesPerPose;
         for (float v : {p.x, p.y, p.z}) *out++ = metresToShort(v);
         for (float v : {q.w, q.x, q.y, q.z}) *out++ = unitToShort(v);
     }
+    poses_.insert(poses_.end(), last_.begin(), last_.end());
 }
 
 void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Transform*>& tree) const {

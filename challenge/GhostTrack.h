@@ -48,7 +48,8 @@ private:
     float step_ = 0.02f; // seconds between samples
     std::vector<platform::Vector3> root_;
     std::vector<std::int16_t> poses_;
-    // What the last sample read: each part and its local pose stamp then.
+    // What the last sample read: each part, its local pose stamp then, and the values.
     std::vector<const platform::Transform*> seen_;
     std::vector<std::uint64_t> seenStamps_;
+    std::vector<std::int16_t> last_;
 };

@@ -1,0 +1,105 @@
+// See island_plan.h.
+#include "platform/physics/island_plan.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+namespace platform::detail {
+
+namespace {
+
+// Walks the inputs of the island building, handing each to `put` as a word.
+template <class Put> void walkInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure, Put&& put) {
+    put(structure);
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        put(std::uint64_t(unsigned(o->getCollisionFlags())) << 32 | unsigned(o->getActivationState()));
+    }
+    for (int i = 0; i < world.getNumConstraints(); ++i)
+        put(world.getConstraint(i)->isEnabled() ? 1 : 0);
+    put(std::uint64_t(unsigned(world.getSolverInfo().m_minimumSolverBatchSize)));
+    put(world.getDispatchInfo().m_deterministicOverlappingPairs ? 1 : 0);
+    put(world.getSimulationIslandManager()->getSplitIslands() ? 1 : 0);
+}
+
+// Whether a kinematic body is in a manifold: Bullet's building wakes what it touches, a
+// change the kept decision would not make.
+bool kinematicInTouch(btDispatcher& dispatcher) {
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        if (m->getBody0()->isKinematicObject() || m->getBody1()->isKinematicObject()) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool IslandPlan::sameInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
+    size_t at = 0;
+    bool same = true;
+    walkInputs(world, structure, [&](std::uint64_t w) {
+        same = same && at < inputs_.size() && inputs_[at] == w;
+        ++at;
+    });
+    return same && at == inputs_.size();
+}
+
+bool IslandPlan::fits(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
+    return valid_ && sameInputs(world, structure);
+}
+
+void IslandPlan::writeTags(btDiscreteDynamicsWorld& world) {
+    // What Bullet's building leaves on every listed object.
+    btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    for (int i = 0; i < objects.size(); ++i) {
+        objects[i]->setIslandTag(tags_[i].island);
+        objects[i]->setCompanionId(tags_[i].companion);
+        objects[i]->setHitFraction(1.0f);
+    }
+    ++reuses_;
+}
+
+void IslandPlan::solve(btDiscreteDynamicsWorld& world, RecordingSolver& solver,
+                       const btContactSolverInfo& info) {
+    btDispatcher* dispatcher = world.getDispatcher();
+    solver.prepareSolve(world.getNumCollisionObjects(), dispatcher->getNumManifolds());
+    for (RecordingSolver::Group& g : groups_) {
+        // Bullet's callback hands the solver null for an empty list.
+        solver.solveGroup(g.bodies.empty() ? nullptr : g.bodies.data(), int(g.bodies.size()),
+                          g.manifolds.empty() ? nullptr : g.manifolds.data(), int(g.manifolds.size()),
+                          g.constraints.empty() ? nullptr : g.constraints.data(), int(g.constraints.size()),
+                          info, world.getDebugDrawer(), dispatcher);
+    }
+    solver.allSolved(info, world.getDebugDrawer());
+}
+
+void IslandPlan::start(btDiscreteDynamicsWorld& world, std::uint64_t structure) {
+    valid_ = false;
+    inputs_.clear();
+    walkInputs(world, structure, [this](std::uint64_t w) { inputs_.push_back(w); });
+    keepable_ = !kinematicInTouch(*world.getDispatcher());
+    groups_.clear();
+}
+
+void IslandPlan::tagsBuilt(const btDiscreteDynamicsWorld& world) {
+    const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+    tags_.resize(size_t(objects.size()));
+    for (int i = 0; i < objects.size(); ++i)
+        tags_[i] = {objects[i]->getIslandTag(), objects[i]->getCompanionId()};
+}
+
+void IslandPlan::recordSolve(RecordingSolver& solver) {
+    solver.recordInto(&groups_);
+}
+
+void IslandPlan::finish(btDiscreteDynamicsWorld& world, std::uint64_t structure, RecordingSolver& solver) {
+    solver.recordInto(nullptr);
+    // The building changed no activation state if the inputs still read the same.
+    valid_ = keepable_ && sameInputs(world, structure);
+}
+
+void IslandPlan::forget() {
+    valid_ = false;
+}
+
+} // namespace platform::detail
