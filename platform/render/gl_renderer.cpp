@@ -185,6 +185,13 @@ constexpr float kNearShadowAhead = 0.55f;
 constexpr float kSkyGroundShade = 0.8f;
 // Fog starts no later than this share of the way to where it ends.
 constexpr float kLatestFogStart = 0.9f;
+// A software rasteriser keeps every triangle drawn since the last flush, set up and sorted
+// into the screen's tiles, until it rasterises them at the flush: for the whole solid pass
+// of a large level (75k triangles) that store was the largest thing a frame allocated,
+// about 15 MB. So there the work is handed over every this many triangles, which keeps the
+// store to a slice of that for no frame time we could measure. A GPU (a phone's tiling one
+// above all) would pay for a flush in the middle of a pass, so it is not done there.
+constexpr std::size_t kSoftwareFlushTriangles = 8192;
 
 } // namespace
 
@@ -453,6 +460,11 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         ++lastDraws_;
+        unflushedTriangles_ += m.indexCount / 3;
+        if (softwareGl_ && unflushedTriangles_ >= kSoftwareFlushTriangles) {
+            glFlush();
+            unflushedTriangles_ = 0;
+        }
     }
     glFrontFace(GL_CW);
 }
@@ -553,6 +565,7 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
     glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastDraws_ = 0;
+    unflushedTriangles_ = 0;
 
     if (frame.view.valid) {
         useLitProgram(frame, f);

@@ -151,6 +151,8 @@ private:
     Matrix4 nearLightViewProjection_{1.0f};
     Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
+    // Triangles handed to the driver since the last flush (see drawItems).
+    std::size_t unflushedTriangles_ = 0;
 
     std::unique_ptr<GlLitPrograms> lit_;
     LitFrameState litState_;  // this frame's lighting, for the plain and the skinned lit draws
