@@ -39,6 +39,10 @@ struct World {
                                                               config.get());
         }
         world->setGravity(btVector3(0, -9.81f, 0));
+        // As in the game's world: a static object gets a new bounding box only when it moves
+        // (Bullet's forced update would move scenery listed with it into the broadphase's
+        // moving set every sub-step, and scenery out of the list stays put).
+        world->setForceUpdateAllAabbs(false);
 
         // The ground, scenery in ours as the game places it.
         ground.setCollisionShape(shape(new btBoxShape(btVector3(20, 0.5f, 20))));
@@ -55,6 +59,7 @@ struct World {
         // A body that never sleeps (a bike's), standing off to the side.
         runner = addBody(shape(new btBoxShape(btVector3(0.3f, 0.3f, 0.6f))), 50.0f, btVector3(-3, 0.3f, 0));
         runner->setActivationState(DISABLE_DEACTIVATION);
+        runner->setFriction(0.0f); // it slides as far however the world combines friction
         // Two chains of capsules, each link jointed to the last: separate islands.
         chainA = addChain(btVector3(0, 0.4f, 0), 5);
         chainB = addChain(btVector3(0, 0.4f, 4), 3);
