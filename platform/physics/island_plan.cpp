@@ -9,7 +9,9 @@ namespace {
 
 // Walks the inputs of the island building, handing each to `put` as a word, until `put`
 // answers false; false then.
-template <class Put> bool walkInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure, Put&& put) {
+template <class Put>
+bool walkInputs(btDiscreteDynamicsWorld& world, const btAlignedObjectArray<btTypedConstraint*>& joints,
+                std::uint64_t structure, Put&& put) {
     if (!put(structure)) return false;
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
@@ -17,8 +19,8 @@ template <class Put> bool walkInputs(btDiscreteDynamicsWorld& world, std::uint64
         if (!put(std::uint64_t(unsigned(o->getCollisionFlags())) << 32 | unsigned(o->getActivationState())))
             return false;
     }
-    for (int i = 0; i < world.getNumConstraints(); ++i)
-        if (!put(world.getConstraint(i)->isEnabled() ? 1 : 0)) return false;
+    for (int i = 0; i < joints.size(); ++i)
+        if (!put(joints[i]->isEnabled() ? 1 : 0)) return false;
     return put(std::uint64_t(unsigned(world.getSolverInfo().m_minimumSolverBatchSize))) &&
            put(world.getDispatchInfo().m_deterministicOverlappingPairs ? 1 : 0) &&
            put(world.getSimulationIslandManager()->getSplitIslands() ? 1 : 0);
@@ -36,14 +38,16 @@ bool kinematicInTouch(btDispatcher& dispatcher) {
 
 } // namespace
 
-bool IslandPlan::sameInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
+bool IslandPlan::sameInputs(btDiscreteDynamicsWorld& world, const Joints& joints,
+                            std::uint64_t structure) const {
     const std::uint64_t* at = inputs_.data();
     const std::uint64_t* end = at + inputs_.size();
-    return walkInputs(world, structure, [&](std::uint64_t w) { return at != end && *at++ == w; }) && at == end;
+    return walkInputs(world, joints, structure, [&](std::uint64_t w) { return at != end && *at++ == w; }) &&
+           at == end;
 }
 
-bool IslandPlan::fits(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
-    return valid_ && sameInputs(world, structure);
+bool IslandPlan::fits(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) const {
+    return valid_ && sameInputs(world, joints, structure);
 }
 
 void IslandPlan::writeTags(btDiscreteDynamicsWorld& world) {
@@ -71,10 +75,10 @@ void IslandPlan::solve(btDiscreteDynamicsWorld& world, RecordingSolver& solver,
     solver.allSolved(info, world.getDebugDrawer());
 }
 
-void IslandPlan::start(btDiscreteDynamicsWorld& world, std::uint64_t structure) {
+void IslandPlan::start(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) {
     valid_ = false;
     inputs_.clear();
-    walkInputs(world, structure, [this](std::uint64_t w) {
+    walkInputs(world, joints, structure, [this](std::uint64_t w) {
         inputs_.push_back(w);
         return true;
     });
@@ -93,10 +97,11 @@ void IslandPlan::recordSolve(RecordingSolver& solver) {
     solver.recordInto(&groups_);
 }
 
-void IslandPlan::finish(btDiscreteDynamicsWorld& world, std::uint64_t structure, RecordingSolver& solver) {
+void IslandPlan::finish(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure,
+                        RecordingSolver& solver) {
     solver.recordInto(nullptr);
     // The building changed no activation state if the inputs still read the same.
-    valid_ = keepable_ && sameInputs(world, structure);
+    valid_ = keepable_ && sameInputs(world, joints, structure);
 }
 
 void IslandPlan::forget() {

@@ -1,8 +1,9 @@
 // The sleep-aware world against Bullet's own: one scene stepped in a plain Bullet world and
 // in ours must come out the same to the last bit, while jointed chains fall asleep, lie
 // asleep beside a body that never sleeps (where ours reuses its islands sub-step after
-// sub-step), are woken by that body running into one of them, by a push, by a joint let go
-// and by a kinematic paddle sweeping through, and fall asleep again.
+// sub-step and leaves the sleepers out of Bullet's passes over its bodies), are woken by
+// that body running into one of them, by a push and by a kinematic paddle sweeping
+// through (a joint let go while they sleep wakes nothing), and fall asleep again.
 #include "platform/physics/recording_solver.h"
 #include "platform/physics/sleep_aware_dispatcher.h"
 #include "platform/physics/sleep_aware_world.h"
