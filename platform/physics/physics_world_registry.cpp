@@ -423,6 +423,7 @@ void PhysicsWorld::sync() {
         if (p == c->lastPosition && q == c->lastRotation) continue;
         c->lastPosition = p;
         c->lastRotation = q;
+        ++staticMoves_;
         if (c->group) {
             c->group->compound->updateChildTransform(c->childIndex, makeTransform(p + q * c->shapeOffset, q));
             world_->updateSingleAabb(c->group->object.get());

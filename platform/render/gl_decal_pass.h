@@ -20,6 +20,8 @@ public:
     // Draws into the bound framebuffer with its depth; returns the draw calls made (0 or 1)
     // that can show (the first frame without marks makes one that cannot).
     int draw(const FrameScene& frame, const Matrix4& viewProjection, const Vector2& fogRange);
+    // Whether the pass has been drawn once (for real, or to have the driver compile it).
+    bool warmedUp() const { return warmedUp_; }
 
 private:
     unsigned program_ = 0, vao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;

@@ -115,20 +115,12 @@ unsigned GlLitPrograms::materialTerms(float roughness, float metallic, bool plai
     return terms;
 }
 
-void GlLitPrograms::prepare(unsigned terms) {
-    if (variants_.count(terms)) return;
-    variants_.emplace(terms, build(terms));
-    // build() leaves its program bound.
-    bound_ = 0;
-    glUseProgram(0);
-}
-
-bool GlLitPrograms::used(unsigned terms) const {
+bool GlLitPrograms::used(unsigned terms, bool seeThrough) const {
     const auto it = variants_.find(terms);
-    return it != variants_.end() && it->second.frame != 0;
+    return it != variants_.end() && (seeThrough ? it->second.seeThroughUsed : it->second.frame != 0);
 }
 
-const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {
+const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms, bool seeThrough) {
     auto it = variants_.find(terms);
     if (it == variants_.end()) it = variants_.emplace(terms, build(terms)).first;
     Variant& v = it->second;
@@ -140,6 +132,7 @@ const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {
         upload(v);
         v.frame = frame_;
     }
+    if (seeThrough) v.seeThroughUsed = true;
     return v.draw;
 }
 

@@ -29,8 +29,13 @@ struct TexturePixels {
     std::vector<std::uint8_t> bytes; // top row first, bytesPerPixel() a pixel; read through painted()
     std::uint64_t id = 0;           // unique per picture, for the renderer's cache
     std::uint64_t version = 0;      // bumped when the pixels change (the font atlas grows)
+    // Rows that texture coordinates span from v = 0 to 1 when more than `height` (0: height):
+    // the font atlas grows downward as sizes are baked into it, its glyphs' coordinates
+    // staying where they were, so only the first `height` of those rows exist so far.
+    int spannedRows = 0;
 
     int bytesPerPixel() const { return format == PixelFormat::Rgba ? 4 : 1; }
+    int rowsSpanned() const { return spannedRows > 0 ? spannedRows : height; }
     // The bytes, painted first if the picture is made on first use.
     const std::vector<std::uint8_t>& painted() const;
     // The pixel at (x, y) as it samples: red, green, blue, alpha.

@@ -229,3 +229,51 @@ TEST_F(RaycastTest, RaysNearAWheeledBodyAnswerAsTheWholeWalk) {
     steps(1);
     cast(false);
 }
+
+// Rays cast again the same by a body at rest answer as before, and follow what they meet
+// when it is moved or taken out of their layers; one that crosses the body itself is cast afresh.
+TEST_F(RaycastTest, RaysCastAgainNearAWheeledBodyFollowTheirChanges) {
+    ground();
+    Bike b = bike();
+    GameObject& block = object("Block", Vector3(0.9f, 0.2f, 0.1f));
+    block.AddComponent<BoxCollider>().size = Vector3(0.4f);
+    GameObject& zone = object("Zone", Vector3(0.0f, 0.6f, 1.3f));
+    auto& trigger = zone.AddComponent<BoxCollider>();
+    trigger.isTrigger = true;
+    trigger.size = Vector3(1.0f, 0.4f, 0.3f);
+    steps(2);
+    auto& world = scene->extension<detail::PhysicsWorld>();
+    const Vector3 c = b.root->transform().position();
+    const Vector3 onBlock = Vector3(0.9f, 1.0f, 0.1f), onZone = Vector3(0.0f, 1.0f, 1.3f);
+    const Vector3 throughBike = Vector3(c.x, c.y + 1.5f, c.z);
+    const auto hitAt = [&world](Vector3 from) {
+        RaycastHit hit;
+        EXPECT_TRUE(Physics::Raycast(from, Vector3(0.0f, -1.0f, 0.0f), 2.5f, hit));
+        btVector3 lo = detail::toBt(from + Vector3(0.0f, -2.5f, 0.0f)), hi = detail::toBt(from);
+        EXPECT_NE(world.nearRayBody(lo, hi), nullptr) << "the whole walk";
+        return hit;
+    };
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(hitAt(onBlock).collider, block.GetComponent<BoxCollider>());
+        EXPECT_NEAR(hitAt(onBlock).distance, 0.6f, 1e-4f);
+        EXPECT_EQ(hitAt(onZone).collider, &trigger);
+        EXPECT_EQ(hitAt(throughBike).collider, b.root->GetComponent<BoxCollider>());
+    }
+    block.setLayer(IgnoreRaycastLayer);
+    EXPECT_NEAR(hitAt(onBlock).distance, 1.0f, 1e-4f) << "the ground under the block";
+    block.setLayer(0);
+    EXPECT_NEAR(hitAt(onBlock).distance, 0.6f, 1e-4f);
+    block.transform().setPosition(Vector3(0.9f, 0.1f, 0.1f));
+    steps(1);
+    EXPECT_NEAR(hitAt(onBlock).distance, 0.7f, 1e-4f) << "the block moved down";
+    // The body rolled under a ray answered before: the ray meets it now.
+    const Vector3 ahead = c + Vector3(0.0f, 1.5f, 2.0f);
+    const float before = hitAt(ahead).distance;
+    b.body->setVelocity(Vector3(0.0f, 0.0f, 2.0f));
+    float after = before;
+    for (int i = 0; i < 60 && after == before; ++i) {
+        steps(1);
+        after = hitAt(ahead).distance;
+    }
+    EXPECT_LT(after, before - 0.1f) << "the body's own box under the ray";
+}
