@@ -229,7 +229,12 @@ void walkList(LayerRayCallback& cb, const Entries& entries, ObjectOf objectOf, L
 }
 
 // The same three coordinates, bit for bit.
-bool sameBits(const btVector3& a, const btVector3& b) { return std::memcmp(a.m_floats, b.m_floats, 3 * sizeof(btScalar)) == 0; }
+bool sameBits(const btVector3& a, const btVector3& b) {
+    std::uint32_t x[3], y[3];
+    std::memcpy(x, a.m_floats, sizeof x);
+    std::memcpy(y, b.m_floats, sizeof y);
+    return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+}
 
 void fillHit(btScalar fraction, const ColliderRecord& collider, const btVector3& normal, const Vector3& origin,
              const Vector3& dir, float reach, RaycastHit& hit) {
@@ -245,13 +250,14 @@ void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& d
     fillHit(cb.m_closestHitFraction, *cb.collider, cb.normal, origin, dir, reach, hit);
 }
 
-// A kept answer whose ray, settings and world state are those of `key`, if any.
+// A kept answer whose ray, settings and world state are those of `key`, if any. The ray's
+// ends tell most answers apart, so they are compared first.
 template <typename Answers>
 const BodyRecord::WheelRayAnswer* findAnswer(const Answers& answers, const BodyRecord::WheelRayAnswer& key) {
     for (const BodyRecord::WheelRayAnswer& a : answers) {
-        if (a.listGeneration == key.listGeneration && a.staticMoves == key.staticMoves &&
-            a.layerChanges == key.layerChanges && a.mask == key.mask && a.ignore == key.ignore &&
-            a.hitTriggers == key.hitTriggers && sameBits(a.from, key.from) && sameBits(a.to, key.to))
+        if (sameBits(a.from, key.from) && sameBits(a.to, key.to) && a.listGeneration == key.listGeneration &&
+            a.staticMoves == key.staticMoves && a.layerChanges == key.layerChanges && a.mask == key.mask &&
+            a.ignore == key.ignore && a.hitTriggers == key.hitTriggers)
             return &a;
     }
     return nullptr;
