@@ -44,12 +44,12 @@ void SleepAwareWorld::calculateSimulationIslands() {
     reusing_ = recording_ = false;
     if (m_predictiveManifolds.size() > 0) {
         plan_.forget();
-    } else if (plan_.fits(*this, structure())) {
+    } else if (plan_.fits(*this, m_constraints, structure())) {
         plan_.writeTags(*this);
         reusing_ = true;
         return;
     } else {
-        plan_.start(*this, structure());
+        plan_.start(*this, m_constraints, structure());
         recording_ = true;
     }
     btDiscreteDynamicsWorld::calculateSimulationIslands();
@@ -63,7 +63,41 @@ void SleepAwareWorld::solveConstraints(btContactSolverInfo& info) {
     }
     if (recording_) plan_.recordSolve(*solver_);
     btDiscreteDynamicsWorld::solveConstraints(info);
-    if (recording_) plan_.finish(*this, structure(), *solver_);
+    if (recording_) plan_.finish(*this, m_constraints, structure(), *solver_);
+    // Bullet's island building may have woken bodies (or put some to sleep, whose velocities
+    // Bullet zeroes later in the sub-step): every body takes the rest of this step's passes.
+    if (sleepersOut_) {
+        m_nonStaticRigidBodies.copyFromArray(allBodies_);
+        sleepersOut_ = false;
+    }
+}
+
+int SleepAwareWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    // A body asleep takes nothing from Bullet's passes over its list: gravity, prediction,
+    // integration and motion states skip it, its velocities and forces are zero already and
+    // its sleep clock stands still. Only the island building wakes a body within a step
+    // (bodies we push are woken before it), and after a building not reused every body is
+    // back for the rest of the step. Unless deactivation is off: then Bullet wakes them all.
+    sleepersOut_ = false;
+    if (!gDisableDeactivation && gDeactivationTime != 0.0f && !getDebugDrawer() &&
+        !m_synchronizeAllMotionStates) {
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sleepersOut_; ++i)
+            sleepersOut_ = m_nonStaticRigidBodies[i]->getActivationState() == ISLAND_SLEEPING;
+    }
+    if (sleepersOut_) {
+        allBodies_.copyFromArray(m_nonStaticRigidBodies);
+        m_nonStaticRigidBodies.resize(0);
+        for (int i = 0; i < allBodies_.size(); ++i) {
+            if (allBodies_[i]->getActivationState() != ISLAND_SLEEPING)
+                m_nonStaticRigidBodies.push_back(allBodies_[i]);
+        }
+    }
+    const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    if (sleepersOut_) {
+        m_nonStaticRigidBodies.copyFromArray(allBodies_);
+        sleepersOut_ = false;
+    }
+    return steps;
 }
 
 void SleepAwareWorld::predictUnconstraintMotion(btScalar timeStep) {
