@@ -92,6 +92,11 @@ void GhostTrack::capture(const std::vector<Transform*>& tree) {
 }
 
 void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Transform*>& tree) const {
+    Shown none;
+    show(index, fraction, tree, none);
+}
+
+void GhostTrack::show(std::size_t index, float fraction, const std::vector<Transform*>& tree, Shown& shown) const {
     if (samples() == 0 || tree.size() != paths_.size()) return;
     index = std::min(index, samples() - 1);
     const std::size_t next = std::min(index + 1, samples() - 1);
@@ -102,9 +107,16 @@ void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Tran
     const std::int16_t* nextRoot = this->pose(next);
     tree[0]->setPosition(glm::mix(root_[index], root_[next], fraction));
     tree[0]->setRotation(glm::slerp(rotation(pose), rotation(nextRoot), fraction));
+    // The parts take the sample's local poses alone: the same sample gives them the same.
+    bool same = shown.index == index && shown.stamps.size() == tree.size();
+    for (std::size_t i = 1; same && i < tree.size(); ++i) same = shown.stamps[i] == tree[i]->localPoseStamp();
+    if (same) return;
+    shown.index = index;
+    shown.stamps.resize(tree.size());
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const std::int16_t* v = pose + i * valuesPerPose;
         tree[i]->setLocalPosition(Vector3(v[0], v[1], v[2]) / 1000.0f);
         tree[i]->setLocalRotation(rotation(v));
+        shown.stamps[i] = tree[i]->localPoseStamp();
     }
 }

@@ -32,6 +32,14 @@ public:
     // Puts sample `index` on `tree`; the root goes `fraction` of the way on toward the next
     // sample (the time between two fixed steps).
     void apply(std::size_t index, float fraction, const std::vector<platform::Transform*>& tree) const;
+    // What a tree was last given by show: the sample and each part's local pose stamp after.
+    struct Shown {
+        std::size_t index = static_cast<std::size_t>(-1);
+        std::vector<std::uint64_t> stamps;
+    };
+    // The same as apply, but the parts below the root are put again only when the sample
+    // differs from the one shown, or something else moved one of them since.
+    void show(std::size_t index, float fraction, const std::vector<platform::Transform*>& tree, Shown& shown) const;
     void clear() { root_.clear(), blocks_.clear(), seen_.clear(); }
 
     const std::vector<std::string>& paths() const { return paths_; }

@@ -263,6 +263,44 @@ TEST(GhostTrack, EachSampleHoldsThePosesOfItsStep) {
     }
 }
 
+// A ghost shown the same sample frame after frame puts its parts again only when something
+// else moved one: every frame its tree holds what putting the whole sample on it gives.
+TEST(GhostTrack, ShowingASampleAgainLeavesThePartsAsPuttingItWhole) {
+    const GhostTrack track = twoPartTrack(3);
+    platform::Engine engine;
+    Scene& scene = engine.scenes().createEmptyScene("ghost");
+    Transform& root = scene.CreateObject("ghost").transform();
+    Transform& wheel = scene.CreateObject("wheel", &root).transform();
+    Transform& fresh = scene.CreateObject("whole").transform();
+    Transform& freshWheel = scene.CreateObject("wheel", &fresh).transform();
+    const std::vector<Transform*> tree{&root, &wheel}, whole{&fresh, &freshWheel};
+    GhostTrack::Shown shown;
+    const struct {
+        const char* what;
+        std::size_t index;
+        float fraction;
+        std::function<void()> before;
+    } frames[] = {
+        {"the first sample", 1, 0.0f, [] {}},
+        {"the same, later in the step", 1, 0.5f, [] {}},
+        {"the same again", 1, 0.75f, [] {}},
+        {"the part moved by something else", 1, 0.75f, [&] { wheel.setLocalPosition({1.0f, 2.0f, 3.0f}); }},
+        {"the part turned by something else", 1, 0.0f, [&] { wheel.setLocalRotation(glm::angleAxis(1.0f, Vector3(0, 1, 0))); }},
+        {"the next sample", 2, 0.0f, [] {}},
+        {"past the end: the last sample", 7, 0.25f, [] {}},
+        {"past the end again", 9, 0.5f, [] {}},
+    };
+    for (const auto& f : frames) {
+        f.before();
+        track.show(f.index, f.fraction, tree, shown);
+        track.apply(f.index, f.fraction, whole);
+        EXPECT_EQ(wheel.localPosition(), freshWheel.localPosition()) << f.what;
+        EXPECT_EQ(wheel.localRotation(), freshWheel.localRotation()) << f.what;
+        EXPECT_EQ(root.position(), fresh.position()) << f.what;
+        EXPECT_EQ(root.rotation(), fresh.rotation()) << f.what;
+    }
+}
+
 TEST(GhostFile, ReadsBackWhatItWrote) {
     const GhostTrack track = twoPartTrack(200);
     const std::string bytes = GhostFile::encode(track, "kestra_JS", "SportBike");
