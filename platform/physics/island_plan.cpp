@@ -7,19 +7,23 @@ namespace platform::detail {
 
 namespace {
 
-// Walks the inputs of the island building, handing each to `put` as a word.
-template <class Put> void walkInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure, Put&& put) {
-    put(structure);
+// Walks the inputs of the island building, handing each to `put` as a word, until `put`
+// answers false; false then.
+template <class Put>
+bool walkInputs(btDiscreteDynamicsWorld& world, const btAlignedObjectArray<btTypedConstraint*>& joints,
+                std::uint64_t structure, Put&& put) {
+    if (!put(structure)) return false;
     const btCollisionObjectArray& objects = world.getCollisionObjectArray();
     for (int i = 0; i < objects.size(); ++i) {
         const btCollisionObject* o = objects[i];
-        put(std::uint64_t(unsigned(o->getCollisionFlags())) << 32 | unsigned(o->getActivationState()));
+        if (!put(std::uint64_t(unsigned(o->getCollisionFlags())) << 32 | unsigned(o->getActivationState())))
+            return false;
     }
-    for (int i = 0; i < world.getNumConstraints(); ++i)
-        put(world.getConstraint(i)->isEnabled() ? 1 : 0);
-    put(std::uint64_t(unsigned(world.getSolverInfo().m_minimumSolverBatchSize)));
-    put(world.getDispatchInfo().m_deterministicOverlappingPairs ? 1 : 0);
-    put(world.getSimulationIslandManager()->getSplitIslands() ? 1 : 0);
+    for (int i = 0; i < joints.size(); ++i)
+        if (!put(joints[i]->isEnabled() ? 1 : 0)) return false;
+    return put(std::uint64_t(unsigned(world.getSolverInfo().m_minimumSolverBatchSize))) &&
+           put(world.getDispatchInfo().m_deterministicOverlappingPairs ? 1 : 0) &&
+           put(world.getSimulationIslandManager()->getSplitIslands() ? 1 : 0);
 }
 
 // Whether a kinematic body is in a manifold: Bullet's building wakes what it touches, a
@@ -34,18 +38,16 @@ bool kinematicInTouch(btDispatcher& dispatcher) {
 
 } // namespace
 
-bool IslandPlan::sameInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
-    size_t at = 0;
-    bool same = true;
-    walkInputs(world, structure, [&](std::uint64_t w) {
-        same = same && at < inputs_.size() && inputs_[at] == w;
-        ++at;
-    });
-    return same && at == inputs_.size();
+bool IslandPlan::sameInputs(btDiscreteDynamicsWorld& world, const Joints& joints,
+                            std::uint64_t structure) const {
+    const std::uint64_t* at = inputs_.data();
+    const std::uint64_t* end = at + inputs_.size();
+    return walkInputs(world, joints, structure, [&](std::uint64_t w) { return at != end && *at++ == w; }) &&
+           at == end;
 }
 
-bool IslandPlan::fits(btDiscreteDynamicsWorld& world, std::uint64_t structure) const {
-    return valid_ && sameInputs(world, structure);
+bool IslandPlan::fits(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) const {
+    return valid_ && sameInputs(world, joints, structure);
 }
 
 void IslandPlan::writeTags(btDiscreteDynamicsWorld& world) {
@@ -73,10 +75,13 @@ void IslandPlan::solve(btDiscreteDynamicsWorld& world, RecordingSolver& solver,
     solver.allSolved(info, world.getDebugDrawer());
 }
 
-void IslandPlan::start(btDiscreteDynamicsWorld& world, std::uint64_t structure) {
+void IslandPlan::start(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) {
     valid_ = false;
     inputs_.clear();
-    walkInputs(world, structure, [this](std::uint64_t w) { inputs_.push_back(w); });
+    walkInputs(world, joints, structure, [this](std::uint64_t w) {
+        inputs_.push_back(w);
+        return true;
+    });
     keepable_ = !kinematicInTouch(*world.getDispatcher());
     groups_.clear();
 }
@@ -92,10 +97,11 @@ void IslandPlan::recordSolve(RecordingSolver& solver) {
     solver.recordInto(&groups_);
 }
 
-void IslandPlan::finish(btDiscreteDynamicsWorld& world, std::uint64_t structure, RecordingSolver& solver) {
+void IslandPlan::finish(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure,
+                        RecordingSolver& solver) {
     solver.recordInto(nullptr);
     // The building changed no activation state if the inputs still read the same.
-    valid_ = keepable_ && sameInputs(world, structure);
+    valid_ = keepable_ && sameInputs(world, joints, structure);
 }
 
 void IslandPlan::forget() {

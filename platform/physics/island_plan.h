@@ -30,8 +30,11 @@ namespace platform::detail {
 
 class IslandPlan {
 public:
+    // The world's joints, in its order.
+    using Joints = btAlignedObjectArray<btTypedConstraint*>;
+
     // Whether the kept decision was made from what `world` holds now.
-    bool fits(btDiscreteDynamicsWorld& world, std::uint64_t structure) const;
+    bool fits(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) const;
     // Writes the kept island tags and companions, as Bullet's building would have.
     void writeTags(btDiscreteDynamicsWorld& world);
     // Hands the kept groups to the solver, as Bullet's island callback would have.
@@ -40,10 +43,11 @@ public:
     // Recording a new decision around Bullet's own building: start before the islands are
     // built, tagsBuilt once they are, recordSolve just before the constraints are solved,
     // finish after.
-    void start(btDiscreteDynamicsWorld& world, std::uint64_t structure);
+    void start(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure);
     void tagsBuilt(const btDiscreteDynamicsWorld& world);
     void recordSolve(RecordingSolver& solver);
-    void finish(btDiscreteDynamicsWorld& world, std::uint64_t structure, RecordingSolver& solver);
+    void finish(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure,
+                RecordingSolver& solver);
     void forget();
 
     // How many sub-steps have reused a decision (for tests).
@@ -51,7 +55,7 @@ public:
 
 private:
     // Whether `world` holds the inputs kept in `inputs_`.
-    bool sameInputs(btDiscreteDynamicsWorld& world, std::uint64_t structure) const;
+    bool sameInputs(btDiscreteDynamicsWorld& world, const Joints& joints, std::uint64_t structure) const;
 
     std::vector<std::uint64_t> inputs_; // the inputs of the kept decision, flattened into words
     bool keepable_ = false;

@@ -44,14 +44,15 @@ void SleepAwareWorld::calculateSimulationIslands() {
     reusing_ = recording_ = false;
     if (m_predictiveManifolds.size() > 0) {
         plan_.forget();
-    } else if (plan_.fits(*this, structure())) {
+    } else if (plan_.fits(*this, m_constraints, structure())) {
         plan_.writeTags(*this);
         reusing_ = true;
         return;
     } else {
-        plan_.start(*this, structure());
+        plan_.start(*this, m_constraints, structure());
         recording_ = true;
     }
+    ++islandBuilds_;
     btDiscreteDynamicsWorld::calculateSimulationIslands();
     if (recording_) plan_.tagsBuilt(*this);
 }
@@ -63,7 +64,46 @@ void SleepAwareWorld::solveConstraints(btContactSolverInfo& info) {
     }
     if (recording_) plan_.recordSolve(*solver_);
     btDiscreteDynamicsWorld::solveConstraints(info);
-    if (recording_) plan_.finish(*this, structure(), *solver_);
+    if (recording_) plan_.finish(*this, m_constraints, structure(), *solver_);
+    // Bullet's island building may have woken bodies (or put some to sleep, whose velocities
+    // Bullet zeroes later in the sub-step): every body takes the rest of this step's passes.
+    if (sleepersOut_) {
+        m_nonStaticRigidBodies.copyFromArray(allBodies_);
+        sleepersOut_ = false;
+    }
+}
+
+int SleepAwareWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar fixedTimeStep) {
+    // A body asleep takes nothing from Bullet's passes over its list: gravity, prediction,
+    // integration and motion states skip it, its velocities and forces are zero already and
+    // its sleep clock stands still. Only the island building wakes a body within a step
+    // (bodies we push are woken before it), and after a building not reused every body is
+    // back for the rest of the step. Unless deactivation is off: then Bullet wakes them all.
+    sleepersOut_ = false;
+    if (!gDisableDeactivation && gDeactivationTime != 0.0f && !getDebugDrawer() &&
+        !m_synchronizeAllMotionStates) {
+        for (int i = 0; i < m_nonStaticRigidBodies.size() && !sleepersOut_; ++i)
+            sleepersOut_ = m_nonStaticRigidBodies[i]->getActivationState() == ISLAND_SLEEPING;
+    }
+    if (sleepersOut_) {
+        // Bullet's list is whole between steps, and changes only as bodies come and go.
+        if (allBodiesSeen_ != listChanges_) {
+            allBodies_.copyFromArray(m_nonStaticRigidBodies);
+            allBodiesSeen_ = listChanges_;
+        }
+        int awake = 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getActivationState() != ISLAND_SLEEPING)
+                m_nonStaticRigidBodies[awake++] = m_nonStaticRigidBodies[i];
+        }
+        m_nonStaticRigidBodies.resize(awake);
+    }
+    const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
+    if (sleepersOut_) {
+        m_nonStaticRigidBodies.copyFromArray(allBodies_);
+        sleepersOut_ = false;
+    }
+    return steps;
 }
 
 void SleepAwareWorld::predictUnconstraintMotion(btScalar timeStep) {

@@ -11,6 +11,9 @@
 // of the others keeps the order it would have with the scenery in it, so the islands,
 // and the order they are solved in, stay what they were. And a sub-step whose islands
 // are built from what the last one's were built from reuses that building (IslandPlan).
+// Bodies asleep when a sub-step begins sit out Bullet's passes over its bodies (gravity,
+// prediction, integration, sleep clocks, motion states, forces), which do nothing to a
+// body asleep, until something may have woken them.
 #pragma once
 
 #include "platform/physics/island_plan.h"
@@ -45,8 +48,12 @@ public:
                        bool disableCollisionsBetweenLinkedBodies = false) override;
     void removeConstraint(btTypedConstraint* constraint) override;
     void solveConstraints(btContactSolverInfo& info) override;
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                       btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
     // Sub-steps that reused the islands of an earlier one (for tests).
     long long islandReuses() const { return plan_.reuses(); }
+    // Sub-steps whose islands Bullet built (only those can wake a body asleep).
+    std::uint64_t islandBuilds() const { return islandBuilds_; }
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -83,6 +90,12 @@ private:
     // manifolds every sub-step).
     bool reusing_ = false;
     bool recording_ = false;
+    std::uint64_t islandBuilds_ = 0;
+
+    // While stepping, Bullet's own list of bodies holds only those awake; this is all of them.
+    btAlignedObjectArray<btRigidBody*> allBodies_;
+    std::uint64_t allBodiesSeen_ = ~std::uint64_t(0); // listChanges_ when allBodies_ was copied
+    bool sleepersOut_ = false;
 };
 
 } // namespace platform::detail

@@ -41,8 +41,12 @@ constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflect
 
 GlLitPrograms::GlLitPrograms(const char* vertexBody, const char* name)
     : vertexBody_(vertexBody), name_(name) {
-    // Built now so that a shader that does not compile shows at start, not mid-ride.
-    variants_.emplace(kAllTerms, build(kAllTerms));
+    // The fullest variant built now, so that a shader that does not compile shows at start,
+    // not mid-ride; then let go (the program cache keeps its binary): kept, it stayed resident
+    // in the driver all along in a level whose things ask for other mixes of the terms.
+    const unsigned check = build(kAllTerms).program;
+    glUseProgram(0);
+    glDeleteProgram(check);
 }
 
 GlLitPrograms::~GlLitPrograms() {

@@ -1,8 +1,9 @@
 // The sleep-aware world against Bullet's own: one scene stepped in a plain Bullet world and
 // in ours must come out the same to the last bit, while jointed chains fall asleep, lie
 // asleep beside a body that never sleeps (where ours reuses its islands sub-step after
-// sub-step), are woken by that body running into one of them, by a push, by a joint let go
-// and by a kinematic paddle sweeping through, and fall asleep again.
+// sub-step and leaves the sleepers out of Bullet's passes over its bodies), are woken by
+// that body running into one of them, by a push and by a kinematic paddle sweeping
+// through (a joint let go while they sleep wakes nothing), and fall asleep again.
 #include "platform/physics/recording_solver.h"
 #include "platform/physics/sleep_aware_dispatcher.h"
 #include "platform/physics/sleep_aware_world.h"
@@ -39,6 +40,10 @@ struct World {
                                                               config.get());
         }
         world->setGravity(btVector3(0, -9.81f, 0));
+        // As in the game's world: a static object gets a new bounding box only when it moves
+        // (Bullet's forced update would move scenery listed with it into the broadphase's
+        // moving set every sub-step, and scenery out of the list stays put).
+        world->setForceUpdateAllAabbs(false);
 
         // The ground, scenery in ours as the game places it.
         ground.setCollisionShape(shape(new btBoxShape(btVector3(20, 0.5f, 20))));
@@ -55,6 +60,7 @@ struct World {
         // A body that never sleeps (a bike's), standing off to the side.
         runner = addBody(shape(new btBoxShape(btVector3(0.3f, 0.3f, 0.6f))), 50.0f, btVector3(-3, 0.3f, 0));
         runner->setActivationState(DISABLE_DEACTIVATION);
+        runner->setFriction(0.0f); // it slides as far however the world combines friction
         // Two chains of capsules, each link jointed to the last: separate islands.
         chainA = addChain(btVector3(0, 0.4f, 0), 5);
         chainB = addChain(btVector3(0, 0.4f, 4), 3);
