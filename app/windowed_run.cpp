@@ -17,6 +17,7 @@
 #include "platform/input/input_module.h"
 #include "platform/input/sdl_input.h"
 #include "platform/physics/physics.h"
+#include "platform/render/loading_frame.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
 #include "platform/services/application.h"
@@ -84,6 +85,11 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
         std::cerr << "velocore: " << e.what() << '\n';
         return false;
     }
+    // The first picture at once, before the game and its programs are built.
+    int width = 0, height = 0;
+    run.window->drawableSize(width, height);
+    LoadingFrame::draw(width, height, 0.0f);
+    run.window->swapBuffers();
 
     auto devices = std::make_unique<SdlInput>();
     devices->openDevices();
@@ -118,6 +124,11 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
         std::cerr << "velocore: " << e.what() << '\n';
         return false;
     }
+    // A level's programs compile behind loading frames; the window keeps taking its events.
+    run.render->setPresenter([&run] {
+        run.window->pumpEvents([&run](const SDL_Event& e) { run.sdl->handleEvent(e); });
+        run.window->swapBuffers();
+    });
 
     std::printf("velocore: %dx%d window on the %s video driver, %s, quality %s\n%s", options.width, options.height,
                 run.window->videoDriver().c_str(), RenderModule::contextDescription().c_str(),
@@ -176,6 +187,8 @@ bool loopWindowedRun(platform::Engine& engine, const RunOptions& options, Window
             Log::info("window: back from the background; this frame's step " + std::to_string(dt * 1000.0) + " ms");
         }
         engine.runFrame(static_cast<float>(dt));
+        // Loading frames shown inside it are no frame time: the game stood still meanwhile.
+        last += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(render->takeLoadingSeconds()));
         // F3: the debug view (physics lines and the frame-time graph) on or off, from the next frame on.
         if (Input::GetKeyDown(KeyCode::F3)) {
             Physics::setDebugDraw(!Physics::debugDraw());

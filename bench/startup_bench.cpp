@@ -1,14 +1,18 @@
 // Start-up and memory of the game, each measured in a fresh child process so that
 // nothing the game keeps in memory carries over from one run to the next:
-// - time from nothing to the first frame of the first level ("kestra_JS") drawn in a
-//   1280x720 window: window, engine, renderer, scene load, first frame, presented.
-//   "cold" starts with an empty cache folder (XDG_CACHE_HOME), "warm" with the one
-//   the previous run filled, as a player's second start;
+// - time from nothing to the first picture presented in a 1280x720 window (a loading frame,
+//   shown as soon as the window is open), and to the first frame of the first level
+//   ("kestra_JS"): window, engine, renderer, scene load, the level's programs compiled
+//   behind loading frames, the frame itself, presented. "cold" starts with an empty cache
+//   folder (XDG_CACHE_HOME), "warm" with the one the previous run filled, as a player's
+//   second start;
 // - peak resident memory after 120 frames of each scene of the build list (content/build.json),
 //   in a window and headless: PeakMemoryWindowed/kestra_JS and so on;
 // - the frames of a 20 s ride of the first level in the window (content/input/ride_20s.txt
 //   in 1/15 s frames), started cold: the longest frame after the first beside the median
-//   one, so that a frame held up by a program the driver compiles mid-ride stands out.
+//   one, so that a frame held up by a program the driver compiles mid-ride stands out; and
+//   the same for the level's time trial ridden beside the ghost of a run recorded just before
+//   (content/input/time_trial_kestra_JS.txt).
 // The parent process never touches SDL or GL. Measures only.
 #include "app/game_setup.h"
 #include "platform/core/content_reader.h"
@@ -16,10 +20,14 @@
 #include "platform/core/json_text.h"
 #include "platform/input/scripted_input.h"
 #include "platform/services/settings.h"
+#include "platform/services/user_folder.h"
 #if VELOCORE_WITH_WINDOW
 #include "app/window.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/loading_frame.h"
 #include "platform/render/render_module.h"
+
+#include <GLES3/gl3.h>
 #endif
 
 #include <benchmark/benchmark.h>
@@ -46,7 +54,8 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 720;
 
 struct ChildResult {
-    double firstFrameSeconds = 0.0;
+    double firstPresentedSeconds = 0.0; // the first picture on screen, whatever it shows
+    double firstFrameSeconds = 0.0;     // the level's first frame presented
     long peakKilobytes = 0;
     double longestLaterFrameSeconds = 0.0, medianLaterFrameSeconds = 0.0; // the frames after the first
     bool ok = false;
@@ -60,6 +69,7 @@ struct Run {
     std::string scene = kFirstLevel;
     const char* input = nullptr; // an input script under the content folder
     float frameSeconds = 1.0f / 60.0f;
+    std::string dataDir = {}; // the player's folder (settings, records, ghosts); empty: settings in memory
 };
 
 // What one start of the game does, up to `run.frames` frames.
@@ -67,7 +77,12 @@ void runGame(const Run& run, ChildResult& result) {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     const bool windowed = run.windowed;
-    Settings::useMemory();
+    if (run.dataDir.empty()) {
+        Settings::useMemory();
+    } else {
+        UserFolder::setData(run.dataDir);
+        Settings::openIn(UserFolder::data());
+    }
 #if VELOCORE_WITH_WINDOW
     std::unique_ptr<app::Window> window;
     if (windowed) {
@@ -76,6 +91,11 @@ void runGame(const Run& run, ChildResult& result) {
         config.height = kHeight;
         config.vsync = false;
         window = std::make_unique<app::Window>(config);
+        // As the windowed run does: a loading frame at once.
+        LoadingFrame::draw(kWidth, kHeight, 0.0f);
+        glFinish();
+        window->swapBuffers();
+        result.firstPresentedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
     }
 #endif
     auto engine = std::make_unique<Engine>();
@@ -87,6 +107,10 @@ void runGame(const Run& run, ChildResult& result) {
     if (windowed) {
         render = &installRender(*engine);
         render->setTargetSize(kWidth, kHeight);
+        render->setPresenter([render, &window] {
+            render->renderer().finish();
+            window->swapBuffers();
+        });
     }
 #endif
     engine->scenes().LoadScene(run.scene);
@@ -147,7 +171,10 @@ std::string freshCacheDir() {
     return dir ? dir : "/tmp";
 }
 
-void measure(benchmark::State& state, const Run& run, bool warm) {
+// Which time a row reports as its own.
+enum class Timed { FirstPicture, LevelFrame };
+
+void measure(benchmark::State& state, const Run& run, bool warm, Timed timed = Timed::LevelFrame) {
     std::string cache = freshCacheDir();
     if (warm) {
         Run fill = run; // fills the cache, not timed
@@ -167,7 +194,7 @@ void measure(benchmark::State& state, const Run& run, bool warm) {
             state.SkipWithError("the child run failed");
             break;
         }
-        state.SetIterationTime(r.firstFrameSeconds);
+        state.SetIterationTime(timed == Timed::FirstPicture ? r.firstPresentedSeconds : r.firstFrameSeconds);
         peak = std::max(peak, r.peakKilobytes);
         longest = std::max(longest, r.longestLaterFrameSeconds);
         median = std::max(median, r.medianLaterFrameSeconds);
@@ -182,15 +209,46 @@ void measure(benchmark::State& state, const Run& run, bool warm) {
 }
 
 #if VELOCORE_WITH_WINDOW
-void FirstFrameWindowedCold(benchmark::State& state) { measure(state, Run{true, 1}, false); }
-void FirstFrameWindowedWarm(benchmark::State& state) { measure(state, Run{true, 1}, true); }
+void FirstPresentedFrameWindowedCold(benchmark::State& state) { measure(state, Run{true, 1}, false, Timed::FirstPicture); }
+void FirstPresentedFrameWindowedWarm(benchmark::State& state) { measure(state, Run{true, 1}, true, Timed::FirstPicture); }
+void LevelFirstFrameWindowedCold(benchmark::State& state) { measure(state, Run{true, 1}, false); }
+void LevelFirstFrameWindowedWarm(benchmark::State& state) { measure(state, Run{true, 1}, true); }
 void RideFramesWindowedCold(benchmark::State& state) {
     measure(state, Run{true, 300, kFirstLevel, "input/ride_20s.txt", 1.0f / 15.0f}, false);
 }
-BENCHMARK(FirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-BENCHMARK(FirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
-// Its time is the first frame's; the counters are the ones to read.
+// The time trial beside a ghost: a headless run of it first records the ghost (a new best)
+// into a player's folder of its own, then each timed run rides it cold in that folder.
+void RideFramesWindowedColdWithGhost(benchmark::State& state) {
+    char pattern[] = "/tmp/velocore-bench-data-XXXXXX";
+    const char* dir = mkdtemp(pattern);
+    if (!dir) {
+        state.SkipWithError("no folder for the player's data");
+        return;
+    }
+    Run trial{false, 25 * 60, kFirstLevel, "input/time_trial_kestra_JS.txt", 1.0f / 60.0f, dir};
+    const std::string cache = freshCacheDir();
+    const bool recorded = inChild(trial, cache).ok;
+    std::filesystem::remove_all(cache);
+    bool haveGhost = false;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+        haveGhost = haveGhost || entry.path().string().find("ghost") != std::string::npos;
+    if (!recorded || !haveGhost) {
+        state.SkipWithError("the time trial recorded no ghost");
+    } else {
+        trial.windowed = true;
+        trial.frames = 300;
+        trial.frameSeconds = 1.0f / 15.0f;
+        measure(state, trial, false);
+    }
+    std::filesystem::remove_all(dir);
+}
+BENCHMARK(FirstPresentedFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(FirstPresentedFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(LevelFirstFrameWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(LevelFirstFrameWindowedWarm)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+// Their time is the first frame's; the counters are the ones to read.
 BENCHMARK(RideFramesWindowedCold)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(RideFramesWindowedColdWithGhost)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 #endif
 
 // The scene names of the build list, read in the parent with a plain file read.

@@ -72,8 +72,8 @@ void Ghost::LateUpdate() {
     // after its track ends at the track's end.
     const long long steps = trial->runSteps();
     if (steps <= 0) {
-        track_.apply(0, 0.0f, tree_);
+        track_.show(0, 0.0f, tree_, shown_);
         return;
     }
-    track_.apply(static_cast<std::size_t>(steps), fraction, tree_);
+    track_.show(static_cast<std::size_t>(steps), fraction, tree_, shown_);
 }

@@ -25,4 +25,5 @@ public:
 private:
     GhostTrack track_;
     std::vector<platform::Transform*> tree_;
+    GhostTrack::Shown shown_;
 };

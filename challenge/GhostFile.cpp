@@ -77,7 +77,6 @@ std::string GhostFile::encode(const GhostTrack& track, std::string_view level, s
     // between steps, so most values are 0 and pack small.
     std::string samples;
     const std::size_t perSample = track.paths().size() * GhostTrack::valuesPerPose;
-    const auto& poses = track.poses();
     platform::Vector3 lastRoot(0.0f);
     for (std::size_t s = 0; s < track.samples(); ++s) {
         const platform::Vector3 root = track.rootPosition(s);
@@ -88,9 +87,11 @@ std::string GhostFile::encode(const GhostTrack& track, std::string_view level, s
             putU32(samples, now ^ before);
         }
         lastRoot = root;
+        const std::int16_t* pose = track.pose(s);
+        const std::int16_t* last = s == 0 ? nullptr : track.pose(s - 1);
         for (std::size_t i = 0; i < perSample; ++i) {
-            const std::uint16_t now = static_cast<std::uint16_t>(poses[s * perSample + i]);
-            const std::uint16_t before = s == 0 ? 0 : static_cast<std::uint16_t>(poses[(s - 1) * perSample + i]);
+            const std::uint16_t now = static_cast<std::uint16_t>(pose[i]);
+            const std::uint16_t before = last ? static_cast<std::uint16_t>(last[i]) : 0;
             const std::uint16_t d = static_cast<std::uint16_t>(now - before);
             samples += static_cast<char>(d & 0xff);
             samples += static_cast<char>(d >> 8);
@@ -162,30 +163,27 @@ std::optional<GhostTrack> GhostFile::decode(std::string_view bytes, std::string_
         error = "ghost file data does not unpack";
         return std::nullopt;
     }
-    std::vector<platform::Vector3> root(sampleCount);
-    std::vector<std::int16_t> poses(sampleCount * perSample);
+    GhostTrack track(std::move(paths), fileStep);
+    std::vector<std::int16_t> pose(perSample); // the sample before, then this one
     Reader s(*samples);
-    platform::Vector3 lastRoot(0.0f);
+    platform::Vector3 root(0.0f);
     for (std::size_t i = 0; i < sampleCount; ++i) {
         for (int k = 0; k < 3; ++k) {
             std::uint32_t d = 0, before;
             s.u32(d);
-            std::memcpy(&before, &lastRoot[k], 4);
+            std::memcpy(&before, &root[k], 4);
             const std::uint32_t now = d ^ before;
-            std::memcpy(&root[i][k], &now, 4);
+            std::memcpy(&root[k], &now, 4);
         }
-        lastRoot = root[i];
         std::string_view values;
         s.raw(values, perSample * 2);
         for (std::size_t v = 0; v < perSample; ++v) {
             const std::uint16_t d = static_cast<std::uint16_t>(static_cast<unsigned char>(values[2 * v]) |
                                                                (static_cast<unsigned char>(values[2 * v + 1]) << 8));
-            const std::uint16_t before = i == 0 ? 0 : static_cast<std::uint16_t>(poses[(i - 1) * perSample + v]);
-            poses[i * perSample + v] = static_cast<std::int16_t>(static_cast<std::uint16_t>(before + d));
+            pose[v] = static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::uint16_t>(pose[v]) + d));
         }
+        track.append(root, pose.data());
     }
-    GhostTrack track(std::move(paths), fileStep);
-    track.setSamples(std::move(root), std::move(poses));
     return track;
 }
 

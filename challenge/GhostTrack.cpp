@@ -48,46 +48,75 @@ std::vector<std::string> GhostTrack::pathsOf(Transform& root) {
     return paths;
 }
 
+void GhostTrack::append(const Vector3& root, const std::int16_t* values) {
+    const std::size_t width = valuesPerSample();
+    root_.push_back(root);
+    if (width == 0) return;
+    if (blocks_.empty() || blocks_.back().size() == kBlockSamples * width) {
+        blocks_.emplace_back().reserve(kBlockSamples * width);
+    }
+    blocks_.back().insert(blocks_.back().end(), values, values + width);
+}
+
+const std::int16_t* GhostTrack::pose(std::size_t index) const {
+    if (blocks_.empty()) return nullptr; // no parts
+    return blocks_[index / kBlockSamples].data() + (index % kBlockSamples) * valuesPerSample();
+}
+
+bool GhostTrack::samePoses(const GhostTrack& other) const {
+    return paths_.size() == other.paths_.size() && blocks_ == other.blocks_;
+}
+
 void GhostTrack::capture(const std::vector<Transform*>& tree) {
-    root_.push_back(tree.front()->position());
-    const std::size_t start = poses_.size();
-    poses_.resize(start + tree.size() * valuesPerPose);
-    std::int16_t* out = poses_.data() + start;
-    // A part whose local pose was not set since the last sample holds the same values.
-    const bool same = seen_.size() == tree.size() && start >= tree.size() * valuesPerPose;
-    const std::int16_t* last = same ? out - tree.size() * valuesPerPose : nullptr;
+    if (tree.empty() || tree.size() != paths_.size()) return;
+    // A part whose local pose was not set since the last sample holds the same values: the
+    // last sample is kept whole, its changed parts written over, then appended.
+    const std::size_t size = tree.size() * valuesPerPose;
+    const bool same = seen_.size() == tree.size() && last_.size() == size;
+    last_.resize(size);
     seen_.resize(tree.size());
     seenStamps_.resize(tree.size());
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Transform& t = *tree[i];
-        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) {
-            out = std::copy_n(last + i * valuesPerPose, valuesPerPose, out);
-            continue;
-        }
+        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) continue;
         seen_[i] = &t;
         seenStamps_[i] = t.localPoseStamp();
         const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
         Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
+        std::int16_t* out = last_.data() + i * valuesPerPose;
         for (float v : {p.x, p.y, p.z}) *out++ = metresToShort(v);
         for (float v : {q.w, q.x, q.y, q.z}) *out++ = unitToShort(v);
     }
+    append(tree.front()->position(), last_.data());
 }
 
 void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Transform*>& tree) const {
+    Shown none;
+    show(index, fraction, tree, none);
+}
+
+void GhostTrack::show(std::size_t index, float fraction, const std::vector<Transform*>& tree, Shown& shown) const {
     if (samples() == 0 || tree.size() != paths_.size()) return;
     index = std::min(index, samples() - 1);
     const std::size_t next = std::min(index + 1, samples() - 1);
-    const std::int16_t* pose = poses_.data() + index * paths_.size() * valuesPerPose;
+    const std::int16_t* pose = this->pose(index);
     auto rotation = [](const std::int16_t* v) {
         return glm::normalize(Quaternion(v[3] / 32767.0f, v[4] / 32767.0f, v[5] / 32767.0f, v[6] / 32767.0f));
     };
-    const std::int16_t* nextRoot = poses_.data() + next * paths_.size() * valuesPerPose;
+    const std::int16_t* nextRoot = this->pose(next);
     tree[0]->setPosition(glm::mix(root_[index], root_[next], fraction));
     tree[0]->setRotation(glm::slerp(rotation(pose), rotation(nextRoot), fraction));
+    // The parts take the sample's local poses alone: the same sample gives them the same.
+    bool same = shown.index == index && shown.stamps.size() == tree.size();
+    for (std::size_t i = 1; same && i < tree.size(); ++i) same = shown.stamps[i] == tree[i]->localPoseStamp();
+    if (same) return;
+    shown.index = index;
+    shown.stamps.resize(tree.size());
     for (std::size_t i = 1; i < tree.size(); ++i) {
         const std::int16_t* v = pose + i * valuesPerPose;
         tree[i]->setLocalPosition(Vector3(v[0], v[1], v[2]) / 1000.0f);
         tree[i]->setLocalRotation(rotation(v));
+        shown.stamps[i] = tree[i]->localPoseStamp();
     }
 }

@@ -213,7 +213,12 @@ void TimeTrial::Update() {
         Retry();
         return;
     }
-    setText(hudTime, formatTime(clock_.elapsed(step_)));
+    const double elapsed = clock_.elapsed(step_);
+    if (hudTime && (elapsed != shownElapsed_ || hudTime->text != shownTime_)) {
+        shownTime_ = formatTime(elapsed);
+        shownElapsed_ = elapsed;
+        hudTime->text = shownTime_;
+    }
     if (!splitStays_ && hudSplit && !hudSplit->text.empty() && Time::timeAsDouble() - splitShownAt_ > splitSeconds)
         hudSplit->text.clear();
 }

@@ -88,6 +88,9 @@ private:
     long long step_ = 0;
     long long runStart_ = 0;
     double splitShownAt_ = -1.0e9;
+    // The running time as last written to hudTime: it moves only with the fixed steps.
+    double shownElapsed_ = -1.0;
+    std::string shownTime_;
     bool splitStays_ = false; // a missed checkpoint stays on the HUD for the rest of the run
     platform::Ref<pro_bike5> bike_;
     platform::Ref<controlHub> hub_;

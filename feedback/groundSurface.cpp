@@ -44,20 +44,26 @@ GroundKind groundSurface::at(const Collider* collider, const Vector3& point, Gro
     if (!collider) return fallback;
     if (Scene* scene = collider->gameObject().scene()) {
         if (auto* list = scene->findExtension<GroundAreas>()) {
-            std::erase_if(list->areas, [](const Ref<groundSurface>& a) { return !a; });
             const groundSurface* best = nullptr;
+            bool gone = false;
             for (const Ref<groundSurface>& a : list->areas) {
+                if (!a) {
+                    gone = true;
+                    continue;
+                }
                 if (!a->isActiveAndEnabled()) continue;
                 const Vector3 local = glm::inverse(a->transform().rotation()) * (point - a->transform().position());
                 if (std::abs(local.x) > 0.5f * a->size.x || std::abs(local.z) > 0.5f * a->size.y) continue;
                 if (!best || a->size.x * a->size.y < best->size.x * best->size.y) best = a.get();
             }
+            if (gone) std::erase_if(list->areas, [](const Ref<groundSurface>& a) { return !a; });
             if (best) return best->surface;
         }
     }
     for (const Transform* t = &collider->transform(); t; t = t->parent()) {
-        for (const groundSurface* g : t->gameObject().GetComponents<groundSurface>()) {
-            if (g->size.x <= 0.0f || g->size.y <= 0.0f) return g->surface;
+        for (const auto& c : t->gameObject().components()) {
+            const auto* g = dynamic_cast<const groundSurface*>(c.get());
+            if (g && (g->size.x <= 0.0f || g->size.y <= 0.0f)) return g->surface;
         }
     }
     return fallback;

@@ -32,7 +32,12 @@ public:
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void setLayer(int layer) { layer_ = layer; }
+    void setLayer(int layer) {
+        if (layer != layer_) ++layerChanges_;
+        layer_ = layer;
+    }
+    // Counts every change of any object's layer (what ray answers kept for later depend on).
+    static std::uint64_t layerChanges() { return layerChanges_; }
 
     // Order of creation in its scene: the order the frame visits objects in.
     std::uint64_t creationNumber() const { return number_; }
@@ -96,6 +101,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::uint64_t layerChanges_ = 0;
     bool activeSelf_ = true;
     bool isTemplate_ = false;
     bool destroyPending_ = false;

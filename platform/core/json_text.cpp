@@ -42,6 +42,12 @@ std::string withoutTag(std::string text) {
 } // namespace
 
 nlohmann::json parseJsonText(std::string_view text, const std::string& fileLabel) {
+    // Read plainly first: following the path costs about a third more, and only a failure
+    // needs it, so a text that fails is read again with the path followed.
+    try {
+        return nlohmann::json::parse(text.begin(), text.end());
+    } catch (const nlohmann::json::exception&) {
+    }
     using Event = nlohmann::json::parse_event_t;
     std::vector<Level> levels;
     auto finishElement = [&levels] {

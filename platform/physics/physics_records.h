@@ -7,6 +7,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -146,6 +147,32 @@ struct BodyRecord {
     std::vector<std::pair<int, int>> rayLeafRanges;
     btVector3 rayBoxMin{0, 0, 0}, rayBoxMax{0, 0, 0};
     std::uint64_t rayCandidatesVersion = 0; // the world's structure version they belong to; 0: none
+    // Any other ray inside the box (a script's, between steps) meets these, in the same walk
+    // order: the candidates, this body itself and the triggers, each with its index among the
+    // candidates or one of the marks below. Used while nothing else that moves has come into
+    // the box.
+    static constexpr int kNearStill = -1;  // a trigger of the level's own
+    static constexpr int kNearMoving = -2; // the body itself, a trigger riding a body
+    std::vector<std::pair<const btCollisionObject*, int>> rayNear;
+    // Moves on whenever a step finds other candidates or leaves than the step before.
+    std::uint64_t rayListGeneration = 0;
+    // A body at rest casts the same few rays over and over (it rocks between a handful of
+    // poses, bit for bit): the last answers, each kept while the same candidates stand still.
+    struct WheelRayAnswer {
+        btVector3 from{0, 0, 0}, to{0, 0, 0};
+        std::uint64_t listGeneration = 0, staticMoves = 0, layerChanges = 0;
+        int mask = 0;
+        const btCollisionObject* ignore = nullptr;
+        bool hitTriggers = false;
+        ColliderRecord* collider = nullptr; // null: nothing hit
+        btScalar fraction = 1.0f;
+        btVector3 normal{0, 0, 0};
+    };
+    std::array<WheelRayAnswer, 16> rayAnswers;
+    std::size_t nextRayAnswer = 0;
+    // The same for the other rays through rayNear that cross nothing that moves.
+    std::array<WheelRayAnswer, 8> nearAnswers;
+    std::size_t nextNearAnswer = 0;
 };
 
 struct JointRecord {

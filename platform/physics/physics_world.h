@@ -79,6 +79,9 @@ public:
     // ignored): the same answer as raycast, tested against the step's ray candidates only.
     bool wheelRay(BodyRecord& r, const Vector3& origin, const Vector3& direction, float maxDistance,
                   RaycastHit& hit);
+    // The wheeled body whose near list (see BodyRecord::rayNear) holds everything a ray within
+    // these bounds can meet now, or null: raycast then walks that list, not the broadphase.
+    BodyRecord* nearRayBody(const btVector3& lo, const btVector3& hi) const;
 
     // Rigidbody services.
     void setCenterOfMass(BodyRecord& r, const Vector3& local);
@@ -123,6 +126,10 @@ private:
     void updateSprungMasses(BodyRecord& r);
     // The static objects near the body's wheels for this step's ground rays.
     void findRayCandidates(BodyRecord& r, float seconds);
+    void findRayCandidatesAgain(BodyRecord& r, float seconds);
+    // What a kept ray answer of body r's lists is kept under: the ray, its settings, the world's state.
+    BodyRecord::WheelRayAnswer answerKey(const BodyRecord& r, const btVector3& from, const btVector3& to, int mask,
+                                         const btCollisionObject* ignore, bool hitTriggers) const;
     // Continuous collision for fast bodies (continuous_collision.cpp).
     void measureSweepSphere(BodyRecord& r);
     void rememberSweepStarts();
@@ -142,7 +149,7 @@ private:
     std::unique_ptr<btDefaultCollisionConfiguration> config_;
     std::unique_ptr<SleepAwareDispatcher> dispatcher_;
     std::unique_ptr<btBroadphaseInterface> broadphase_;
-    std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
+    std::unique_ptr<RecordingSolver> solver_;
     std::unique_ptr<SleepAwareWorld> world_;
 
     std::uint64_t nextId_ = 1;
@@ -155,6 +162,7 @@ private:
     std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
     std::vector<ColliderRecord*> fixed_;   // static colliders and static triggers (followed if moved)
     std::uint64_t fixedSeenChanges_ = 0;   // Transform::watchedChanges() when fixed_ was last looked at
+    std::uint64_t staticMoves_ = 0;        // static colliders moved to follow their transforms, ever
     bool fixedListChanged_ = true;
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
     std::vector<JointRecord*> springs_;    // this step's spring joints, in id order

@@ -10,6 +10,7 @@ void PhysicsWorld::collectContactImpulses(int subStep) {
     const int count = dispatcher_->getNumManifolds();
     for (int i = 0; i < count; ++i) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        if (m->getNumContacts() == 0) continue; // objects near each other, not touching
         BodyRecord* bodies[2] = {nullptr, nullptr};
         bool asleepAllStep = true;
         for (int side = 0; side < 2; ++side) {

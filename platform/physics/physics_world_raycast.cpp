@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace platform::detail {
@@ -173,19 +174,119 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     }
 };
 
-// The hit a ray callback found, `reach` metres being the whole ray: where, which collider,
-// and the body it belongs to (a compound's part and a trigger report their body).
-void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& dir, float reach, RaycastHit& hit) {
-    hit.distance = cb.m_closestHitFraction * reach;
+// What btCollisionWorld::rayTest does for each object whose broadphase bounds the ray
+// crosses, for the objects of a list alone, in its order; `leavesOf(i)` gives the merged
+// group leaves found for entry i (a range [first, last) of `leaves`).
+// The broadphase's bounds test of a ray (btDbvt's slab test, its terms worked out once).
+struct RaySlab {
+    btVector3 from, inverse;
+    unsigned int signs[3];
+    btScalar lambdaMax;
+    RaySlab(const btVector3& from, const btVector3& to) : from(from) {
+        btVector3 rayDir = (to - from);
+        rayDir.normalize();
+        inverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
+        inverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
+        inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
+        signs[0] = inverse[0] < 0.0;
+        signs[1] = inverse[1] < 0.0;
+        signs[2] = inverse[2] < 0.0;
+        lambdaMax = rayDir.dot(to - from);
+    }
+    bool crosses(const btCollisionObject& object) const {
+        const auto* proxy = static_cast<const btDbvtProxy*>(object.getBroadphaseHandle());
+        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
+        btScalar tmin = 1.0f;
+        return btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax);
+    }
+};
+
+// What btCollisionWorld::rayTest does for each object whose broadphase bounds the ray
+// crosses, for the objects of a list alone, in its order; `leavesOf(i)` gives the merged
+// group leaves found for entry i (a range [first, last) of `leaves`).
+template <typename Entries, typename ObjectOf, typename LeavesOf>
+void walkList(LayerRayCallback& cb, const Entries& entries, ObjectOf objectOf, LeavesOf leavesOf,
+              const std::vector<const btDbvtNode*>& leaves) {
+    const btVector3 from = cb.from, to = cb.to;
+    const RaySlab slab(from, to);
+    const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const btCollisionObject* object = objectOf(entries[i]);
+        if (cb.m_closestHitFraction == btScalar(0.0)) break;
+        if (!slab.crosses(*object)) continue;
+        if (object->getUserIndex() == StaticGroup::kTag) {
+            if (object == cb.ignore) continue;
+            // What needsCollision does for a group, through the leaves found at the step's start.
+            const auto [first, last] = leavesOf(i);
+            cb.groupLeaves(*object, leaves.data() + first, leaves.data() + last, slab.inverse, slab.signs,
+                           slab.lambdaMax);
+            continue;
+        }
+        if (!cb.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
+                                        object->getCollisionShape(), object->getWorldTransform(), cb);
+    }
+}
+
+// The same three coordinates, bit for bit.
+bool sameBits(const btVector3& a, const btVector3& b) {
+    std::uint32_t x[3], y[3];
+    std::memcpy(x, a.m_floats, sizeof x);
+    std::memcpy(y, b.m_floats, sizeof y);
+    return x[0] == y[0] && x[1] == y[1] && x[2] == y[2];
+}
+
+void fillHit(btScalar fraction, const ColliderRecord& collider, const btVector3& normal, const Vector3& origin,
+             const Vector3& dir, float reach, RaycastHit& hit) {
+    hit.distance = fraction * reach;
     hit.point = origin + dir * hit.distance;
-    hit.normal = glm::normalize(fromBt(cb.normal));
-    hit.collider = cb.collider->collider;
-    hit.rigidbody = cb.collider->role == ColliderRole::CompoundChild && cb.collider->body
-                        ? cb.collider->body->rb
-                        : nullptr;
-    if (cb.collider->role == ColliderRole::Trigger && cb.collider->body) hit.rigidbody = cb.collider->body->rb;
+    hit.normal = glm::normalize(fromBt(normal));
+    hit.collider = collider.collider;
+    hit.rigidbody = collider.role == ColliderRole::CompoundChild && collider.body ? collider.body->rb : nullptr;
+    if (collider.role == ColliderRole::Trigger && collider.body) hit.rigidbody = collider.body->rb;
+}
+
+void fillHit(const LayerRayCallback& cb, const Vector3& origin, const Vector3& dir, float reach, RaycastHit& hit) {
+    fillHit(cb.m_closestHitFraction, *cb.collider, cb.normal, origin, dir, reach, hit);
+}
+
+// A kept answer whose ray, settings and world state are those of `key`, if any. The ray's
+// ends tell most answers apart, so they are compared first.
+template <typename Answers>
+const BodyRecord::WheelRayAnswer* findAnswer(const Answers& answers, const BodyRecord::WheelRayAnswer& key) {
+    for (const BodyRecord::WheelRayAnswer& a : answers) {
+        if (sameBits(a.from, key.from) && sameBits(a.to, key.to) && a.listGeneration == key.listGeneration &&
+            a.staticMoves == key.staticMoves && a.layerChanges == key.layerChanges && a.mask == key.mask &&
+            a.ignore == key.ignore && a.hitTriggers == key.hitTriggers)
+            return &a;
+    }
+    return nullptr;
+}
+
+template <typename Answers>
+void keepAnswer(Answers& answers, std::size_t& next, const BodyRecord::WheelRayAnswer& key, const LayerRayCallback& cb) {
+    BodyRecord::WheelRayAnswer& a = answers[next];
+    next = (next + 1) % answers.size();
+    a = key;
+    a.collider = cb.collider;
+    a.fraction = cb.m_closestHitFraction;
+    a.normal = cb.normal;
 }
 } // namespace
+
+BodyRecord::WheelRayAnswer PhysicsWorld::answerKey(const BodyRecord& r, const btVector3& from, const btVector3& to,
+                                                   int mask, const btCollisionObject* ignore, bool hitTriggers) const {
+    BodyRecord::WheelRayAnswer key;
+    key.from = from;
+    key.to = to;
+    key.listGeneration = r.rayListGeneration;
+    key.staticMoves = staticMoves_;
+    key.layerChanges = GameObject::layerChanges();
+    key.mask = mask;
+    key.ignore = ignore;
+    key.hitTriggers = hitTriggers;
+    return key;
+}
 
 bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            RaycastHit& hit, int layerMask, const btCollisionObject* ignore,
@@ -212,7 +313,33 @@ bool PhysicsWorld::raycast(const Vector3& origin, const Vector3& direction, floa
     const btVector3 from = toBt(origin), to = toBt(origin + dir * reach);
     cb.from = from;
     cb.to = to;
-    world_->rayTest(from, to, cb);
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    if (BodyRecord* near = nearRayBody(lo, hi)) {
+        // A short ray by a wheeled body (its visible wheels, say): the objects its step found.
+        // Its answer is kept as a wheel ray's is while it meets nothing that moves.
+        const RaySlab slab(from, to);
+        const bool keep = near->raySleepers.empty() &&
+                          std::none_of(near->rayNear.begin(), near->rayNear.end(), [&slab](const auto& e) {
+                              return e.second == BodyRecord::kNearMoving && slab.crosses(*e.first);
+                          });
+        const BodyRecord::WheelRayAnswer key = answerKey(*near, from, to, layerMask, ignore, hitTriggers);
+        if (keep) {
+            if (const BodyRecord::WheelRayAnswer* a = findAnswer(near->nearAnswers, key)) {
+                if (!a->collider) return false;
+                fillHit(a->fraction, *a->collider, a->normal, origin, dir, reach, hit);
+                return true;
+            }
+        }
+        walkList(
+            cb, near->rayNear, [](const auto& e) { return e.first; },
+            [near](std::size_t i) { return near->rayLeafRanges[static_cast<std::size_t>(near->rayNear[i].second)]; },
+            near->rayLeaves);
+        if (keep) keepAnswer(near->nearAnswers, near->nextNearAnswer, key, cb);
+    } else {
+        world_->rayTest(from, to, cb);
+    }
     if (!cb.collider) return false;
     fillHit(cb, origin, dir, reach, hit);
     return true;
@@ -222,17 +349,32 @@ namespace {
 // Every object a box query meets that a wheel's ground ray can hit without the broadphase:
 // static ones answering contacts, and bodies asleep (kept apart: one waking up ends the
 // list's use). Anything else that can be hit (a body awake) says so.
+// Every object met also goes into the near list, for other rays in the box: the body itself
+// and triggers too (one riding a body moves with it; a ray tests each by its bounds then).
 struct StaticNear : btBroadphaseAabbCallback {
     const btCollisionObject* self = nullptr;
     std::vector<const btCollisionObject*>* out = nullptr;
     std::vector<const btCollisionObject*>* sleepers = nullptr;
+    std::vector<std::pair<const btCollisionObject*, int>>* near = nullptr;
     bool otherBody = false;
     bool process(const btBroadphaseProxy* proxy) override {
         const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object == self || (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return true;
+        if (object == self) {
+            near->emplace_back(object, BodyRecord::kNearMoving);
+            return true;
+        }
+        if (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) {
+            // A trigger riding a body moves with it; one of the level's own stays put.
+            const auto* trigger = btRigidBody::upcast(object) ? nullptr : static_cast<const ColliderRecord*>(object->getUserPointer());
+            const bool still = trigger && !trigger->body && object->isStaticObject() && !object->isKinematicObject();
+            near->emplace_back(object, still ? BodyRecord::kNearStill : BodyRecord::kNearMoving);
+            return true;
+        }
         if (object->isStaticObject() && !object->isKinematicObject()) {
+            near->emplace_back(object, static_cast<int>(out->size()));
             out->push_back(object);
         } else if (!object->isKinematicObject() && !object->isActive()) {
+            near->emplace_back(object, static_cast<int>(out->size()));
             out->push_back(object);
             sleepers->push_back(object);
         } else {
@@ -244,9 +386,29 @@ struct StaticNear : btBroadphaseAabbCallback {
 } // namespace
 
 void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
+    // What the last step found, to tell whether this one finds the same.
+    thread_local std::vector<const btCollisionObject*> lastCandidates;
+    thread_local std::vector<const btDbvtNode*> lastLeaves;
+    thread_local std::vector<std::pair<int, int>> lastRanges;
+    thread_local std::vector<std::pair<const btCollisionObject*, int>> lastNear;
+    const std::uint64_t lastVersion = r.rayCandidatesVersion;
+    lastCandidates.swap(r.rayCandidates);
+    lastLeaves.swap(r.rayLeaves);
+    lastRanges.swap(r.rayLeafRanges);
+    lastNear.swap(r.rayNear);
+    findRayCandidatesAgain(r, seconds);
+    if (r.rayCandidatesVersion == 0 || r.rayCandidatesVersion != lastVersion || r.rayCandidates != lastCandidates ||
+        r.rayLeaves != lastLeaves || r.rayLeafRanges != lastRanges || r.rayNear != lastNear)
+        ++r.rayListGeneration;
+}
+
+void PhysicsWorld::findRayCandidatesAgain(BodyRecord& r, float seconds) {
     r.rayCandidatesVersion = 0;
     r.rayCandidates.clear();
     r.raySleepers.clear();
+    r.rayNear.clear();
+    r.rayLeaves.clear();
+    r.rayLeafRanges.clear();
     if (r.wheels.empty() || !r.body || r.rb->isKinematic || !r.body->getBroadphaseHandle()) return;
     // A sphere about the centre of mass that holds every wheel's ray however the body turns,
     // grown by the way it may travel this step (twice its speed, and a metre to spare).
@@ -275,10 +437,12 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
     near.self = r.body.get();
     near.out = &r.rayCandidates;
     near.sleepers = &r.raySleepers;
+    near.near = &r.rayNear;
     broadphase_->aabbTest(r.rayBoxMin, r.rayBoxMax, near);
     if (near.otherBody) {
         r.rayCandidates.clear();
         r.raySleepers.clear();
+        r.rayNear.clear();
         return;
     }
     // In a merged group, the children whose bounds meet the box (a centimetre larger, so no
@@ -289,8 +453,6 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
         void Process(const btDbvtNode* leaf) override { out->push_back(leaf); }
     } leaves;
     leaves.out = &r.rayLeaves;
-    r.rayLeaves.clear();
-    r.rayLeafRanges.clear();
     const btVector3 margin(0.01f, 0.01f, 0.01f);
     for (const btCollisionObject* object : r.rayCandidates) {
         const int first = static_cast<int>(r.rayLeaves.size());
@@ -305,6 +467,37 @@ void PhysicsWorld::findRayCandidates(BodyRecord& r, float seconds) {
         r.rayLeafRanges.emplace_back(first, static_cast<int>(r.rayLeaves.size()));
     }
     r.rayCandidatesVersion = structureVersion_;
+}
+
+BodyRecord* PhysicsWorld::nearRayBody(const btVector3& lo, const btVector3& hi) const {
+    BodyRecord* near = nullptr;
+    for (BodyRecord* b : bodyList_) {
+        if (b->rayNear.empty() || b->rayCandidatesVersion != structureVersion_) continue;
+        if (lo.x() >= b->rayBoxMin.x() && lo.y() >= b->rayBoxMin.y() && lo.z() >= b->rayBoxMin.z() &&
+            hi.x() <= b->rayBoxMax.x() && hi.y() <= b->rayBoxMax.y() && hi.z() <= b->rayBoxMax.z()) {
+            near = b;
+            break;
+        }
+    }
+    if (!near) return nullptr;
+    if (std::any_of(near->raySleepers.begin(), near->raySleepers.end(),
+                    [](const btCollisionObject* o) { return o->isActive(); }))
+        return nullptr;
+    // Since the list was made, only bodies awake (or moved by a script, which wakes them) and
+    // the triggers riding them have moved; none but the body itself may be in the box now.
+    const auto inBox = [near](const btCollisionObject& o) {
+        const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        return p && TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, near->rayBoxMin, near->rayBoxMax);
+    };
+    for (const BodyRecord* other : bodyList_) {
+        if (other == near || !other->body) continue;
+        if (!other->body->isActive() && !other->body->isKinematicObject()) continue;
+        if (inBox(*other->body)) return nullptr;
+    }
+    for (const ColliderRecord* c : riders_) {
+        if (c->body != near && c->object && inBox(*c->object)) return nullptr;
+    }
+    return near;
 }
 
 bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3& direction, float maxDistance,
@@ -326,6 +519,18 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     if (r.rayCandidatesVersion != structureVersion_ || !inBox || !sleepersStill)
         return raycast(origin, direction, maxDistance, hit, DefaultRaycastLayers, self, false);
 
+    // The same ray (its two ends, bit for bit) as one answered before, against the same
+    // candidates, none of them moved since (nor any layer changed): the same hit. Bodies
+    // asleep among them could have been woken and moved in between, so then nothing is kept.
+    const bool keep = r.raySleepers.empty();
+    const BodyRecord::WheelRayAnswer key = answerKey(r, from, to, DefaultRaycastLayers, self, false);
+    if (keep) {
+        if (const BodyRecord::WheelRayAnswer* a = findAnswer(r.rayAnswers, key)) {
+            if (!a->collider) return false;
+            fillHit(a->fraction, *a->collider, a->normal, origin, dir, maxDistance, hit);
+            return true;
+        }
+    }
     LayerRayCallback cb;
     cb.m_flags = btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
     cb.lookup = [this](const btCollisionObject* o, int child) { return colliderAt(o, child); };
@@ -334,34 +539,10 @@ bool PhysicsWorld::wheelRay(BodyRecord& r, const Vector3& origin, const Vector3&
     cb.hitTriggers = false;
     cb.from = from;
     cb.to = to;
-    // What btCollisionWorld::rayTest does for each object whose broadphase bounds the ray
-    // crosses, for the candidates alone, in their order.
-    btVector3 rayDir = (to - from);
-    rayDir.normalize();
-    btVector3 inverse;
-    inverse[0] = rayDir[0] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[0];
-    inverse[1] = rayDir[1] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[1];
-    inverse[2] = rayDir[2] == btScalar(0.0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1.0) / rayDir[2];
-    const unsigned int signs[3] = {inverse[0] < 0.0, inverse[1] < 0.0, inverse[2] < 0.0};
-    const btScalar lambdaMax = rayDir.dot(to - from);
-    const btTransform fromPose(btMatrix3x3::getIdentity(), from), toPose(btMatrix3x3::getIdentity(), to);
-    for (size_t i = 0; i < r.rayCandidates.size(); ++i) {
-        const btCollisionObject* object = r.rayCandidates[i];
-        if (cb.m_closestHitFraction == btScalar(0.0)) break;
-        const auto* proxy = static_cast<const btDbvtProxy*>(object->getBroadphaseHandle());
-        const btVector3 bounds[2] = {proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs()};
-        btScalar tmin = 1.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0.0f, lambdaMax)) continue;
-        if (object->getUserIndex() == StaticGroup::kTag) {
-            // What needsCollision does for a group, through the leaves found at the step's start.
-            const auto [first, last] = r.rayLeafRanges[i];
-            cb.groupLeaves(*object, r.rayLeaves.data() + first, r.rayLeaves.data() + last, inverse, signs, lambdaMax);
-            continue;
-        }
-        if (!cb.needsCollision(const_cast<btCollisionObject*>(object)->getBroadphaseHandle())) continue;
-        btCollisionWorld::rayTestSingle(fromPose, toPose, const_cast<btCollisionObject*>(object),
-                                        object->getCollisionShape(), object->getWorldTransform(), cb);
-    }
+    walkList(
+        cb, r.rayCandidates, [](const btCollisionObject* o) { return o; },
+        [&r](std::size_t i) { return r.rayLeafRanges[i]; }, r.rayLeaves);
+    if (keep) keepAnswer(r.rayAnswers, r.nextRayAnswer, key, cb);
     if (!cb.collider) return false;
     fillHit(cb, origin, dir, maxDistance, hit);
     return true;

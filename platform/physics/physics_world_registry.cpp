@@ -53,7 +53,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     dispatcher_ = std::make_unique<SleepAwareDispatcher>(config_.get());
     CompoundContactAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
-    solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+    solver_ = std::make_unique<RecordingSolver>();
     world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                        config_.get());
     world_->setGravity(btVector3(0, -Physics::gravityMagnitude, 0));
@@ -423,6 +423,7 @@ void PhysicsWorld::sync() {
         if (p == c->lastPosition && q == c->lastRotation) continue;
         c->lastPosition = p;
         c->lastRotation = q;
+        ++staticMoves_;
         if (c->group) {
             c->group->compound->updateChildTransform(c->childIndex, makeTransform(p + q * c->shapeOffset, q));
             world_->updateSingleAabb(c->group->object.get());

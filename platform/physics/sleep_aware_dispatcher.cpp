@@ -18,4 +18,15 @@ void SleepAwareDispatcher::dispatchAllCollisionPairs(btOverlappingPairCache* pai
     }
 }
 
+btPersistentManifold* SleepAwareDispatcher::getNewManifold(const btCollisionObject* a,
+                                                           const btCollisionObject* b) {
+    ++manifoldChanges_;
+    return btCollisionDispatcher::getNewManifold(a, b);
+}
+
+void SleepAwareDispatcher::releaseManifold(btPersistentManifold* manifold) {
+    ++manifoldChanges_;
+    btCollisionDispatcher::releaseManifold(manifold);
+}
+
 } // namespace platform::detail

@@ -9,18 +9,29 @@
 // world's list of objects, which Bullet walks several times a sub-step (bounding boxes,
 // islands, kinematic state) and where a level's scenery is nearly every entry. The list
 // of the others keeps the order it would have with the scenery in it, so the islands,
-// and the order they are solved in, stay what they were.
+// and the order they are solved in, stay what they were. And a sub-step whose islands
+// are built from what the last one's were built from reuses that building (IslandPlan).
+// Bodies asleep when a sub-step begins sit out Bullet's passes over its bodies (gravity,
+// prediction, integration, sleep clocks, motion states, forces), which do nothing to a
+// body asleep, until something may have woken them.
 #pragma once
+
+#include "platform/physics/island_plan.h"
+#include "platform/physics/recording_solver.h"
+#include "platform/physics/sleep_aware_dispatcher.h"
 
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace platform::detail {
 
 class SleepAwareWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SleepAwareWorld(SleepAwareDispatcher* dispatcher, btBroadphaseInterface* broadphase,
+                    RecordingSolver* solver, btCollisionConfiguration* config);
+    ~SleepAwareWorld() override;
 
     // Like addRigidBody, without a broadphase proxy. Removed with removeRigidBody.
     void addShapelessBody(btRigidBody* body);
@@ -33,12 +44,32 @@ public:
     // Bullet's, skipping bodies outside the broadphase.
     void updateSingleAabb(btCollisionObject* object);
     void updateAabbs() override;
+    void addConstraint(btTypedConstraint* constraint,
+                       bool disableCollisionsBetweenLinkedBodies = false) override;
+    void removeConstraint(btTypedConstraint* constraint) override;
+    void solveConstraints(btContactSolverInfo& info) override;
+    int stepSimulation(btScalar timeStep, int maxSubSteps = 1,
+                       btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
+    // Sub-steps that reused the islands of an earlier one (for tests).
+    long long islandReuses() const { return plan_.reuses(); }
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
+    void calculateSimulationIslands() override;
 
 private:
     void forget(btCollisionObject* object);
+    // Goes up whenever the lists of objects, pairs, manifolds or joints change.
+    std::uint64_t structure() const;
+
+    // Counts the broadphase's pairs made and removed (Bullet tells its pair cache's
+    // internal callback of those alone; nothing else here uses that callback).
+    struct PairWatch : btOverlappingPairCallback {
+        std::uint64_t changes = 0;
+        btBroadphasePair* addOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*) override;
+        void* removeOverlappingPair(btBroadphaseProxy*, btBroadphaseProxy*, btDispatcher*) override;
+        void removeOverlappingPairsContainingProxy(btBroadphaseProxy*, btDispatcher*) override {}
+    };
 
     // Every object in the order Bullet's own list would hold them, scenery included.
     struct Listed {
@@ -46,6 +77,21 @@ private:
         bool scenery;
     };
     std::vector<Listed> order_;
+
+    SleepAwareDispatcher* dispatcher_;
+    RecordingSolver* solver_;
+    PairWatch pairWatch_;
+    std::uint64_t listChanges_ = 0; // objects and joints
+    IslandPlan plan_;
+    // How this sub-step's islands came about: from the kept plan, or Bullet's building
+    // recorded into it (neither while predictive contacts join islands: those are new
+    // manifolds every sub-step).
+    bool reusing_ = false;
+    bool recording_ = false;
+
+    // While stepping, Bullet's own list of bodies holds only those awake; this is all of them.
+    btAlignedObjectArray<btRigidBody*> allBodies_;
+    bool sleepersOut_ = false;
 };
 
 } // namespace platform::detail

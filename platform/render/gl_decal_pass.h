@@ -23,6 +23,8 @@ public:
     // Draws into the bound framebuffer with its depth; returns the draw calls made (0 to 2)
     // that can show (the first frame without marks makes two that cannot).
     int draw(const FrameScene& frame, const Matrix4& viewProjection, const Vector2& fogRange);
+    // Whether the pass has been drawn once (for real, or to have the driver compile it).
+    bool warmedUp() const { return warmedUp_; }
 
     // True when no corner of the mark can be as far from the camera as the fog's start
     // (metres), so the fog leaves it as it is.

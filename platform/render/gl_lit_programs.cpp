@@ -41,8 +41,12 @@ constexpr unsigned kAllTerms = GlLitPrograms::kTexture | GlLitPrograms::kReflect
 
 GlLitPrograms::GlLitPrograms(const char* vertexBody, const char* name)
     : vertexBody_(vertexBody), name_(name) {
-    // Built now so that a shader that does not compile shows at start, not mid-ride.
-    variants_.emplace(kAllTerms, build(kAllTerms));
+    // The fullest variant built now, so that a shader that does not compile shows at start,
+    // not mid-ride; then let go (the program cache keeps its binary): kept, it stayed resident
+    // in the driver all along in a level whose things ask for other mixes of the terms.
+    const unsigned check = build(kAllTerms).program;
+    glUseProgram(0);
+    glDeleteProgram(check);
 }
 
 GlLitPrograms::~GlLitPrograms() {
@@ -115,20 +119,12 @@ unsigned GlLitPrograms::materialTerms(float roughness, float metallic, bool plai
     return terms;
 }
 
-void GlLitPrograms::prepare(unsigned terms) {
-    if (variants_.count(terms)) return;
-    variants_.emplace(terms, build(terms));
-    // build() leaves its program bound.
-    bound_ = 0;
-    glUseProgram(0);
-}
-
-bool GlLitPrograms::used(unsigned terms) const {
+bool GlLitPrograms::used(unsigned terms, bool seeThrough) const {
     const auto it = variants_.find(terms);
-    return it != variants_.end() && it->second.frame != 0;
+    return it != variants_.end() && (seeThrough ? it->second.seeThroughUsed : it->second.frame != 0);
 }
 
-const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {
+const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms, bool seeThrough) {
     auto it = variants_.find(terms);
     if (it == variants_.end()) it = variants_.emplace(terms, build(terms)).first;
     Variant& v = it->second;
@@ -140,6 +136,7 @@ const GlLitPrograms::DrawUniforms& GlLitPrograms::use(unsigned terms) {
         upload(v);
         v.frame = frame_;
     }
+    if (seeThrough) v.seeThroughUsed = true;
     return v.draw;
 }
 

@@ -62,22 +62,21 @@ public:
     // The lighting for the draws that follow; call once a frame before the first use.
     void beginFrame(const LitFrameState& state);
     // Binds the variant with these terms (building it on first use), with the frame's lighting.
-    const DrawUniforms& use(unsigned terms);
+    // `seeThrough`: for a draw blended by a constant opacity (the driver compiles that state apart).
+    const DrawUniforms& use(unsigned terms, bool seeThrough = false);
     // The terms a thing of this material shows, besides its texture and the frame's shadows:
     // the sky's reflection on glossy or metal surfaces, the highlight, the macro patches and
     // the sky's colour in the fog. `plain`: the quality's plainer shading.
     static unsigned materialTerms(float roughness, float metallic, bool plain);
-    // Builds, without binding, the variant with these terms, so that the compile happens
-    // while a level loads, not on the frame a thing first comes into view.
-    void prepare(unsigned terms);
-    // Whether a draw has used the variant with these terms yet.
-    bool used(unsigned terms) const;
+    // Whether a draw (a see-through one, with `seeThrough`) has used the variant with these terms yet.
+    bool used(unsigned terms, bool seeThrough = false) const;
 
 private:
     struct Variant {
         unsigned program = 0;
         DrawUniforms draw;
         std::uint64_t frame = 0; // the frame whose lighting it holds (0: never used)
+        bool seeThroughUsed = false;
     };
     Variant build(unsigned terms) const;
     void upload(const Variant& v) const;

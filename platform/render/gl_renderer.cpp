@@ -185,6 +185,13 @@ constexpr float kNearShadowAhead = 0.55f;
 constexpr float kSkyGroundShade = 0.8f;
 // Fog starts no later than this share of the way to where it ends.
 constexpr float kLatestFogStart = 0.9f;
+// A software rasteriser keeps every triangle drawn since the last flush, set up and sorted
+// into the screen's tiles, until it rasterises them at the flush: for the whole solid pass
+// of a large level (75k triangles) that store was the largest thing a frame allocated,
+// about 15 MB. So there the work is handed over every this many triangles, which keeps the
+// store to a slice of that for no frame time we could measure. A GPU (a phone's tiling one
+// above all) would pay for a flush in the middle of a pass, so it is not done there.
+constexpr std::size_t kSoftwareFlushTriangles = 8192;
 
 } // namespace
 
@@ -213,11 +220,15 @@ void GlRenderer::drawSky(const FrameScene& frame, const Matrix4& view, const Mat
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    skyDrawn_ = true;
 }
 
-void GlRenderer::useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
-                               const Matrix4& lightViewProjection, const Vector3& toSun, float farClip,
-                               bool shadows) {
+void GlRenderer::useLitProgram(const FrameScene& frame, const FrameSetup& f) {
+    const Matrix4& viewProjection = f.viewProjection;
+    const Matrix4& lightViewProjection = f.lightViewProjection;
+    const Vector3& toSun = f.toSun;
+    const float farClip = f.farClip;
+    const bool shadows = f.shadows;
     const Environment& env = frame.environment;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -260,52 +271,139 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
     prepared_ = true;
     preparedFor_ = now;
     warmUpPending_ = true;
-    std::vector<unsigned>& seen = preparedTerms_;
-    seen.clear();
+    preparedTerms_.clear();
+    seeThroughTerms_.clear();
     for (const DrawItem& item : frame.items) {
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-        const unsigned base = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                              GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
-        if (std::find(seen.begin(), seen.end(), base) != seen.end()) continue;
-        seen.push_back(base);
-        lit_->prepare(base);
+        const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
+                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
+        for (std::vector<unsigned>* list : {&preparedTerms_, mat.opacity < 1.0f ? &seeThroughTerms_ : nullptr}) {
+            if (list && std::find(list->begin(), list->end(), terms) == list->end()) list->push_back(terms);
+        }
     }
     skinned_->prepare(frame.skinned, shadowTerms_, quality_.plainShading);
-    // The frame's lighting goes to each variant as it is first used.
-    lit_->beginFrame(litState_);
 }
 
 // The driver (a software one above all) compiles each program once more for the state it
 // is first drawn in, on that draw: 40 to 130 ms a lit variant on one core. So each variant
 // the frame's things can ask for and that no draw has used yet is drawn once here, in the
-// state of the solid draws, with the scissor shut so that nothing shows: a thing that first
-// comes into view mid-ride then costs no compile.
-void GlRenderer::warmUp(const FrameScene& frame) {
+// state of the solid draws (and of the see-through ones for a see-through thing's), with
+// the scissor shut so that nothing shows: a thing that first comes into view mid-ride (the
+// ghost behind the bike) then costs no compile.
+void GlRenderer::warmUp(const FrameScene& frame, const FrameSetup& f) {
     if (!warmUpPending_) return;
     warmUpPending_ = false;
-    const GpuMesh* any = nullptr;
+    for (const WarmPiece& piece : pendingPieces(frame, f, false)) warm(piece, frame, f);
+}
+
+const GlMeshBuffers* GlRenderer::warmMesh(const FrameScene& frame) {
     for (const DrawItem& item : frame.items) {
         const GpuMesh& m = mesh(item);
-        if (m.indexCount >= 3) {
-            any = &m;
-            break;
-        }
+        if (m.indexCount >= 3) return &m;
     }
-    unsigned anyTexture = 0;
-    for (const auto& [name, id] : textures_) anyTexture = anyTexture ? anyTexture : id;
+    return nullptr;
+}
+
+std::vector<GlRenderer::WarmPiece> GlRenderer::pendingPieces(const FrameScene& frame, const FrameSetup& f,
+                                                             bool wholeFrame) {
+    using Kind = WarmPiece::Kind;
+    std::vector<WarmPiece> pieces;
+    // The shadow programs are compiled once, on the first shadow pass.
+    if (wholeFrame && f.shadows && shadows_->passes() == 0) pieces.push_back({Kind::Shadows});
+    if (frame.view.valid) {
+        const bool haveMesh = warmMesh(frame) != nullptr;
+        const bool haveTexture = std::any_of(textures_.begin(), textures_.end(), [](const auto& t) { return t.second != 0; });
+        for (const bool seeThrough : {false, true}) {
+            for (const unsigned terms : seeThrough ? seeThroughTerms_ : preparedTerms_) {
+                const bool textured = terms & GlLitPrograms::kTexture;
+                if (haveMesh && (haveTexture || !textured) && !lit_->used(terms, seeThrough))
+                    pieces.push_back({Kind::Variant, terms, seeThrough});
+            }
+            for (const unsigned terms : seeThrough ? skinned_->seeThroughTerms() : skinned_->preparedTerms()) {
+                if (!skinned_->used(terms, seeThrough)) pieces.push_back({Kind::SkinnedVariant, terms, seeThrough});
+            }
+        }
+        if (wholeFrame && !decals_->warmedUp()) pieces.push_back({Kind::Marks});
+        if (wholeFrame && !skyDrawn_) pieces.push_back({Kind::Sky});
+    }
+    if (wholeFrame && !presented_) pieces.push_back({Kind::Present});
+    return pieces;
+}
+
+void GlRenderer::warm(const WarmPiece& piece, const FrameScene& frame, const FrameSetup& f) {
+    using Kind = WarmPiece::Kind;
+    switch (piece.kind) {
+    case Kind::Shadows:
+        // The frame's own shadow map, which render() then keeps, nothing having moved.
+        renderShadows(frame, f);
+        return;
+    case Kind::Present:
+        // The view target (cleared or not) copied to the window, over which the loading frame
+        // is drawn again.
+        present(f.width, f.height);
+        return;
+    default:
+        break;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
+    glViewport(0, 0, f.viewWidth, f.viewHeight);
+    useLitProgram(frame, f);
+    skinned_->beginFrame(litState_);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 0, 0);
-    for (const unsigned terms : preparedTerms_) {
-        const bool textured = terms & GlLitPrograms::kTexture;
-        if (!any || lit_->used(terms) || (textured && !anyTexture)) continue;
-        lit_->use(terms);
-        glBindTexture(GL_TEXTURE_2D, textured ? anyTexture : 0);
+    if (piece.seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_CONSTANT_ALPHA, GL_ONE_MINUS_CONSTANT_ALPHA);
+        glDepthMask(GL_FALSE);
+    }
+    switch (piece.kind) {
+    case Kind::Variant: {
+        const GpuMesh* any = warmMesh(frame);
+        unsigned anyTexture = 0;
+        for (const auto& [name, id] : textures_) anyTexture = anyTexture ? anyTexture : id;
+        lit_->use(piece.terms, piece.seeThrough);
+        glBindTexture(GL_TEXTURE_2D, (piece.terms & GlLitPrograms::kTexture) ? anyTexture : 0);
         glBindVertexArray(any->vao);
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+        break;
     }
-    skinned_->warmUp(frame.skinned);
+    case Kind::SkinnedVariant:
+        skinned_->warmUp(frame.skinned, piece.terms, piece.seeThrough);
+        break;
+    case Kind::Marks: {
+        const float fogEnd = std::min(frame.environment.fogEnd, f.farClip);
+        decals_->draw(frame, f.viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * kLatestFogStart), fogEnd));
+        break;
+    }
+    case Kind::Sky:
+        drawSky(frame, f.view, f.projection, f.toSun);
+        break;
+    default:
+        break;
+    }
     glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+std::size_t GlRenderer::beginWarmUp(const FrameScene& frame, int width, int height) {
+    const FrameSetup f = setUp(frame, std::max(width, 1), std::max(height, 1));
+    if (frame.view.valid) {
+        useLitProgram(frame, f);
+        prepareVariants(frame);
+    }
+    warmPieces_ = pendingPieces(frame, f, true);
+    nextWarmPiece_ = 0;
+    return warmPieces_.size();
+}
+
+bool GlRenderer::warmNext(const FrameScene& frame, int width, int height) {
+    if (nextWarmPiece_ >= warmPieces_.size()) return false;
+    const FrameSetup f = setUp(frame, std::max(width, 1), std::max(height, 1));
+    warm(warmPieces_[nextWarmPiece_++], frame, f);
+    return true;
 }
 
 void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough) {
@@ -343,7 +441,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
         const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
                                GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
-        const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(terms, seeThrough);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
         glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
@@ -362,6 +460,11 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         glBindVertexArray(m.vao);
         glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
         ++lastDraws_;
+        unflushedTriangles_ += m.indexCount / 3;
+        if (softwareGl_ && unflushedTriangles_ >= kSoftwareFlushTriangles) {
+            glFlush();
+            unflushedTriangles_ = 0;
+        }
     }
     glFrontFace(GL_CW);
 }
@@ -380,7 +483,7 @@ void GlRenderer::drawSkinned(const FrameScene& frame, bool seeThrough) {
     }
     // One opacity for the lot: the see-through skins are the ghost's, which shares one.
     if (seeThrough && !some.empty()) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(some.front().material.opacity, 0.0f, 1.0f));
-    lastDraws_ += skinned_->draw(some, litState_, shadowTerms_, quality_.plainShading);
+    lastDraws_ += skinned_->draw(some, litState_, shadowTerms_, quality_.plainShading, seeThrough);
 }
 
 // What is see-through (a ghost) goes over everything solid, blended by its opacity as a
@@ -406,70 +509,82 @@ void GlRenderer::drawSeeThrough(const FrameScene& frame, const Matrix4& viewProj
 void GlRenderer::present(int width, int height) {
     targets_.resolve();
     presentTo(0, width, height);
+    presented_ = true;
     windowWidth_ = width;
     windowHeight_ = height;
     // Leave the window's framebuffer bound for whatever draws over the 3D view.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void GlRenderer::render(const FrameScene& frame, int width, int height) {
-    width = std::max(width, 1);
-    height = std::max(height, 1);
+GlRenderer::FrameSetup GlRenderer::setUp(const FrameScene& frame, int width, int height) {
+    FrameSetup f;
+    f.width = width;
+    f.height = height;
     // The 3D view is drawn at the quality's fraction of the window and stretched up to it.
     const float scale = std::clamp(quality_.renderScale, 0.5f, 1.0f);
-    const int viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
-    const int viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    ensureTargets(viewWidth, viewHeight);
-    const Environment& env = frame.environment;
-    const Vector3 toSun = -glm::normalize(frame.sun.direction);
-    const float farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
+    f.viewWidth = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    f.viewHeight = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    ensureTargets(f.viewWidth, f.viewHeight);
+    f.toSun = -glm::normalize(frame.sun.direction);
+    f.farClip = std::max(std::min(frame.view.farClip, quality_.viewDistance), frame.view.nearClip + 1.0f);
     const float nearClip = std::max(frame.view.nearClip, 0.01f);
     const float aspect = static_cast<float>(width) / static_cast<float>(height);
     const float fov = Camera::fitVertical(frame.view.fieldOfView, frame.view.minHorizontalFieldOfView, aspect);
-    const Matrix4 projection = glm::perspective(glm::radians(std::clamp(fov, 1.0f, 179.0f)), aspect, nearClip, farClip);
-    const Matrix4 view = viewMatrix(frame.view);
-    const Matrix4 viewProjection = projection * view;
+    f.projection = glm::perspective(glm::radians(std::clamp(fov, 1.0f, 179.0f)), aspect, nearClip, f.farClip);
+    f.view = viewMatrix(frame.view);
+    f.viewProjection = f.projection * f.view;
 
-    const bool shadows = frame.view.valid && frame.sun.shadows && shadows_->size() > 0 && quality_.shadowRadius > 0.0f;
+    f.shadows = frame.view.valid && frame.sun.shadows && shadows_->size() > 0 && quality_.shadowRadius > 0.0f;
     // Two cascades: a small sharp one round the bike and a wide one for the world ahead.
     const float radius = quality_.shadowRadius;
     const float nearRadius = std::min(kNearShadowRadius, radius * 0.5f);
-    const Matrix4 lightViewProjection = shadows ? GlShadowPass::viewProjection(frame, radius, radius * 0.5f, shadows_->size()) : Matrix4(1.0f);
+    f.lightViewProjection = f.shadows ? GlShadowPass::viewProjection(frame, radius, radius * 0.5f, shadows_->size()) : Matrix4(1.0f);
     nearLightViewProjection_ =
-        shadows ? GlShadowPass::viewProjection(frame, nearRadius, nearRadius * kNearShadowAhead, shadows_->size() / 2) : Matrix4(1.0f);
+        f.shadows ? GlShadowPass::viewProjection(frame, nearRadius, nearRadius * kNearShadowAhead, shadows_->size() / 2) : Matrix4(1.0f);
     // About one and a half texels of each cascade, in metres.
     shadowNormalOffset_ = shadows_->size() > 0 ? Vector2(6.0f * nearRadius, 3.0f * radius) / static_cast<float>(shadows_->size())
                                           : Vector2(0.0f);
-    if (shadows) {
-        shadows_->render(frame, nearLightViewProjection_, lightViewProjection,
-                         [this](const DrawItem& item) -> const GpuMesh& { return mesh(item); }, *skinned_);
-    }
+    return f;
+}
 
+void GlRenderer::renderShadows(const FrameScene& frame, const FrameSetup& f) {
+    shadows_->render(frame, nearLightViewProjection_, f.lightViewProjection,
+                     [this](const DrawItem& item) -> const GpuMesh& { return mesh(item); }, *skinned_);
+}
+
+void GlRenderer::render(const FrameScene& frame, int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    const FrameSetup f = setUp(frame, width, height);
+    if (f.shadows) renderShadows(frame, f);
+
+    const Environment& env = frame.environment;
     glBindFramebuffer(GL_FRAMEBUFFER, targets_.drawFramebuffer());
-    glViewport(0, 0, viewWidth, viewHeight);
+    glViewport(0, 0, f.viewWidth, f.viewHeight);
     glDepthMask(GL_TRUE);
     glClearColor(env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     lastDraws_ = 0;
+    unflushedTriangles_ = 0;
 
     if (frame.view.valid) {
-        useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
+        useLitProgram(frame, f);
         prepareVariants(frame);
-        drawItems(frame, viewProjection);
+        drawItems(frame, f.viewProjection);
         drawSkinned(frame);
-        warmUp(frame);
+        warmUp(frame, f);
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
-        const float fogEnd = std::min(frame.environment.fogEnd, farClip);
+        const float fogEnd = std::min(frame.environment.fogEnd, f.farClip);
         lastDraws_ += static_cast<std::size_t>(decals_->draw(
-            frame, viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * 0.9f), fogEnd)));
-        drawSky(frame, view, projection, toSun);
+            frame, f.viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * kLatestFogStart), fogEnd)));
+        drawSky(frame, f.view, f.projection, f.toSun);
         // After the sky, which fills only where nothing solid stands and would paint over them.
         if (hasSeeThrough(frame)) {
-            useLitProgram(frame, viewProjection, lightViewProjection, toSun, farClip, shadows);
-            drawSeeThrough(frame, viewProjection);
+            useLitProgram(frame, f);
+            drawSeeThrough(frame, f.viewProjection);
         }
-        drawLines(frame, viewProjection);
+        drawLines(frame, f.viewProjection);
     }
     glBindVertexArray(0);
     present(width, height);

@@ -43,6 +43,14 @@ public:
     TextureImage readWindow(int width, int height) const;
     // Waits until the GPU has finished every frame so far (benchmarks time whole frames).
     void finish();
+    // A scene's first frame, while a loading frame shows (see RenderModule): the programs this
+    // frame draws with, or may draw with once something comes into view, that the driver has
+    // not yet compiled for the state they are drawn in, in pieces of about one compile each.
+    // beginWarmUp finds them and returns how many; warmNext compiles the next and returns
+    // false when none was left. Nothing they draw shows; render() then draws the frame
+    // without a compile.
+    std::size_t beginWarmUp(const FrameScene& frame, int width, int height);
+    bool warmNext(const FrameScene& frame, int width, int height);
     // Drops every cached mesh (scene unload: collider meshes are keyed by their object).
     void forgetMeshes();
     // Drops every uploaded texture; each is uploaded again (from the texture cache) on first use.
@@ -69,8 +77,35 @@ private:
     };
     PreparedFor preparedFor_;
     bool prepared_ = false;
-    std::vector<unsigned> preparedTerms_; // the lit variants the frame's things ask for
+    std::vector<unsigned> preparedTerms_;    // the lit variants the frame's things ask for
+    std::vector<unsigned> seeThroughTerms_;  // those of its see-through things
     bool warmUpPending_ = false;
+    // What render() works out before it draws: the window's size and the view's (the
+    // quality's fraction of it), the camera's and the sun's matrices, whether there are shadows.
+    struct FrameSetup {
+        int width = 1, height = 1, viewWidth = 1, viewHeight = 1;
+        Matrix4 projection{1.0f}, view{1.0f}, viewProjection{1.0f}, lightViewProjection{1.0f};
+        Vector3 toSun{0.0f, 1.0f, 0.0f};
+        float farClip = 1.0f;
+        bool shadows = false;
+    };
+    // Also makes the targets for that size and sets this frame's near cascade.
+    FrameSetup setUp(const FrameScene& frame, int width, int height);
+    // One piece of a warm-up: a program drawn once, with nothing to show, in the state the
+    // frame draws it in.
+    struct WarmPiece {
+        enum class Kind { Shadows, Variant, SkinnedVariant, Marks, Sky, Present } kind;
+        unsigned terms = 0;
+        bool seeThrough = false;
+    };
+    // `wholeFrame`: the passes too (shadows, marks, sky, the copy to the window), not only the
+    // lit variants no draw has used yet.
+    std::vector<WarmPiece> pendingPieces(const FrameScene& frame, const FrameSetup& f, bool wholeFrame);
+    void warm(const WarmPiece& piece, const FrameScene& frame, const FrameSetup& f);
+    const GlMeshBuffers* warmMesh(const FrameScene& frame);
+    std::vector<WarmPiece> warmPieces_;
+    std::size_t nextWarmPiece_ = 0;
+    bool skyDrawn_ = false, presented_ = false;
     using GpuMesh = GlMeshBuffers;
     const GpuMesh& mesh(const DrawItem& item);
     unsigned texture(const std::string& name);
@@ -81,15 +116,15 @@ private:
     // The steps of render, in order.
     void drawSky(const FrameScene& frame, const Matrix4& view, const Matrix4& projection,
                  const Vector3& toSun);
-    void useLitProgram(const FrameScene& frame, const Matrix4& viewProjection,
-                       const Matrix4& lightViewProjection, const Vector3& toSun, float farClip, bool shadows);
+    void useLitProgram(const FrameScene& frame, const FrameSetup& f);
+    void renderShadows(const FrameScene& frame, const FrameSetup& f);
     // The solid items, or (`seeThrough`) those with an opacity below 1, blended over them.
     void drawItems(const FrameScene& frame, const Matrix4& viewProjection, bool seeThrough = false);
     // Builds the lit variants the frame's things can ask for, when what is drawn has changed
     // (a level's first frame, a new quality, things added or gone).
     void prepareVariants(const FrameScene& frame);
     // Draws, so that nothing shows, each prepared variant no draw has used yet (see the .cpp).
-    void warmUp(const FrameScene& frame);
+    void warmUp(const FrameScene& frame, const FrameSetup& f);
     void drawSkinned(const FrameScene& frame, bool seeThrough = false);
     void drawSeeThrough(const FrameScene& frame, const Matrix4& viewProjection);
     static bool hasSeeThrough(const FrameScene& frame);
@@ -116,6 +151,8 @@ private:
     Matrix4 nearLightViewProjection_{1.0f};
     Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
+    // Triangles handed to the driver since the last flush (see drawItems).
+    std::size_t unflushedTriangles_ = 0;
 
     std::unique_ptr<GlLitPrograms> lit_;
     LitFrameState litState_;  // this frame's lighting, for the plain and the skinned lit draws

@@ -152,16 +152,17 @@ void GlSkinnedMeshes::drawShadows(const std::vector<SkinnedDrawItem>& items, con
 
 void GlSkinnedMeshes::prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading) {
     preparedTerms_.clear();
+    seeThroughTerms_.clear();
     for (const SkinnedDrawItem& item : items) {
         const unsigned terms = shadowTerms | GlLitPrograms::materialTerms(item.material.roughness,
                                                                           item.material.metallic, plainShading);
-        lit_->prepare(terms);
-        if (std::find(preparedTerms_.begin(), preparedTerms_.end(), terms) == preparedTerms_.end())
-            preparedTerms_.push_back(terms);
+        for (std::vector<unsigned>* list : {&preparedTerms_, item.material.opacity < 1.0f ? &seeThroughTerms_ : nullptr}) {
+            if (list && std::find(list->begin(), list->end(), terms) == list->end()) list->push_back(terms);
+        }
     }
 }
 
-void GlSkinnedMeshes::warmUp(const std::vector<SkinnedDrawItem>& items) {
+bool GlSkinnedMeshes::warmUp(const std::vector<SkinnedDrawItem>& items, unsigned terms, bool seeThrough) {
     const GpuMesh* any = nullptr;
     for (const SkinnedDrawItem& item : items) {
         const GpuMesh& m = mesh(item);
@@ -170,19 +171,17 @@ void GlSkinnedMeshes::warmUp(const std::vector<SkinnedDrawItem>& items) {
             break;
         }
     }
-    if (!any) return;
+    if (!any) return false;
     glBindBufferBase(GL_UNIFORM_BUFFER, kPaletteBinding, paletteBuffer_);
     glBindTexture(GL_TEXTURE_2D, 0);
-    for (const unsigned terms : preparedTerms_) {
-        if (lit_->used(terms)) continue;
-        lit_->use(terms);
-        glBindVertexArray(any->vao);
-        glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
-    }
+    lit_->use(terms, seeThrough);
+    glBindVertexArray(any->vao);
+    glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
+    return true;
 }
 
 std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& s,
-                                  unsigned shadowTerms, bool plainShading) {
+                                  unsigned shadowTerms, bool plainShading, bool seeThrough) {
     if (items.empty()) return 0;
     lit_->beginFrame(s);
     std::size_t draws = 0;
@@ -191,7 +190,7 @@ std::size_t GlSkinnedMeshes::draw(const std::vector<SkinnedDrawItem>& items, con
         if (m.indexCount == 0 || !visible(s.viewProjection, item.model, m.boundsMin, m.boundsMax)) continue;
         const unsigned terms =
             shadowTerms | GlLitPrograms::materialTerms(item.material.roughness, item.material.metallic, plainShading);
-        const GlLitPrograms::DrawUniforms& u = lit_->use(terms);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(terms, seeThrough);
         uploadPalette(item.palette);
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
         glUniform3fv(u.color, 1, &item.material.color.x);

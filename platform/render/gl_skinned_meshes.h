@@ -34,14 +34,19 @@ public:
     // for an item with no mesh.
     bool sphere(const SkinnedDrawItem& item, Vector3& centre, float& radius);
     // Into the bound frame target; the shadow map is on texture unit 1. `shadowTerms`: the
-    // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's. Returns the draw count.
+    // cascades the frame reads (GlLitPrograms terms); `plainShading` the quality's; `seeThrough`:
+    // the caller has set the see-through blending. Returns the draw count.
     std::size_t draw(const std::vector<SkinnedDrawItem>& items, const LitFrameState& state, unsigned shadowTerms,
-                     bool plainShading);
-    // Builds the lit variants these items can ask for (see GlLitPrograms::prepare).
+                     bool plainShading, bool seeThrough = false);
+    // The lit variants these items can ask for: all of them, and those of the see-through ones.
     void prepare(const std::vector<SkinnedDrawItem>& items, unsigned shadowTerms, bool plainShading);
-    // Draws each prepared variant no draw has used yet once with one of these items' meshes,
-    // as GlRenderer::warmUp does (the caller shuts the scissor).
-    void warmUp(const std::vector<SkinnedDrawItem>& items);
+    const std::vector<unsigned>& preparedTerms() const { return preparedTerms_; }
+    const std::vector<unsigned>& seeThroughTerms() const { return seeThroughTerms_; }
+    bool used(unsigned terms, bool seeThrough) const { return lit_->used(terms, seeThrough); }
+    // Draws the variant with these terms once with one of these items' meshes, in the state the
+    // caller has set (with the scissor shut), as GlRenderer's warm-up does. False with no mesh to draw.
+    bool warmUp(const std::vector<SkinnedDrawItem>& items, unsigned terms, bool seeThrough);
+    void beginFrame(const LitFrameState& state) { lit_->beginFrame(state); }
     void forgetMeshes();
 
 private:
@@ -50,7 +55,7 @@ private:
     void uploadPalette(const std::vector<Matrix4>& palette);
 
     std::unique_ptr<GlLitPrograms> lit_;
-    std::vector<unsigned> preparedTerms_;
+    std::vector<unsigned> preparedTerms_, seeThroughTerms_;
     unsigned shadowProgram_ = 0, paletteBuffer_ = 0;
     std::unordered_map<std::string, GpuMesh> meshes_;
 };

@@ -16,10 +16,11 @@ layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 uniform vec2 uScreen;
+uniform vec2 uUvScale; // texture coordinates spanning more rows than the picture has (see TexturePixels)
 out vec2 vUv;
 out vec4 vColor;
 void main() {
-    vUv = aUv;
+    vUv = aUv * uUvScale;
     vColor = aColor;
     gl_Position = vec4(aPosition.x / uScreen.x * 2.0 - 1.0, 1.0 - aPosition.y / uScreen.y * 2.0, 0.0, 1.0);
 }
@@ -84,6 +85,7 @@ GlUiRenderer::GlUiRenderer() {
     if (!plainProgram_) throw std::runtime_error("the 2D plain-colour shader does not build: " + error);
     screenLocation_ = glGetUniformLocation(program_, "uScreen");
     textureLocation_ = glGetUniformLocation(program_, "uTexture");
+    uvScaleLocation_ = glGetUniformLocation(program_, "uUvScale");
     plainScreenLocation_ = glGetUniformLocation(plainProgram_, "uScreen");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -125,13 +127,13 @@ unsigned GlUiRenderer::texture(const TexturePixels& p) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     if (p.format == PixelFormat::Coverage) {
         // One byte a texel in the driver too; it samples as white with that alpha.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, p.width, p.height, 0, GL_RED, GL_UNSIGNED_BYTE, p.painted().data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.bytes.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p.width, p.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, p.painted().data());
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -157,6 +159,8 @@ void GlUiRenderer::draw(const DrawList& list, int width, int height) {
         glUseProgram(program_);
         glUniform2f(screenLocation_, static_cast<float>(width), static_cast<float>(height));
         glUniform1i(textureLocation_, 0);
+        float uvScale = 1.0f;
+        glUniform2f(uvScaleLocation_, 1.0f, uvScale);
         glActiveTexture(GL_TEXTURE0);
         bool plain = false;
         glBindVertexArray(vao_);
@@ -171,7 +175,16 @@ void GlUiRenderer::draw(const DrawList& list, int width, int height) {
                 plain = !b.texture;
                 glUseProgram(plain ? plainProgram_ : program_);
             }
-            if (b.texture) glBindTexture(GL_TEXTURE_2D, texture(*b.texture));
+            if (b.texture) {
+                glBindTexture(GL_TEXTURE_2D, texture(*b.texture));
+                // A power of two for the font atlas, so v lands on the very texels it did when
+                // the atlas had all its rows.
+                const float scale = static_cast<float>(b.texture->rowsSpanned()) / static_cast<float>(b.texture->height);
+                if (scale != uvScale) {
+                    uvScale = scale;
+                    glUniform2f(uvScaleLocation_, 1.0f, uvScale);
+                }
+            }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<std::uintptr_t>(b.firstIndex) * sizeof(std::uint32_t)));
             ++lastDrawCalls_;

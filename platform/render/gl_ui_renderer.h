@@ -28,7 +28,7 @@ private:
     unsigned texture(const TexturePixels& pixels);
 
     unsigned program_ = 0, plainProgram_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
-    int screenLocation_ = -1, textureLocation_ = -1, plainScreenLocation_ = -1;
+    int screenLocation_ = -1, textureLocation_ = -1, uvScaleLocation_ = -1, plainScreenLocation_ = -1;
     struct Uploaded {
         unsigned name = 0;
         std::uint64_t version = 0;

@@ -5,6 +5,7 @@
 #include "platform/render/gl_context_loss.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/gl_ui_renderer.h"
+#include "platform/render/loading_frame.h"
 #include "platform/ui/ui_module.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/scene_collector.h"
@@ -26,6 +27,7 @@ void RenderModule::ensureRenderers() {
     if (renderer_) return;
     renderer_ = std::make_unique<GlRenderer>();
     uiRenderer_ = std::make_unique<GlUiRenderer>();
+    freshScene_ = true; // every program to compile again
     Log::info("renderer: built again in the new GL context");
 }
 
@@ -65,6 +67,7 @@ void RenderModule::render(Engine&, Scene& scene) {
     renderer_->setQuality(QualitySettings::current());
     FrameScene frame = SceneCollector::collect(scene);
     batches_.apply(frame);
+    if (std::exchange(freshScene_, false) && presenter_) warmBehindLoadingFrames(frame);
     renderer_->render(frame, width_, height_);
     ++framesDrawn_;
     const auto now = std::chrono::steady_clock::now();
@@ -76,6 +79,31 @@ void RenderModule::render(Engine&, Scene& scene) {
     lastFrame_ = now;
 }
 
+namespace {
+
+// While programs compile, a loading frame is presented at most this often (seconds): each
+// costs a clear and a swap, the compiles 25 to 130 ms each on one software core.
+constexpr double kLoadingFrameEvery = 1.0 / 15.0;
+
+} // namespace
+
+void RenderModule::warmBehindLoadingFrames(const FrameScene& frame) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::size_t pieces = renderer_->beginWarmUp(frame, width_, height_);
+    if (pieces == 0) return;
+    LoadingFrame::draw(width_, height_, 0.0f);
+    presenter_();
+    auto shown = Clock::now();
+    for (std::size_t done = 1; renderer_->warmNext(frame, width_, height_); ++done) {
+        if (done == pieces || std::chrono::duration<double>(Clock::now() - shown).count() < kLoadingFrameEvery) continue;
+        LoadingFrame::draw(width_, height_, static_cast<float>(done) / static_cast<float>(pieces));
+        presenter_();
+        shown = Clock::now();
+    }
+    loadingSeconds_ += std::chrono::duration<double>(Clock::now() - start).count();
+}
+
 void RenderModule::afterGUI(Engine& engine, Scene&) {
     if (suspended_) return;
     ensureRenderers();
@@ -83,6 +111,8 @@ void RenderModule::afterGUI(Engine& engine, Scene&) {
     // Over everything, the UI included.
     if (frameGraph_) renderer_->drawFrameGraph(frameMilliseconds_, width_, height_);
 }
+
+void RenderModule::sceneLoaded(Engine&, Scene&) { freshScene_ = true; }
 
 void RenderModule::sceneUnloading(Engine&, Scene&) {
     if (renderer_) renderer_->forgetMeshes();

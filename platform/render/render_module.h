@@ -10,13 +10,16 @@
 #include "platform/render/texture_generator.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 class GlRenderer;
+struct FrameScene;
 class GlUiRenderer;
 
 class RenderModule : public EngineModule {
@@ -30,6 +33,7 @@ public:
     void render(Engine& engine, Scene& scene) override;
     // The frame's 2D list (retained UI, then OnGUI) over the 3D view.
     void afterGUI(Engine& engine, Scene& scene) override;
+    void sceneLoaded(Engine& engine, Scene& scene) override;
     void sceneUnloading(Engine& engine, Scene& scene) override;
     // Background: nothing is drawn until foreground. Low memory: meshes, textures and the
     // static batches are dropped and made again as they are drawn. Context lost: see contextLost().
@@ -39,6 +43,16 @@ public:
     // shadow maps, meshes, batches and textures in the current context.
     void contextLost();
     bool suspended() const { return suspended_; }
+    // How a loading frame reaches the screen: the windowed run swaps the window's buffers
+    // (and handles its events) here. With one set, a scene's first frame, or the first after
+    // the renderers were made anew, that has programs to compile shows loading frames while
+    // they are compiled (LoadingFrame, GlRenderer::beginWarmUp), inside the frame's render
+    // step, so the game's clock and physics stand still; then the frame itself is drawn.
+    // Without one they are compiled within the frame.
+    void setPresenter(std::function<void()> present) { presenter_ = std::move(present); }
+    // Wall time spent on loading frames since the last call, seconds: a frame timer leaves
+    // it out of the next frame's time.
+    double takeLoadingSeconds() { return std::exchange(loadingSeconds_, 0.0); }
 
     // The last 3D frame drawn, top row first; empty before the first.
     TextureImage readLastFrame() const;
@@ -56,6 +70,7 @@ public:
 
 private:
     void ensureRenderers();
+    void warmBehindLoadingFrames(const FrameScene& frame);
 
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<GlUiRenderer> uiRenderer_;
@@ -66,6 +81,9 @@ private:
     bool suspended_ = false;
     std::vector<float> frameMilliseconds_;
     std::chrono::steady_clock::time_point lastFrame_{};
+    std::function<void()> presenter_;
+    bool freshScene_ = false;     // no frame of the active scene drawn yet
+    double loadingSeconds_ = 0.0;
 };
 
 // Adds the render module to the engine (after installGame, so the UI has built its

@@ -41,6 +41,7 @@ struct Font::Impl {
     bool fullWarned = false;
     stbtt_pack_context pack{};
     Texture2D atlas; // coverage: the packer writes its glyphs straight into these bytes
+    std::vector<int> bakeOrder; // the sizes in the atlas, in the order they went in
 
     struct Baked {
         bool ok = false;
@@ -62,6 +63,22 @@ struct Font::Impl {
         b.lineGap = static_cast<float>(g) * scale;
         b.ascii.resize(kAsciiCount);
         b.latin.resize(kLatinCount);
+        b.ok = packing && packSize(b, px);
+        while (!b.ok && packing && atlas.height() < atlasSize) {
+            grow();
+            b.ok = packSize(b, px);
+        }
+        if (b.ok) bakeOrder.push_back(px);
+        if (!b.ok && !fullWarned) {
+            fullWarned = true;
+            Log::warning("font atlas is full: text at " + std::to_string(px) + " px is not drawn");
+        }
+        atlas.pixels()->version += 1;
+        return b;
+    }
+
+    // Packs the glyphs of one size into the atlas, writing where each went into `b`.
+    bool packSize(Baked& b, int px) {
         stbtt_pack_range ranges[2]{};
         ranges[0].font_size = static_cast<float>(px);
         ranges[0].first_unicode_codepoint_in_range = kFirstAscii;
@@ -71,13 +88,27 @@ struct Font::Impl {
         ranges[1].first_unicode_codepoint_in_range = kFirstLatin;
         ranges[1].num_chars = kLatinCount;
         ranges[1].chardata_for_range = b.latin.data();
-        b.ok = stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2) != 0;
-        if (!b.ok && !fullWarned) {
-            fullWarned = true;
-            Log::warning("font atlas is full: text at " + std::to_string(px) + " px is not drawn");
+        return stbtt_PackFontRanges(&pack, ttf.data(), 0, ranges, 2) != 0;
+    }
+
+    // An empty atlas `rows` tall, the packer set up on it.
+    void begin(int rows) {
+        TexturePixels& p = *atlas.pixels();
+        if (packing) stbtt_PackEnd(&pack);
+        p.height = rows;
+        // A fresh vector, so the shorter one's memory goes.
+        std::vector<std::uint8_t>(static_cast<std::size_t>(atlasSize) * static_cast<std::size_t>(rows)).swap(p.bytes);
+        packing = stbtt_PackBegin(&pack, p.bytes.data(), atlasSize, rows, atlasSize, 1, nullptr) != 0;
+    }
+
+    // Twice the rows, the sizes already baked packed again in the order they went in. The
+    // packer puts each glyph as high as it fits, so with more room below it puts every one
+    // where it was: texture coordinates handed out before stay right.
+    void grow() {
+        begin(std::min(atlas.height() * 2, atlasSize));
+        for (const int px : bakeOrder) {
+            if (packing) packSize(sizes.at(px), px);
         }
-        atlas.pixels()->version += 1;
-        return b;
     }
 
     // Metrics straight from the font at a pixel size, so measuring (and fitting text by trying
@@ -111,8 +142,8 @@ struct Font::Impl {
 Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>()) {
     Impl& m = *impl_;
     // White everywhere, so text takes its colour from the vertices; the glyphs are coverage.
-    m.atlas = Texture2D::create("font_atlas", atlasSize, atlasSize, PixelFormat::Coverage);
-    std::vector<std::uint8_t>& coverage = m.atlas.pixels()->bytes;
+    m.atlas = Texture2D::create("font_atlas", atlasSize, firstAtlasRows, PixelFormat::Coverage);
+    m.atlas.pixels()->spannedRows = atlasSize;
     std::string problem = "not a font";
     try {
         const std::string bytes = ContentReader::read(ttfFile);
@@ -124,9 +155,8 @@ Font::Font(const std::filesystem::path& ttfFile) : impl_(std::make_unique<Impl>(
         Log::warning("font " + ttfFile.string() + " cannot be read (" + problem + "): text is not drawn");
         return;
     }
-    if (!stbtt_PackBegin(&m.pack, coverage.data(), atlasSize, atlasSize, atlasSize, 1, nullptr)) return;
-    m.packing = true;
-    m.valid = true;
+    m.begin(firstAtlasRows);
+    m.valid = m.packing;
 }
 
 Font::~Font() {

@@ -1,5 +1,5 @@
 // Font: DejaVu Sans through stb_truetype. Glyphs are baked once per pixel size into
-// one shared atlas texture. Without the font file text draws nothing (one warning),
+// one shared atlas texture, which grows as sizes are added. Without the font file text draws nothing (one warning),
 // shapes still draw.
 #pragma once
 
@@ -20,9 +20,12 @@ struct GlyphQuad {
 
 class Font {
 public:
-    // Room for the dozen sizes a screen uses, the large intro title on a 1440-pixel-high screen
-    // among them.
+    // The atlas is this many texels wide and can grow to as many rows: room for the dozen
+    // sizes a screen uses, the large intro title on a 1440-pixel-high screen among them. It
+    // starts `firstAtlasRows` tall (a 720-pixel-high screen's sizes fit) and doubles when a
+    // size does not fit; texture coordinates span all `atlasSize` rows from the start.
     static constexpr int atlasSize = 2048;
+    static constexpr int firstAtlasRows = 256;
     static constexpr int minPixelSize = 4, maxPixelSize = 160;
 
     explicit Font(const std::filesystem::path& ttfFile);

@@ -63,8 +63,8 @@ void stamp(Canvas32& c, const std::string& text, int px, float cx, float cy, Vec
     font.layout(text, px, std::round(cx - width * 0.5f), baseline, [&](const GlyphQuad& q) {
         const int x0 = static_cast<int>(std::floor(q.x0)), y0 = static_cast<int>(std::floor(q.y0));
         const int gw = static_cast<int>(std::lround((q.u1 - q.u0) * atlas.width));
-        const int gh = static_cast<int>(std::lround((q.v1 - q.v0) * atlas.height));
-        const int u0 = static_cast<int>(std::lround(q.u0 * atlas.width)), v0 = static_cast<int>(std::lround(q.v0 * atlas.height));
+        const int gh = static_cast<int>(std::lround((q.v1 - q.v0) * atlas.rowsSpanned()));
+        const int u0 = static_cast<int>(std::lround(q.u0 * atlas.width)), v0 = static_cast<int>(std::lround(q.v0 * atlas.rowsSpanned()));
         for (int y = 0; y < gh; ++y) {
             for (int x = 0; x < gw; ++x) {
                 const std::uint32_t a = atlas.rgbaAt(u0 + x, v0 + y) >> 24;

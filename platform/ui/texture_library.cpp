@@ -21,14 +21,15 @@ namespace {
 struct Entry {
     const char* name;
     int width, height; // default size
+    bool square;       // a dial face: as high as it is wide, whatever height is asked for
     Texture2D (*make)(int width, int height);
 };
 
 const Entry kEntries[] = {
-    {"gauge_speed", 288, 288, [](int w, int) { return GaugePainter::dial("gauge_speed", w, 210.0f, 40.0f, 10.0f, 0.0f, "km/h", -215.0f, 0.0f); }},
-    {"gauge_rpm", 256, 256, [](int w, int) { return GaugePainter::dial("gauge_rpm", w, 12.0f, 2.0f, 0.5f, 10.0f, "x1000 rpm", -200.0f, 0.0f); }},
-    {"gauge_needle", 104, 16, [](int w, int h) { return GaugePainter::needle("gauge_needle", w, h); }},
-    {"white", 4, 4, [](int, int) {
+    {"gauge_speed", 288, 288, true, [](int w, int) { return GaugePainter::dial("gauge_speed", w, 210.0f, 40.0f, 10.0f, 0.0f, "km/h", -215.0f, 0.0f); }},
+    {"gauge_rpm", 256, 256, true, [](int w, int) { return GaugePainter::dial("gauge_rpm", w, 12.0f, 2.0f, 0.5f, 10.0f, "x1000 rpm", -200.0f, 0.0f); }},
+    {"gauge_needle", 104, 16, false, [](int w, int h) { return GaugePainter::needle("gauge_needle", w, h); }},
+    {"white", 4, 4, false, [](int, int) {
          Texture2D t = Texture2D::create("white", 4, 4);
          std::fill(t.pixels()->bytes.begin(), t.pixels()->bytes.end(), 255);
          return t;
@@ -58,7 +59,10 @@ Texture2D TextureLibrary::get(std::string_view name, std::optional<Vector2> size
         const int w = scaled ? px(at.x, scale) : e.width, h = scaled ? px(at.y, scale) : e.height;
         const auto key = std::make_tuple(std::string(e.name), w, h);
         if (auto it = made.find(key); it != made.end()) return it->second;
-        return made.emplace(key, e.make(w, h)).first->second;
+        // Painted when the renderer first uploads it: headless, nothing ever does.
+        auto paint = [make = e.make, w, h] { return std::move(make(w, h).pixels()->bytes); };
+        return made.emplace(key, Texture2D::deferred(e.name, w, e.square ? w : h, PixelFormat::Rgba, paint))
+            .first->second;
     }
     return {};
 }

@@ -1,5 +1,5 @@
 // TextureLibrary: the pictures scene data names as assets ({"asset": "texture/NAME"}),
-// all drawn by the game's own code on first use and shared from then on.
+// all drawn by the game's own code when their pixels are first read, and shared from then on.
 #pragma once
 
 #include "platform/core/type_registry.h"

@@ -197,7 +197,7 @@ TEST(GhostTrack, QuantisesAsLroundRoundsAtHalvesAndEnds) {
     auto unit = [](float v) { return static_cast<std::int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); };
     ASSERT_EQ(track.samples(), values.size());
     for (std::size_t i = 0; i < values.size(); ++i) {
-        const std::int16_t* pose = track.poses().data() + (i * 2 + 1) * GhostTrack::valuesPerPose;
+        const std::int16_t* pose = track.pose(i) + GhostTrack::valuesPerPose;
         const Vector3 p(values[i], -values[i], values[i] * 0.5f);
         ASSERT_EQ(pose[0], expected(p.x)) << "x " << values[i];
         ASSERT_EQ(pose[1], expected(p.y)) << "y " << values[i];
@@ -215,7 +215,7 @@ TEST(GhostTrack, QuantisesAsLroundRoundsAtHalvesAndEnds) {
     for (std::size_t i = 0; i < qs.size(); ++i) {
         Quaternion q = glm::normalize(qs[i]);
         if (q.w < 0.0f) q = -q;
-        const std::int16_t* pose = turns.poses().data() + (i * 2 + 1) * GhostTrack::valuesPerPose;
+        const std::int16_t* pose = turns.pose(i) + GhostTrack::valuesPerPose;
         ASSERT_EQ(pose[3], unit(q.w)) << i;
         ASSERT_EQ(pose[4], unit(q.x)) << i;
         ASSERT_EQ(pose[5], unit(q.y)) << i;
@@ -257,8 +257,47 @@ TEST(GhostTrack, EachSampleHoldsThePosesOfItsStep) {
         GhostTrack alone(GhostTrack::pathsOf(root.transform()), 0.02f);
         alone.capture(tree);
         const std::size_t width = tree.size() * GhostTrack::valuesPerPose;
-        const std::vector<std::int16_t> last(track.poses().end() - static_cast<std::ptrdiff_t>(width), track.poses().end());
-        EXPECT_EQ(last, alone.poses()) << name;
+        const std::int16_t* last = track.pose(track.samples() - 1);
+        EXPECT_EQ(std::vector<std::int16_t>(last, last + width), std::vector<std::int16_t>(alone.pose(0), alone.pose(0) + width))
+            << name;
+    }
+}
+
+// A ghost shown the same sample frame after frame puts its parts again only when something
+// else moved one: every frame its tree holds what putting the whole sample on it gives.
+TEST(GhostTrack, ShowingASampleAgainLeavesThePartsAsPuttingItWhole) {
+    const GhostTrack track = twoPartTrack(3);
+    platform::Engine engine;
+    Scene& scene = engine.scenes().createEmptyScene("ghost");
+    Transform& root = scene.CreateObject("ghost").transform();
+    Transform& wheel = scene.CreateObject("wheel", &root).transform();
+    Transform& fresh = scene.CreateObject("whole").transform();
+    Transform& freshWheel = scene.CreateObject("wheel", &fresh).transform();
+    const std::vector<Transform*> tree{&root, &wheel}, whole{&fresh, &freshWheel};
+    GhostTrack::Shown shown;
+    const struct {
+        const char* what;
+        std::size_t index;
+        float fraction;
+        std::function<void()> before;
+    } frames[] = {
+        {"the first sample", 1, 0.0f, [] {}},
+        {"the same, later in the step", 1, 0.5f, [] {}},
+        {"the same again", 1, 0.75f, [] {}},
+        {"the part moved by something else", 1, 0.75f, [&] { wheel.setLocalPosition({1.0f, 2.0f, 3.0f}); }},
+        {"the part turned by something else", 1, 0.0f, [&] { wheel.setLocalRotation(glm::angleAxis(1.0f, Vector3(0, 1, 0))); }},
+        {"the next sample", 2, 0.0f, [] {}},
+        {"past the end: the last sample", 7, 0.25f, [] {}},
+        {"past the end again", 9, 0.5f, [] {}},
+    };
+    for (const auto& f : frames) {
+        f.before();
+        track.show(f.index, f.fraction, tree, shown);
+        track.apply(f.index, f.fraction, whole);
+        EXPECT_EQ(wheel.localPosition(), freshWheel.localPosition()) << f.what;
+        EXPECT_EQ(wheel.localRotation(), freshWheel.localRotation()) << f.what;
+        EXPECT_EQ(root.position(), fresh.position()) << f.what;
+        EXPECT_EQ(root.rotation(), fresh.rotation()) << f.what;
     }
 }
 
@@ -269,7 +308,7 @@ TEST(GhostFile, ReadsBackWhatItWrote) {
     const std::optional<GhostTrack> back = GhostFile::decode(bytes, "kestra_JS", "SportBike", 0.02f, error);
     ASSERT_TRUE(back) << error;
     EXPECT_EQ(back->paths(), track.paths());
-    EXPECT_EQ(back->poses(), track.poses());
+    EXPECT_TRUE(back->samePoses(track));
     ASSERT_EQ(back->samples(), 200u);
     EXPECT_EQ(back->rootPosition(199), track.rootPosition(199)); // the root's position exactly
     // Differences from the sample before pack small: well under the raw 12 + 2 * 14 bytes a sample.

@@ -309,3 +309,24 @@ TEST_F(WheelColliderTest, PuttingTheBodyDownLowerDoesNotKickItUp) {
     EXPECT_LT(highest, 0.45f + 0.02f) << "it rises back to its sag, not beyond";
     EXPECT_NEAR(b.front->compression(), 0.15f, 0.002f);
 }
+
+// A body at rest casts the same wheel rays step after step; the ground they meet taken out of
+// the rays' layers, or moved, is still seen at once.
+TEST_F(WheelColliderTest, AtRestTheWheelsStillSeeTheGroundChangeUnderThem) {
+    BoxCollider& g = ground();
+    Bike b = bike();
+    seconds(3.0f);
+    ASSERT_TRUE(b.front->isGrounded() && b.rear->isGrounded());
+    g.gameObject().setLayer(IgnoreRaycastLayer);
+    steps(1);
+    EXPECT_FALSE(b.front->isGrounded() || b.rear->isGrounded());
+    EXPECT_EQ(b.front->compression(), 0.0f);
+    g.gameObject().setLayer(0);
+    steps(1);
+    EXPECT_TRUE(b.front->isGrounded() && b.rear->isGrounded());
+    seconds(2.0f);
+    const float settled = b.front->compression();
+    g.transform().setPosition(g.transform().position() + Vector3(0.0f, -0.02f, 0.0f));
+    steps(1);
+    EXPECT_LT(b.front->compression(), settled - 0.01f) << "the ground 2 cm lower";
+}

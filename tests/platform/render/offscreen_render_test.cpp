@@ -13,12 +13,15 @@
 #include "platform/render/png_file.h"
 #include "platform/services/quality_settings.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/loading_frame.h"
+#include "platform/render/mesh_generator.h"
 #include "platform/render/render_module.h"
 
 #include <GLES3/gl3.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -230,6 +233,89 @@ TEST_F(OffscreenRender, ContextLossLowMemoryAndBackgroundKeepThePicture) {
     EXPECT_EQ(lost, 0) << "nothing of the new context was deleted";
     glDeleteBuffers(static_cast<GLsizei>(buffers.size()), buffers.data());
     glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
+}
+
+// The pixel at (x, y) of the window's framebuffer, rows counted from the bottom as GL does.
+std::array<std::uint8_t, 4> windowPixel(int x, int y) {
+    std::array<std::uint8_t, 4> p{};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p.data());
+    return p;
+}
+
+TEST_F(OffscreenRender, TheLoadingFrameIsTheBarOverADarkScreen) {
+    const LoadingFrame::Layout l = LoadingFrame::layout(kWidth, kHeight, 0.5f);
+    LoadingFrame::draw(kWidth, kHeight, 0.5f);
+    const auto corner = windowPixel(0, kHeight - 1);
+    const auto done = windowPixel(l.track.x + l.track.width / 4, l.track.y + l.track.height / 2);
+    const auto toDo = windowPixel(l.track.x + l.track.width * 3 / 4, l.track.y + l.track.height / 2);
+    const auto below = windowPixel(l.track.x + l.track.width / 4, l.track.y - 1);
+    EXPECT_LT(corner[0] + corner[1] + corner[2], 60) << "a dark screen";
+    EXPECT_EQ(below, corner) << "the bar is no thicker than its box";
+    EXPECT_GT(done[0] + done[1] + done[2], 600) << "the done part light";
+    EXPECT_GT(toDo[0] + toDo[1] + toDo[2], corner[0] + corner[1] + corner[2]) << "the rest of the bar shows";
+    EXPECT_LT(toDo[0] + toDo[1] + toDo[2], 200);
+}
+
+// A scene's first frame with programs to compile: loading frames are presented while they
+// compile, all within that one frame (the game's frame count and clock stand still), and
+// the frame then drawn is the very picture drawn with the compiles in it; once they are
+// compiled, neither the next frame nor a reload of the scene shows one.
+TEST_F(OffscreenRender, AScenesProgramsCompileBehindLoadingFramesAndThePictureIsTheSame) {
+    loadRenderTestScene();
+    engine->time().timeScale = 0.0f;
+    const TextureImage compiledInTheFrame = frames(1);
+
+    // Renderers made anew, in a new context: every program to compile again.
+    window->recreateContext();
+    engine->sendAppEvent(AppEvent::ContextLost);
+    struct Shown {
+        long long frame;
+        double clock;
+        std::array<std::uint8_t, 4> corner;
+    };
+    std::vector<Shown> shown;
+    render->setPresenter([&] { shown.push_back({engine->time().frameCount, engine->time().realtime, windowPixel(0, 0)}); });
+    const long long frameBefore = engine->time().frameCount;
+    const TextureImage behindLoadingFrames = frames(1);
+    ASSERT_FALSE(shown.empty()) << "loading frames while the programs compiled";
+    LoadingFrame::draw(kWidth, kHeight, 0.0f);
+    const auto loadingCorner = windowPixel(0, 0);
+    for (const Shown& s : shown) {
+        EXPECT_EQ(s.frame, frameBefore + 1) << "inside the one frame";
+        EXPECT_EQ(s.clock, shown.front().clock);
+        EXPECT_EQ(s.corner, loadingCorner) << "a loading frame on screen";
+    }
+    keep("behind_loading_frames", behindLoadingFrames);
+    EXPECT_EQ(differing(compiledInTheFrame, behindLoadingFrames, 0, 0, kWidth, kHeight, 0), 0);
+
+    shown.clear();
+    frames(1);
+    loadRenderTestScene();
+    frames(1);
+    EXPECT_TRUE(shown.empty()) << "nothing left to compile";
+}
+
+// A see-through thing (a ghost) out of view on the first frame: the variant it will be
+// drawn with is compiled in that frame all the same, so its first appearance costs none.
+TEST_F(OffscreenRender, ASeeThroughThingOutOfViewIsCompiledWithTheFirstFrame) {
+    FrameScene frame;
+    frame.view.valid = true;
+    frame.view.position = Vector3(0.0f, 1.5f, -6.0f);
+    DrawItem ground;
+    ground.meshKey = "test ground";
+    ground.build = [] { return MeshGen::plane(Vector2(40.0f)); };
+    DrawItem ghost;
+    ghost.meshKey = "test ghost";
+    ghost.build = [] { return MeshGen::box(Vector3(1.0f)); };
+    ghost.model = glm::translate(Matrix4(1.0f), Vector3(0.0f, 1.0f, -20.0f)); // behind the camera
+    ghost.material.roughness = 0.2f;
+    ghost.material.opacity = 0.35f;
+    frame.items = {ground, ghost};
+    GlRenderer& renderer = render->renderer();
+    ASSERT_GT(renderer.beginWarmUp(frame, kWidth, kHeight), 0u);
+    renderer.render(frame, kWidth, kHeight);
+    EXPECT_EQ(renderer.beginWarmUp(frame, kWidth, kHeight), 0u);
 }
 
 #endif // VELOCORE_WITH_WINDOW
