@@ -136,6 +136,8 @@ private:
     void sweepFastBodies();
     void applySpringJoint(JointRecord& j, float h);
     void endStep();
+    // The manifolds the sub-step's trigger and contact walks read (physics_world_contacts.cpp).
+    void chooseManifolds(int subStep);
     void collectTriggerOverlaps();
     // `subStep`: its index in the step (manifolds of bodies asleep all step are read in the first only).
     void collectContactImpulses(int subStep);
@@ -167,6 +169,10 @@ private:
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
     std::vector<JointRecord*> springs_;    // this step's spring joints, in id order
     std::vector<BodyRecord*> knocked_;     // bodies with a knock gathered in this sub-step
+    std::vector<int> allManifolds_;        // every manifold's index
+    std::vector<int> liveManifolds_;       // the manifolds with a side not asleep since the step began
+    const std::vector<int>* manifoldsToRead_ = &allManifolds_;
+    std::uint64_t manifoldsSeen_ = 0, islandBuildsSeen_ = 0; // when liveManifolds_ was made
     std::vector<std::unique_ptr<StaticGroup>> groups_; // merged static primitives, one per material
 
     // Trigger overlaps by (trigger id, other id): seen during this step / during the last.

@@ -5,10 +5,40 @@
 
 namespace platform::detail {
 
+void PhysicsWorld::chooseManifolds(int subStep) {
+    // A manifold whose sides have all been asleep (or static) since the step began is neither
+    // tested nor solved by Bullet, so after the sub-step that first read it, its points and
+    // impulses are those read already (a trigger overlap found twice is found once). While
+    // no manifold came or went and no island building could have woken a body, a later
+    // sub-step reads only the others (Bullet wakes every body each sub-step while sleep is off).
+    const std::uint64_t changes = dispatcher_->manifoldChanges(), builds = world_->islandBuilds();
+    const bool sleepOn = !gDisableDeactivation && gDeactivationTime != 0.0f;
+    if (subStep > 0 && sleepOn && changes == manifoldsSeen_ && builds == islandBuildsSeen_) {
+        manifoldsToRead_ = &liveManifolds_;
+        return;
+    }
+    manifoldsSeen_ = changes;
+    islandBuildsSeen_ = builds;
+    const int count = dispatcher_->getNumManifolds();
+    allManifolds_.resize(size_t(count));
+    liveManifolds_.clear();
+    for (int i = 0; i < count; ++i) {
+        allManifolds_[size_t(i)] = i;
+        const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+        bool asleepAllStep = true;
+        for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
+            const auto* rigid = btRigidBody::upcast(o);
+            const auto* b = rigid ? static_cast<const BodyRecord*>(rigid->getUserPointer()) : nullptr;
+            if (o->isActive() || !(b ? b->asleepAtStepStart : o->isStaticObject())) asleepAllStep = false;
+        }
+        if (!asleepAllStep) liveManifolds_.push_back(i);
+    }
+    manifoldsToRead_ = &allManifolds_;
+}
+
 void PhysicsWorld::collectContactImpulses(int subStep) {
     // Gathered on the records themselves (no map per sub-step), manifold by manifold.
-    const int count = dispatcher_->getNumManifolds();
-    for (int i = 0; i < count; ++i) {
+    for (int i : *manifoldsToRead_) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue; // objects near each other, not touching
         BodyRecord* bodies[2] = {nullptr, nullptr};

@@ -168,6 +168,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));
     }
+    chooseManifolds(index);
     collectTriggerOverlaps();
     collectContactImpulses(index);
     if (drawing) {

@@ -13,8 +13,7 @@
 namespace platform::detail {
 
 void PhysicsWorld::collectTriggerOverlaps() {
-    const int count = dispatcher_->getNumManifolds();
-    for (int i = 0; i < count; ++i) {
+    for (int i : *manifoldsToRead_) {
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
         if (m->getNumContacts() == 0) continue;
         const bool trigger0 = m->getBody0()->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE;

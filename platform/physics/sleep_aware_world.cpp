@@ -52,6 +52,7 @@ void SleepAwareWorld::calculateSimulationIslands() {
         plan_.start(*this, m_constraints, structure());
         recording_ = true;
     }
+    ++islandBuilds_;
     btDiscreteDynamicsWorld::calculateSimulationIslands();
     if (recording_) plan_.tagsBuilt(*this);
 }
@@ -85,12 +86,17 @@ int SleepAwareWorld::stepSimulation(btScalar timeStep, int maxSubSteps, btScalar
             sleepersOut_ = m_nonStaticRigidBodies[i]->getActivationState() == ISLAND_SLEEPING;
     }
     if (sleepersOut_) {
-        allBodies_.copyFromArray(m_nonStaticRigidBodies);
-        m_nonStaticRigidBodies.resize(0);
-        for (int i = 0; i < allBodies_.size(); ++i) {
-            if (allBodies_[i]->getActivationState() != ISLAND_SLEEPING)
-                m_nonStaticRigidBodies.push_back(allBodies_[i]);
+        // Bullet's list is whole between steps, and changes only as bodies come and go.
+        if (allBodiesSeen_ != listChanges_) {
+            allBodies_.copyFromArray(m_nonStaticRigidBodies);
+            allBodiesSeen_ = listChanges_;
         }
+        int awake = 0;
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            if (m_nonStaticRigidBodies[i]->getActivationState() != ISLAND_SLEEPING)
+                m_nonStaticRigidBodies[awake++] = m_nonStaticRigidBodies[i];
+        }
+        m_nonStaticRigidBodies.resize(awake);
     }
     const int steps = btDiscreteDynamicsWorld::stepSimulation(timeStep, maxSubSteps, fixedTimeStep);
     if (sleepersOut_) {

@@ -52,6 +52,8 @@ public:
                        btScalar fixedTimeStep = btScalar(1.) / btScalar(60.)) override;
     // Sub-steps that reused the islands of an earlier one (for tests).
     long long islandReuses() const { return plan_.reuses(); }
+    // Sub-steps whose islands Bullet built (only those can wake a body asleep).
+    std::uint64_t islandBuilds() const { return islandBuilds_; }
 
 protected:
     void predictUnconstraintMotion(btScalar timeStep) override;
@@ -88,9 +90,11 @@ private:
     // manifolds every sub-step).
     bool reusing_ = false;
     bool recording_ = false;
+    std::uint64_t islandBuilds_ = 0;
 
     // While stepping, Bullet's own list of bodies holds only those awake; this is all of them.
     btAlignedObjectArray<btRigidBody*> allBodies_;
+    std::uint64_t allBodiesSeen_ = ~std::uint64_t(0); // listChanges_ when allBodies_ was copied
     bool sleepersOut_ = false;
 };
 

@@ -181,3 +181,23 @@ TEST_F(TriggerTest, TriggerCarriedByAKinematicBodyFindsStaticColliders) {
     EXPECT_EQ(log.events, (std::vector<std::string>{"enter Post", "exit Post"}));
     EXPECT_GT(log.stays, 0);
 }
+
+TEST_F(TriggerTest, BodyAsleepInsideStaysEachStepBesideABodyAwakeUntilPushedOut) {
+    // The bike never sleeps, so the world steps on while the ball lies asleep in the zone:
+    // its contact with the zone is neither tested nor changed, and still reported every step.
+    ground();
+    bike().root->transform().setPosition(Vector3(10.0f, 0.45f, 0.0f));
+    TriggerLog& log = zone(Vector3(0.0f, 1.0f, 0.0f));
+    GameObject& b = ball(Vector3(0.0f, 0.3f, 0.0f));
+    auto& rb = b.AddComponent<Rigidbody>();
+    seconds(3.0f);
+    ASSERT_TRUE(rb.IsSleeping());
+    ASSERT_EQ(log.events, std::vector<std::string>{"enter Player"});
+    const int staysSoFar = log.stays;
+    steps(50);
+    EXPECT_TRUE(rb.IsSleeping());
+    EXPECT_EQ(log.stays, staysSoFar + 50) << "one Stay per step while asleep";
+    rb.AddForce(Vector3(0.0f, 0.0f, 60.0f), ForceMode::VelocityChange);
+    seconds(1.0f);
+    EXPECT_EQ(log.events, (std::vector<std::string>{"enter Player", "exit Player"}));
+}
