@@ -108,6 +108,9 @@ void PhysicsWorld::subStep(float h, int index, int count) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         btRigidBody& body = *r.body;
+        // Asleep, so at rest (Bullet zeroes a sleeping body's velocities): nothing to do
+        // unless this step pushes it. (A kinematic body never sleeps.)
+        if (!body.isActive() && !r.pushed) continue;
         Rigidbody& rb = *r.rb;
         if (rb.isKinematic) {
             // Travel a share of the way to the target each sub-step, with the matching velocity.
@@ -129,12 +132,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
             world_->updateSingleAabb(&body);
             continue;
         }
-        if (!body.isActive()) {
-            // Asleep, so at rest (Bullet zeroes a sleeping body's velocities): nothing to do
-            // unless this step pushes it.
-            if (!r.pushed) continue;
-            body.activate(true);
-        }
+        if (!body.isActive()) body.activate(true); // pushed
         body.updateInertiaTensor();
         // This step's forces, spread over its sub-steps.
         btVector3 dv = toBt(r.force * body.getInvMass() + r.acceleration) * h;
@@ -163,7 +161,7 @@ void PhysicsWorld::subStep(float h, int index, int count) {
     // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too
     // (a body asleep has none: Bullet zeroes it when the body falls asleep).
     for (BodyRecord* b : bodyList_) {
-        if (!b->body || b->rb->isKinematic || !b->body->isActive()) continue;
+        if (!b->body || !b->body->isActive() || b->rb->isKinematic) continue;
         const btVector3 spin = b->body->getAngularVelocity();
         const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
         if (spin.length2() > limit * limit) b->body->setAngularVelocity(spin * (limit / spin.length()));

@@ -8,6 +8,7 @@ SleepAwareWorld::SleepAwareWorld(SleepAwareDispatcher* dispatcher, btBroadphaseI
     : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), dispatcher_(dispatcher),
       solver_(solver) {
     broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(&pairWatch_);
+    dispatcher->watch(&m_collisionObjects, &pairWatch_.changes);
 }
 
 SleepAwareWorld::~SleepAwareWorld() {
