@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -38,7 +39,10 @@ void main() {
 }
 )";
 
-const char* const kFragment = R"(#version 300 es
+// A software rasteriser shades each mark's few pixels in whole 4x4 blocks, once per
+// triangle, so every operation here is paid many times over: the fog's share is compiled
+// in only for the marks it reaches (FOGGED); the others it would leave as they are.
+const char* const kFragment = R"(
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
@@ -58,7 +62,9 @@ void main() {
     // Blended by the darker colour: white leaves the ground as it is. Far marks fade into
     // the fog with the ground they lie on.
     vec3 c = mix(vec3(1.0), vColor.rgb, a);
+#ifdef FOGGED
     c = mix(c, max(c, uFogColor), vFog);
+#endif
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -66,13 +72,17 @@ void main() {
 } // namespace
 
 GlDecalPass::GlDecalPass() {
-    std::string error;
-    program_ = gl::buildProgram(kVertex, kFragment, error);
-    if (!program_) throw std::runtime_error("the decal shader does not build: " + error);
-    viewProjection_ = glGetUniformLocation(program_, "uViewProjection");
-    cameraPosition_ = glGetUniformLocation(program_, "uCameraPosition");
-    fogColor_ = glGetUniformLocation(program_, "uFogColor");
-    fogRange_ = glGetUniformLocation(program_, "uFogRange");
+    for (int fogged = 0; fogged < 2; ++fogged) {
+        Program& p = programs_[fogged];
+        const std::string fragment = std::string("#version 300 es\n") + (fogged ? "#define FOGGED\n" : "") + kFragment;
+        std::string error;
+        p.name = gl::buildProgram(kVertex, fragment.c_str(), error);
+        if (!p.name) throw std::runtime_error("the decal shader does not build: " + error);
+        p.viewProjection = glGetUniformLocation(p.name, "uViewProjection");
+        p.cameraPosition = glGetUniformLocation(p.name, "uCameraPosition");
+        p.fogColor = glGetUniformLocation(p.name, "uFogColor");
+        p.fogRange = glGetUniformLocation(p.name, "uFogRange");
+    }
 
     const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
     glGenVertexArrays(1, &vao_);
@@ -83,16 +93,10 @@ GlDecalPass::GlDecalPass() {
     glBufferData(GL_ARRAY_BUFFER, sizeof quad, quad, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    const auto stride = static_cast<GLsizei>(sizeof(DecalInstance));
-    for (unsigned i = 0; i < 4; ++i) {
-        glEnableVertexAttribArray(1 + i);
-        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(i * 4 * sizeof(float)));
-        glVertexAttribDivisor(1 + i, 1);
+    for (unsigned i = 1; i <= 5; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribDivisor(i, 1);
     }
-    glEnableVertexAttribArray(5);
-    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DecalInstance, color)));
-    glVertexAttribDivisor(5, 1);
     glBindVertexArray(0);
 }
 
@@ -101,27 +105,47 @@ GlDecalPass::~GlDecalPass() {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &quadVbo_);
     glDeleteVertexArrays(1, &vao_);
-    glDeleteProgram(program_);
+    for (const Program& p : programs_) glDeleteProgram(p.name);
+}
+
+bool GlDecalPass::clearOfFog(const DecalInstance& decal, const Vector3& camera, float fogStart) {
+    // Every corner lies within half the two sides' lengths of the centre; a little to
+    // spare for the shader's own rounding.
+    const float reach = 0.5f * (glm::length(Vector3(decal.model[0])) + glm::length(Vector3(decal.model[2])));
+    return glm::distance(Vector3(decal.model[3]), camera) + reach < fogStart - 0.01f;
+}
+
+void GlDecalPass::bindInstances(std::size_t first) {
+    const auto stride = static_cast<GLsizei>(sizeof(DecalInstance));
+    const std::size_t base = first * sizeof(DecalInstance);
+    for (unsigned i = 0; i < 4; ++i) {
+        glVertexAttribPointer(1 + i, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + i * 4 * sizeof(float)));
+    }
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offsetof(DecalInstance, color)));
 }
 
 int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, const Vector2& fogRange) {
-    // Until there is a mark, one that shows nothing (the scissor shut) is drawn once, so that
-    // the driver compiles the pass for its state (40 ms on a software one) with the level's
-    // first frame, not under the first skid.
+    // Until there is a mark, one that shows nothing (the scissor shut) is drawn once with
+    // each program, so that the driver compiles the pass for its state (40 ms on a software
+    // one) with the level's first frame, not under the first skid.
     const bool warmUp = frame.decals.empty();
     if (warmUp && warmedUp_) return 0;
     warmedUp_ = true;
     static_assert(sizeof(DecalInstance) == 20 * sizeof(float), "instances are uploaded as they are");
-    const DecalInstance none{};
-    const std::size_t count = warmUp ? 1 : frame.decals.size();
+    // The marks the fog does not reach first, drawn without it; then the rest. The darker
+    // colour wins whatever the order, so the picture is the same.
+    ordered_.clear();
+    if (warmUp) ordered_.resize(2);
+    for (const DecalInstance& d : frame.decals) {
+        if (clearOfFog(d, frame.view.position, fogRange.x)) ordered_.push_back(d);
+    }
+    const std::size_t clear = warmUp ? 1 : ordered_.size();
+    for (const DecalInstance& d : frame.decals) {
+        if (!clearOfFog(d, frame.view.position, fogRange.x)) ordered_.push_back(d);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(count * sizeof(DecalInstance)),
-                 warmUp ? &none : frame.decals.data(), GL_STREAM_DRAW);
-    glUseProgram(program_);
-    glUniformMatrix4fv(viewProjection_, 1, GL_FALSE, &viewProjection[0][0]);
-    glUniform3fv(cameraPosition_, 1, &frame.view.position.x);
-    glUniform3fv(fogColor_, 1, &frame.environment.skyHorizon.x);
-    glUniform2f(fogRange_, fogRange.x, fogRange.y);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(DecalInstance)), ordered_.data(),
+                 GL_STREAM_DRAW);
 
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
@@ -134,7 +158,20 @@ int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, co
         glEnable(GL_SCISSOR_TEST);
         glScissor(0, 0, 0, 0);
     }
-    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(count));
+    int draws = 0;
+    const std::size_t firsts[2] = {0, clear}, counts[2] = {clear, ordered_.size() - clear};
+    for (int fogged = 0; fogged < 2; ++fogged) {
+        if (counts[fogged] == 0) continue;
+        const Program& p = programs_[fogged];
+        glUseProgram(p.name);
+        glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, &viewProjection[0][0]);
+        glUniform3fv(p.cameraPosition, 1, &frame.view.position.x);
+        glUniform3fv(p.fogColor, 1, &frame.environment.skyHorizon.x);
+        glUniform2f(p.fogRange, fogRange.x, fogRange.y);
+        bindInstances(firsts[fogged]);
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(counts[fogged]));
+        ++draws;
+    }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     glBlendEquation(GL_FUNC_ADD);
@@ -142,7 +179,7 @@ int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, co
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);
-    return warmUp ? 0 : 1;
+    return warmUp ? 0 : draws;
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 // Skid marks drawn for real, offscreen: the shipped mark template copied along a curved
-// skid over asphalt and over dirt. All marks are one draw call, they darken the ground
-// under them, overlapping marks do not darken each other, and a mark at the end of its
-// fade is gone. With VELOCORE_TEST_SHOTS=DIR the pictures are kept there.
+// skid over asphalt and over dirt. The marks short of the fog are one draw call (those it
+// reaches a second), they darken the ground under them, overlapping marks do not darken
+// each other, and a mark at the end of its fade is gone. Which marks the fog may reach,
+// without GL. With VELOCORE_TEST_SHOTS=DIR the pictures are kept there.
 #if VELOCORE_WITH_WINDOW
 
 #include "app/game_setup.h"
@@ -10,6 +11,7 @@
 #include "platform/core/scene_loader.h"
 #include "platform/input/scripted_input.h"
 #include "platform/render/decal_renderer.h"
+#include "platform/render/gl_decal_pass.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
@@ -31,7 +33,7 @@ constexpr int kWidth = 480, kHeight = 270;
 // Two ground slabs side by side, seen from behind and above.
 const char* const kScene = R"({"objects": [
   {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]},
-  {"name": "Environment", "components": [{"type": "RenderEnvironment"}]},
+  {"name": "Environment", "components": [{"type": "RenderEnvironment", "fogStart": FOG_START}]},
   {"name": "Camera", "position": [0, 3.5, -7], "rotation": [28, 0, 0],
    "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1}]},
   {"name": "Asphalt", "position": [-2.5, 0, 0], "components": [
@@ -64,7 +66,9 @@ void keep(const char* name, const TextureImage& image) {
 
 class DecalRender : public ::testing::Test {
 protected:
-    DecalRender() {
+    DecalRender() : DecalRender(60.0f) {}
+    // `fogStart`: metres from the camera (the default, far past every mark).
+    explicit DecalRender(float fogStart) {
         Settings::useMemory();
         // The marks are judged pixel by pixel at the window's size: drawn at full size (the
         // high level), so no upscaling softens their edges.
@@ -81,7 +85,9 @@ protected:
         window->drawableSize(w, h);
         render->setTargetSize(w, h);
         const auto dir = engine->scenes().contentDir();
-        engine->scenes().setActiveScene(SceneLoader::loadText(kScene, "decal_scene.json", "decals", -1, dir));
+        std::string text = kScene;
+        text.replace(text.find("FOG_START"), 9, std::to_string(fogStart));
+        engine->scenes().setActiveScene(SceneLoader::loadText(text, "decal_scene.json", "decals", -1, dir));
         scene = engine->activeScene();
     }
     ~DecalRender() override {
@@ -118,7 +124,7 @@ TEST_F(DecalRender, SkidMarksAreOneDrawCallAndDarkenAsphaltAndDirt) {
     skid(0.3f);
     const TextureImage marked = frames(3);
     keep("skid_marks_asphalt_dirt", marked);
-    EXPECT_EQ(render->renderer().lastDrawCount(), bareDraws + 1) << "every mark in one instanced draw";
+    EXPECT_EQ(render->renderer().lastDrawCount(), bareDraws + 1) << "every mark short of the fog in one instanced draw";
 
     // The pixels the marks cover on each slab (found where the two pictures differ) are
     // much darker than the same pixels without them; elsewhere nothing changed.
@@ -172,6 +178,67 @@ TEST_F(DecalRender, OverlappingMarksDoNotStackAndFadedMarksAreGone) {
     }
     const TextureImage bare = frames(2);
     EXPECT_NEAR(luminance(faded, 0, 0, kWidth, kHeight), luminance(bare, 0, 0, kWidth, kHeight), 0.002f);
+}
+
+// The fog starts 7.25 m from the camera, in the middle of the skid (its marks lie 7.0 to
+// 7.5 m away): the marks past it are a second draw, and they still darken the ground (the
+// fog there has barely begun).
+class DecalRenderInFog : public DecalRender {
+protected:
+    DecalRenderInFog() : DecalRender(7.25f) {}
+};
+
+TEST_F(DecalRenderInFog, MarksTheFogReachesAreASecondDrawAndStillShow) {
+    const TextureImage bare = frames(3);
+    const std::size_t bareDraws = render->renderer().lastDrawCount();
+    skid(0.3f);
+    const TextureImage marked = frames(3);
+    keep("skid_marks_fog", marked);
+    EXPECT_EQ(render->renderer().lastDrawCount(), bareDraws + 2);
+    int darker = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (luminance(bare, x, y, x + 1, y + 1) - luminance(marked, x, y, x + 1, y + 1) > 0.05f) ++darker;
+        }
+    }
+    EXPECT_GT(darker, 400);
+}
+
+// A mark counts as clear of the fog only when every corner is short of its start, whichever
+// way it lies and however it is scaled; the margin is small.
+TEST(DecalFog, ClearOnlyWhenEveryCornerIsShortOfTheStart) {
+    struct Case {
+        const char* name;
+        Vector3 centre;
+        float yawDegrees; // 0: the mark's length points away from the camera
+        Vector2 size;     // across, along (metres)
+        float fogStart;
+        bool clear;
+    };
+    const Case cases[] = {
+        {"near", {0, 0, 10}, 0, {0.16f, 0.6f}, 60, true},
+        {"its far end past the start", {0, 0, 59.8f}, 0, {0.16f, 0.6f}, 60, false},
+        {"lying across, a little short", {0, 0, 59.4f}, 90, {0.16f, 0.6f}, 60, true},
+        {"turned, its corner past", {0, 0, 59.75f}, 45, {0.16f, 0.6f}, 60, false},
+        {"scaled long", {0, 0, 57}, 0, {0.5f, 7.0f}, 60, false},
+        {"to one side", {30, 0, 40}, 30, {0.16f, 0.6f}, 60, true},
+        {"no fog-free distance", {0, 0, 1}, 0, {0.16f, 0.6f}, 0, false},
+    };
+    const Vector3 camera(0.0f, 2.0f, 0.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DecalInstance d;
+        d.model = glm::translate(Matrix4(1.0f), c.centre) *
+                  glm::rotate(Matrix4(1.0f), glm::radians(c.yawDegrees), Vector3(0, 1, 0)) *
+                  glm::scale(Matrix4(1.0f), Vector3(c.size.x, 1.0f, c.size.y));
+        const bool clear = GlDecalPass::clearOfFog(d, camera, c.fogStart);
+        EXPECT_EQ(clear, c.clear);
+        if (!clear) continue;
+        for (const Vector2 corner : {Vector2(-0.5f, -0.5f), Vector2(0.5f, -0.5f), Vector2(-0.5f, 0.5f), Vector2(0.5f, 0.5f)}) {
+            const Vector3 p(d.model * Vector4(corner.x, 0.0f, corner.y, 1.0f));
+            EXPECT_LT(glm::distance(p, camera), c.fogStart);
+        }
+    }
 }
 
 #endif
