@@ -73,6 +73,7 @@ GlLitPrograms::Variant GlLitPrograms::build(unsigned terms) const {
     v.draw.emission = u("uEmission");
     v.draw.textureScale = u("uTextureScale");
     v.draw.textureOffset = u("uTextureOffset");
+    v.draw.textured = u("uTextured");
     glUseProgram(p);
     glUniform1i(u("uTexture"), 0);
     glUniform1i(u("uShadowMap"), 1);

@@ -38,7 +38,7 @@ class GlLitPrograms {
 public:
     // The terms a variant draws; a draw asks for those it can show.
     enum Term : unsigned {
-        kTexture = 1u << 0,    // the material's texture with the macro light and dark patches
+        kTexture = 1u << 0,    // a texture with the macro light and dark patches, on or off per draw (`textured`)
         kReflection = 1u << 1, // the sky reflected by glossy and metal surfaces
         kShadowFar = 1u << 2,  // the wide shadow cascade
         kShadowNear = 1u << 3, // the sharp cascade round the bike (with kShadowFar)
@@ -49,7 +49,7 @@ public:
     // Per-draw uniform locations of a variant.
     struct DrawUniforms {
         int model = -1, normalMatrix = -1, color = -1, roughness = -1, metallic = -1, emission = -1,
-            textureScale = -1, textureOffset = -1;
+            textureScale = -1, textureOffset = -1, textured = -1;
     };
 
     // `vertexBody`: the vertex shader without its version line; `name` for errors.

@@ -275,9 +275,8 @@ void GlRenderer::prepareVariants(const FrameScene& frame) {
     seeThroughTerms_.clear();
     for (const DrawItem& item : frame.items) {
         const Material& mat = item.material;
-        const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-        const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
+        if (!mat.texture.empty()) texture(mat.texture);
+        const unsigned terms = litTerms(mat);
         for (std::vector<unsigned>* list : {&preparedTerms_, mat.opacity < 1.0f ? &seeThroughTerms_ : nullptr}) {
             if (list && std::find(list->begin(), list->end(), terms) == list->end()) list->push_back(terms);
         }
@@ -297,6 +296,20 @@ void GlRenderer::warmUp(const FrameScene& frame, const FrameSetup& f) {
     for (const WarmPiece& piece : pendingPieces(frame, f, false)) warm(piece, frame, f);
 }
 
+unsigned GlRenderer::litTerms(const Material& mat) const {
+    // Every solid thing draws through a textured variant, its texture on or off per draw: half
+    // the variants to compile, for a texture read that a thing without one drops.
+    return shadowTerms_ | GlLitPrograms::kTexture |
+           GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
+}
+
+unsigned GlRenderer::anyTexture() const {
+    for (const auto& [name, id] : textures_) {
+        if (id) return id;
+    }
+    return 0;
+}
+
 const GlMeshBuffers* GlRenderer::warmMesh(const FrameScene& frame) {
     for (const DrawItem& item : frame.items) {
         const GpuMesh& m = mesh(item);
@@ -313,7 +326,7 @@ std::vector<GlRenderer::WarmPiece> GlRenderer::pendingPieces(const FrameScene& f
     if (wholeFrame && f.shadows && shadows_->passes() == 0) pieces.push_back({Kind::Shadows});
     if (frame.view.valid) {
         const bool haveMesh = warmMesh(frame) != nullptr;
-        const bool haveTexture = std::any_of(textures_.begin(), textures_.end(), [](const auto& t) { return t.second != 0; });
+        const bool haveTexture = anyTexture() != 0;
         for (const bool seeThrough : {false, true}) {
             for (const unsigned terms : seeThrough ? seeThroughTerms_ : preparedTerms_) {
                 const bool textured = terms & GlLitPrograms::kTexture;
@@ -360,10 +373,8 @@ void GlRenderer::warm(const WarmPiece& piece, const FrameScene& frame, const Fra
     switch (piece.kind) {
     case Kind::Variant: {
         const GpuMesh* any = warmMesh(frame);
-        unsigned anyTexture = 0;
-        for (const auto& [name, id] : textures_) anyTexture = anyTexture ? anyTexture : id;
         lit_->use(piece.terms, piece.seeThrough);
-        glBindTexture(GL_TEXTURE_2D, (piece.terms & GlLitPrograms::kTexture) ? anyTexture : 0);
+        glBindTexture(GL_TEXTURE_2D, (piece.terms & GlLitPrograms::kTexture) ? anyTexture() : 0);
         glBindVertexArray(any->vao);
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
         break;
@@ -439,9 +450,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         const GpuMesh& m = *v.mesh;
         const Material& mat = item.material;
         const unsigned tex = mat.texture.empty() ? 0u : texture(mat.texture);
-        const unsigned terms = shadowTerms_ | (tex ? GlLitPrograms::kTexture : 0u) |
-                               GlLitPrograms::materialTerms(mat.roughness, mat.metallic, quality_.plainShading);
-        const GlLitPrograms::DrawUniforms& u = lit_->use(terms, seeThrough);
+        const GlLitPrograms::DrawUniforms& u = lit_->use(litTerms(mat), seeThrough);
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
         glUniformMatrix4fv(u.model, 1, GL_FALSE, &item.model[0][0]);
         glUniformMatrix3fv(u.normalMatrix, 1, GL_FALSE, &normalMatrix[0][0]);
@@ -449,11 +458,14 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
         glUniform1f(u.roughness, mat.roughness);
         glUniform1f(u.metallic, mat.metallic);
         glUniform1f(u.emission, mat.emission);
+        glUniform1i(u.textured, tex ? 1 : 0);
         if (tex) {
             glUniform1f(u.textureScale, mat.textureScale);
             glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
         }
-        glBindTexture(GL_TEXTURE_2D, tex);
+        // A draw without a texture still samples one (and drops it): the same kind of texture
+        // each time, so that the driver compiles the variant once.
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : anyTexture());
         if (seeThrough) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(mat.opacity, 0.0f, 1.0f));
         // A mirrored model turns its winding round.
         glFrontFace(glm::determinant(glm::mat3(item.model)) < 0.0f ? GL_CCW : GL_CW);

@@ -103,6 +103,10 @@ private:
     std::vector<WarmPiece> pendingPieces(const FrameScene& frame, const FrameSetup& f, bool wholeFrame);
     void warm(const WarmPiece& piece, const FrameScene& frame, const FrameSetup& f);
     const GlMeshBuffers* warmMesh(const FrameScene& frame);
+    // The lit variant a thing of this material draws with.
+    unsigned litTerms(const Material& mat) const;
+    // An uploaded texture, the one a draw without a texture samples; 0 when there is none.
+    unsigned anyTexture() const;
     std::vector<WarmPiece> warmPieces_;
     std::size_t nextWarmPiece_ = 0;
     bool skyDrawn_ = false, presented_ = false;

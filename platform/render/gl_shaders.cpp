@@ -76,6 +76,7 @@ uniform float uEmission;
 uniform float uTextureScale;
 uniform vec2 uTextureOffset;
 uniform sampler2D uTexture;
+uniform bool uTextured; // with LIT_TEXTURE: whether this draw's material has the texture
 uniform sampler2DShadow uShadowMap;
 uniform float uShadowTexel;
 uniform float uShadowDepthBias;
@@ -165,7 +166,9 @@ void main() {
     vec2 w = vWorld.xz;
     macro = sin(w.x * 0.071 + 1.7 * sin(w.y * 0.043)) + sin(w.y * 0.089 - w.x * 0.037);
 #endif
-    base *= texture(uTexture, uv).rgb * (1.25 + 0.08 * macro);
+    // Picked, not blended, so that a thing without a texture keeps its colour to the bit.
+    vec3 textured = base * (texture(uTexture, uv).rgb * (1.25 + 0.08 * macro));
+    base = uTextured ? textured : base;
 #endif
     vec3 albedo = toLinear(base);
     vec3 n = normalize(vNormal);
