@@ -326,11 +326,9 @@ std::vector<GlRenderer::WarmPiece> GlRenderer::pendingPieces(const FrameScene& f
     if (wholeFrame && f.shadows && shadows_->passes() == 0) pieces.push_back({Kind::Shadows});
     if (frame.view.valid) {
         const bool haveMesh = warmMesh(frame) != nullptr;
-        const bool haveTexture = anyTexture() != 0;
         for (const bool seeThrough : {false, true}) {
             for (const unsigned terms : seeThrough ? seeThroughTerms_ : preparedTerms_) {
-                const bool textured = terms & GlLitPrograms::kTexture;
-                if (haveMesh && (haveTexture || !textured) && !lit_->used(terms, seeThrough))
+                if (haveMesh && !lit_->used(terms, seeThrough))
                     pieces.push_back({Kind::Variant, terms, seeThrough});
             }
             for (const unsigned terms : seeThrough ? skinned_->seeThroughTerms() : skinned_->preparedTerms()) {
@@ -464,7 +462,7 @@ void GlRenderer::drawItems(const FrameScene& frame, const Matrix4& viewProjectio
             glUniform2fv(u.textureOffset, 1, &mat.textureOffset.x);
         }
         // A draw without a texture still samples one (and drops it): the same kind of texture
-        // each time, so that the driver compiles the variant once.
+        // each time (none in a level without any), so that the driver compiles the variant once.
         glBindTexture(GL_TEXTURE_2D, tex ? tex : anyTexture());
         if (seeThrough) glBlendColor(0.0f, 0.0f, 0.0f, std::clamp(mat.opacity, 0.0f, 1.0f));
         // A mirrored model turns its winding round.
