@@ -85,10 +85,9 @@ bool openWindowedRun(platform::Engine& engine, const RunOptions& options,
         std::cerr << "velocore: " << e.what() << '\n';
         return false;
     }
-    // The first picture at once, before the game and its programs are built.
-    int width = 0, height = 0;
-    run.window->drawableSize(width, height);
-    LoadingFrame::draw(width, height, 0.0f);
+    // The first picture at once, before the game and its programs are built: the loading
+    // frame's screen (the bar comes with the first scene's compiles).
+    LoadingFrame::drawScreen();
     run.window->swapBuffers();
 
     auto devices = std::make_unique<SdlInput>();

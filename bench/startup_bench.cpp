@@ -91,8 +91,8 @@ void runGame(const Run& run, ChildResult& result) {
         config.height = kHeight;
         config.vsync = false;
         window = std::make_unique<app::Window>(config);
-        // As the windowed run does: a loading frame at once.
-        LoadingFrame::draw(kWidth, kHeight, 0.0f);
+        // As the windowed run does: the loading frame's screen at once.
+        LoadingFrame::drawScreen();
         glFinish();
         window->swapBuffers();
         result.firstPresentedSeconds = std::chrono::duration<double>(Clock::now() - start).count();

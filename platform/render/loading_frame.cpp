@@ -47,14 +47,18 @@ LoadingFrame::Layout LoadingFrame::layout(int width, int height, float done) {
     return l;
 }
 
-void LoadingFrame::draw(int width, int height, float done) {
-    if (width <= 0 || height <= 0) return;
-    const Layout l = layout(width, height, done);
+void LoadingFrame::drawScreen() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(kBackground[0], kBackground[1], kBackground[2], 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void LoadingFrame::draw(int width, int height, float done) {
+    if (width <= 0 || height <= 0) return;
+    const Layout l = layout(width, height, done);
+    drawScreen();
     glEnable(GL_SCISSOR_TEST);
     clearBox(l.track, kTrack);
     clearBox(l.fill, kFill);

@@ -1,7 +1,9 @@
 // LoadingFrame: what the window shows while a scene's programs are compiled: a dark screen
 // with a bar across its lower middle that fills as the work is done. Drawn with clears
-// alone, so it has no program of its own for the driver to compile before it can show:
-// it is on screen within a few milliseconds of the window opening. Needs a current GL context.
+// alone, so it has no program of its own. The screen alone is one clear of the whole
+// window, with nothing for the driver to compile, so it can show the moment the window is
+// open; the bar's part-window clears cost the driver one small compile (25 ms on a
+// software one) the first time. Needs a current GL context.
 #pragma once
 
 namespace platform {
@@ -19,6 +21,8 @@ public:
     static Layout layout(int width, int height, float done);
     // Into the window's framebuffer, all of it.
     static void draw(int width, int height, float done);
+    // The dark screen without the bar.
+    static void drawScreen();
 };
 
 } // namespace platform

@@ -255,6 +255,9 @@ TEST_F(OffscreenRender, TheLoadingFrameIsTheBarOverADarkScreen) {
     EXPECT_GT(done[0] + done[1] + done[2], 600) << "the done part light";
     EXPECT_GT(toDo[0] + toDo[1] + toDo[2], corner[0] + corner[1] + corner[2]) << "the rest of the bar shows";
     EXPECT_LT(toDo[0] + toDo[1] + toDo[2], 200);
+
+    LoadingFrame::drawScreen();
+    EXPECT_EQ(windowPixel(l.track.x + l.track.width / 4, l.track.y + l.track.height / 2), corner) << "the screen alone";
 }
 
 // A scene's first frame with programs to compile: loading frames are presented while they
