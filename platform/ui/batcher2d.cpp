@@ -78,9 +78,10 @@ void Batcher2D::roundShape(float cx, float cy, float radius, float steep, float 
         return static_cast<std::uint32_t>(list_.vertices.size() - 1);
     };
     // The pixels the shader may colour lie inside the end of the outer fade and outside the
-    // end of the hole's: a small whole circle's square; otherwise a band of steps of at most
-    // 45 degrees (an octagon for a whole circle) round the outer end and inside the hole's,
-    // whose end edges are an arc's ends.
+    // end of the hole's: a small whole circle's square; otherwise a band of steps round the
+    // outer end and inside the hole's, whose end edges are an arc's ends. Steps of at most 45
+    // degrees for a disc (an octagon); a band's of at most 22.5, since at 45 a thin ring's
+    // hull would be several times the ring (16 more triangles cost less than those pixels).
     const float unscale = 1.0f / std::max(scale, 1e-6f);
     const bool whole = std::abs(to - from) >= 360.0f;
     if (whole && outer < kSmallCircle) {
@@ -91,11 +92,12 @@ void Batcher2D::roundShape(float cx, float cy, float radius, float steep, float 
         tri(a, d, e);
         return;
     }
+    const float maxStep = inner > 0.0f ? 22.5f : 45.0f;
     if (whole) {
-        from = 22.5f; // sides, not corners, on the axes
+        from = 0.5f * maxStep; // sides, not corners, on the axes
         to = from + 360.0f;
     }
-    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / 45.0f - 1e-4f)));
+    const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(to - from) / maxStep - 1e-4f)));
     const float step = (to - from) / static_cast<float>(steps);
     const float hullOut = outer / std::cos(std::abs(step) * 0.5f * kPi / 180.0f) * unscale;
     const float hullIn = std::max(inner, 0.0f) * unscale;
