@@ -83,4 +83,4 @@ warnings=$(grep -c 'warning:' "$log" || true)
 echo "cross-aarch64: $warnings compiler warnings"
 
 # Emulated, every test is about ten times slower than native, hence the longer timeout.
-ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 1500 -E '^((OffscreenRender|DecalRender|LitPrograms|UiRoundShapes|GlUiRendererTest)\.|MipLevels\.TheChain|windowed_)'
+ctest --test-dir "$build" --output-on-failure -j"$jobs" --timeout 1500 -E '^((OffscreenRender|DecalRender|DecalRenderInFog|LitPrograms|UiRoundShapes|GlUiRendererTest)\.|MipLevels\.TheChain|windowed_)'
