@@ -2,7 +2,7 @@
 // body on a height field: alone, with an 11-body jointed ragdoll beside it (while it
 // falls and once it lies still), and with 3,000 static boxes scattered around it. The
 // bike alone runs first; the others report their cost as a multiple of it
-// (x_bike_alone). Measures only.
+// (x_bike_alone, against the median of its repetitions so far). Measures only.
 #include "platform/core/core.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/capsule_collider.h"
@@ -15,9 +15,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 using namespace platform;
 
@@ -114,13 +116,23 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
 }
 
 using Clock = std::chrono::steady_clock;
-double bikeAloneSeconds = 0.0; // per step, measured first
+// The bike alone's time per step in each of its repetitions so far (it runs first); the
+// others' ratios divide by their median, as the aggregates report them.
+std::vector<double> bikeAloneRuns;
+
+double bikeAloneSeconds() {
+    if (bikeAloneRuns.empty()) return 0.0;
+    std::vector<double> sorted = bikeAloneRuns;
+    std::sort(sorted.begin(), sorted.end());
+    const std::size_t n = sorted.size();
+    return n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+}
 
 double seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
 
 void report(benchmark::State& state, double perStep) {
     state.counters["steps_per_second"] = 1.0 / perStep;
-    if (bikeAloneSeconds > 0.0) state.counters["x_bike_alone"] = perStep / bikeAloneSeconds;
+    if (const double alone = bikeAloneSeconds(); alone > 0.0) state.counters["x_bike_alone"] = perStep / alone;
 }
 
 double runSteps(benchmark::State& state, bool ragdoll, int boxes) {
@@ -134,7 +146,7 @@ double runSteps(benchmark::State& state, bool ragdoll, int boxes) {
     return perStep;
 }
 
-void BM_BikeOnHeightField(benchmark::State& state) { bikeAloneSeconds = runSteps(state, false, 0); }
+void BM_BikeOnHeightField(benchmark::State& state) { bikeAloneRuns.push_back(runSteps(state, false, 0)); }
 void BM_BikeAndRagdoll(benchmark::State& state) { runSteps(state, true, 0); }
 void BM_BikeAnd3000StaticBoxes(benchmark::State& state) { runSteps(state, false, 3000); }
 
