@@ -136,13 +136,11 @@ int GlDecalPass::draw(const FrameScene& frame, const Matrix4& viewProjection, co
     // colour wins whatever the order, so the picture is the same.
     ordered_.clear();
     if (warmUp) ordered_.resize(2);
-    for (const DecalInstance& d : frame.decals) {
-        if (clearOfFog(d, frame.view.position, fogRange.x)) ordered_.push_back(d);
-    }
+    fogged_.clear();
+    for (const DecalInstance& d : frame.decals)
+        (clearOfFog(d, frame.view.position, fogRange.x) ? ordered_ : fogged_).push_back(d);
     const std::size_t clear = warmUp ? 1 : ordered_.size();
-    for (const DecalInstance& d : frame.decals) {
-        if (!clearOfFog(d, frame.view.position, fogRange.x)) ordered_.push_back(d);
-    }
+    ordered_.insert(ordered_.end(), fogged_.begin(), fogged_.end());
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered_.size() * sizeof(DecalInstance)), ordered_.data(),
                  GL_STREAM_DRAW);

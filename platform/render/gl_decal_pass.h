@@ -40,6 +40,7 @@ private:
     Program programs_[2]; // without fog, with it
     unsigned vao_ = 0, quadVbo_ = 0, instanceVbo_ = 0;
     std::vector<DecalInstance> ordered_; // this frame's marks, those clear of the fog first
+    std::vector<DecalInstance> fogged_;  // this frame's marks the fog reaches, while sorting
     bool warmedUp_ = false; // drawn once, for real or to have the driver compile it
 };
 
