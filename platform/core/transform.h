@@ -29,16 +29,19 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) {
-        localScale_ = s;
-        markWorldChanged();
-        touch();
-    }
+    void setLocalScale(const Vector3& s);
     Vector3 localEulerAngles() const;
     void setLocalEulerAngles(const Vector3& degrees);
 
     Vector3 position() const;
     void setPosition(const Vector3& p);
+    // For a skeleton's bones, posed afresh every frame and read by the IK between turns: the
+    // world position is worked out from the parent's kept one (its position plus its rotation
+    // applied to the offset), one step a level, instead of every level's offset applied in
+    // turn up to the root. The two differ in the last bits. Only where nothing above has a
+    // scale other than one: refused otherwise, and undone below anything scaled later.
+    void setPositionFromParent(bool on);
+    bool positionFromParent() const { return fromParent_; }
     Quaternion rotation() const;
     void setRotation(const Quaternion& q);
     Vector3 eulerAngles() const;
@@ -95,6 +98,10 @@ private:
     // This object's world pose changed (its own local pose, or its place in the hierarchy):
     // its cached matrix and those of everything below it are out of date.
     void markWorldChanged();
+    // Every transform above has a scale of one.
+    bool unscaledAbove() const;
+    // Turns setPositionFromParent off wherever it no longer holds below this transform.
+    void checkFromParentBelow();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,6 +119,7 @@ private:
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint64_t poseStamp_;  // this transform's own last change
     bool watchedBelow_ = false; // it, or a descendant, is watched
+    bool fromParent_ = false;   // see setPositionFromParent
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedChanges_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;
