@@ -154,18 +154,12 @@ Matrix4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
+// Down the tree as deep as it goes (a few tens of levels at most), stopping wherever it is
+// all out of date already.
 void Transform::markWorldChanged() {
     if (stale_ == kStaleAll) return;
-    thread_local std::vector<Transform*> pending;
-    pending.clear();
-    pending.push_back(this);
-    while (!pending.empty()) {
-        Transform* t = pending.back();
-        pending.pop_back();
-        if (t->stale_ == kStaleAll) continue;
-        t->stale_ = kStaleAll;
-        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
-    }
+    stale_ = kStaleAll;
+    for (Transform* child : children_) child->markWorldChanged();
 }
 
 void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
