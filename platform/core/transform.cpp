@@ -26,14 +26,18 @@ void Transform::watchPose() {
 }
 
 void Transform::setLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion normalised = glm::normalize(q);
+    if (sameBits(normalised, localRotation_)) return;
+    localRotation_ = normalised;
     markWorldChanged();
     touch();
 }
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const Vector3& degrees) {
-    localRotation_ = Rotation::Euler(degrees);
+    const Quaternion rotation = Rotation::Euler(degrees);
+    if (sameBits(rotation, localRotation_)) return;
+    localRotation_ = rotation;
     markWorldChanged();
     touch();
 }

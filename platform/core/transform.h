@@ -7,6 +7,7 @@
 #include "platform/math/math_types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
     Transform(const Transform& other);
 
     Vector3 localPosition() const { return localPosition_; }
+    // Setting the local pose it has, bit for bit, changes nothing (no stamp, nothing marked).
     void setLocalPosition(const Vector3& p) {
+        if (sameBits(p, localPosition_)) return;
         localPosition_ = p;
         markWorldChanged();
         touch();
@@ -80,7 +83,7 @@ public:
     // the stamp it saw and looks again only when it differs.
     // (The newest stamp along the way up: a move costs the same however many children follow.)
     std::uint64_t poseStamp() const;
-    // Changes whenever this transform's own local pose is set (to a new value or not).
+    // Changes whenever this transform's own local pose is set to other values than it had.
     std::uint64_t localPoseStamp() const { return poseStamp_; }
     // Marks the transform as watched: from then on a change of its world pose also moves
     // watchedChanges() on, so a watcher with many still transforms (the physics' static
@@ -123,6 +126,8 @@ private:
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedChanges_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;
+
+    template <typename T> static bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
     void touch() {
         poseStamp_ = ++poseClock_;

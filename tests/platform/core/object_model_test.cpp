@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -256,6 +257,36 @@ TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
     ASSERT_NE(copiedLeaf, nullptr);
     EXPECT_LT(gap(Vector3(copiedLeaf->localToWorldMatrix()[3]), copiedLeaf->position()), 1e-4f);
   }
+}
+
+// A local pose set to what it is, bit for bit, moves no stamp; any other bits do (a zero's
+// sign included), and the kept world pose below follows.
+TEST_F(ObjectModel, SettingTheSameLocalPoseChangesNothing) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& leaf = scene.CreateObject("leaf", &root.transform());
+    Transform& r = root.transform();
+    r.setLocalPosition(Vector3(1.0f, 0.0f, 2.0f));
+    r.setLocalRotation(Rotation::Euler(Vector3(0.0f, 30.0f, 0.0f)));
+    leaf.transform().setLocalPosition(Vector3(0.0f, 0.0f, 1.0f));
+    const std::pair<const char*, std::function<void()>> sets[] = {
+        {"setLocalPosition", [&] { r.setLocalPosition(Vector3(2.0f, 0.0f, 2.0f)); }},
+        {"setLocalRotation", [&] { r.setLocalRotation(Quaternion(0.9f, 0.1f, 0.3f, 0.0f)); }},
+        {"setLocalEulerAngles", [&] { r.setLocalEulerAngles(Vector3(10.0f, 30.0f, 0.0f)); }},
+    };
+    for (const auto& [name, set] : sets) {
+        std::uint64_t stamp = leaf.transform().poseStamp();
+        set();
+        EXPECT_NE(leaf.transform().poseStamp(), stamp) << name << ": a new pose";
+        stamp = leaf.transform().poseStamp();
+        set();
+        EXPECT_EQ(leaf.transform().poseStamp(), stamp) << name << ": the same again";
+    }
+    const std::uint64_t stamp = leaf.transform().poseStamp();
+    r.setLocalPosition(Vector3(1.0f, -0.0f, 2.0f));
+    EXPECT_NE(leaf.transform().poseStamp(), stamp) << "a zero's sign is other bits";
+    (void)leaf.transform().position();
+    r.setLocalPosition(Vector3(1.0f, 0.5f, 2.0f));
+    EXPECT_LT(gap(leaf.transform().position(), r.TransformPoint(Vector3(0.0f, 0.0f, 1.0f))), 1e-5f);
 }
 
 // Positions from the parent's hold only with nothing scaled above: refused under a scale,
