@@ -9,9 +9,9 @@ set(triple aarch64-linux-gnu)
 set(CMAKE_C_COMPILER ${triple}-gcc)
 set(CMAKE_CXX_COMPILER ${triple}-g++)
 
-# Libraries and headers come from the arm64 packages. "/" stays in the list because glm's and
-# nlohmann_json's CMake package files are architecture-independent and live under /usr/share
-# and /usr/lib/cmake, outside the arm64 paths.
+# Libraries and headers come from the arm64 packages. "/" stays in the list because glm's,
+# nlohmann_json's and RapidJSON's CMake package files are architecture-independent and live
+# under /usr/share and /usr/lib/cmake, outside the arm64 paths.
 set(CMAKE_FIND_ROOT_PATH /usr/${triple} /usr/lib/${triple} /)
 set(CMAKE_LIBRARY_ARCHITECTURE ${triple})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

@@ -43,6 +43,10 @@ add_library(velocore_android_stb STATIC "${velocore_tree}/android/stb_implementa
 target_include_directories(velocore_android_stb PUBLIC "${VELOCORE_THIRD_PARTY}/include/stb")
 add_library(PkgConfig::STB ALIAS velocore_android_stb)
 
+# RapidJSON (the quick JSON reader): headers only, from its source tree.
+add_library(RapidJSON::RapidJSON INTERFACE IMPORTED)
+target_include_directories(RapidJSON::RapidJSON INTERFACE "${VELOCORE_THIRD_PARTY}/rapidjson/include")
+
 # OpenAL Soft's own CMake makes OpenAL::OpenAL; zlib is the NDK's (find_package finds it).
 if(NOT TARGET OpenAL::OpenAL)
   message(FATAL_ERROR "add_subdirectory(openal-soft) before including cmake/android.cmake")

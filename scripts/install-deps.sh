@@ -11,7 +11,7 @@ packages=(
   libopenal-dev
   libglm-dev
   zlib1g-dev
-  nlohmann-json3-dev
+  nlohmann-json3-dev rapidjson-dev
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev

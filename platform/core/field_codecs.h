@@ -37,12 +37,15 @@ inline Json dumpNumber(float v) {
     return std::strtod(text, nullptr);
 }
 
-// Reads element `index` of a JSON array with the JSON path kept up to date.
+// Reads element `index` of a JSON array with the JSON path kept up to date. Whatever reads
+// inside leaves the path as it found it (a template loaded on the way puts it back), so
+// cutting the segment off again restores it, without a copy per element.
 template <typename F> void withPath(LoadContext& ctx, const std::string& segment, F&& f) {
-    const std::string saved = ctx.jsonPath;
-    ctx.jsonPath += "/" + segment;
+    const std::size_t saved = ctx.jsonPath.size();
+    ctx.jsonPath += '/';
+    ctx.jsonPath += segment;
     f();
-    ctx.jsonPath = saved;
+    ctx.jsonPath.resize(saved);
 }
 
 template <> struct FieldCodec<bool> {

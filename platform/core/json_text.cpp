@@ -1,5 +1,6 @@
 // JSON text to a document with the JSON path of any failure; see json_text.h.
 #include "platform/core/json_text.h"
+#include "platform/core/json_quick_reader.h"
 
 #include <vector>
 
@@ -42,8 +43,10 @@ std::string withoutTag(std::string text) {
 } // namespace
 
 nlohmann::json parseJsonText(std::string_view text, const std::string& fileLabel) {
-    // Read plainly first: following the path costs about a third more, and only a failure
-    // needs it, so a text that fails is read again with the path followed.
+    // The quick reader takes what it is sure of; the rest is read plainly with nlohmann
+    // (following the path costs about a third more, and only a failure needs it), and a text
+    // that fails is read again with the path followed.
+    if (std::optional<nlohmann::json> document = readJsonQuickly(text)) return std::move(*document);
     try {
         return nlohmann::json::parse(text.begin(), text.end());
     } catch (const nlohmann::json::exception&) {

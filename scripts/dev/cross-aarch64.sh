@@ -35,7 +35,7 @@ if [ -z "$build" ]; then
 fi
 jobs=${JOBS:-$(nproc)}
 
-# Host tools and the libraries for the target. glm and nlohmann-json are headers with
+# Host tools and the libraries for the target. glm, nlohmann-json and RapidJSON are headers with
 # architecture-independent CMake files, so the host's (from install-deps.sh) serve both.
 host_packages=(g++-aarch64-linux-gnu qemu-user)
 target_packages=(

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Fuzzes every reader of outside input (scene, template, clip and controller files, the
-# product settings, the settings file, input scripts, ghost files) with libFuzzer under address and
+# product settings, the settings file, input scripts, ghost files, and the JSON text reader
+# under them against nlohmann's own parser) with libFuzzer under address and
 # undefined-behaviour sanitizers, each for SECONDS (default 60), PARALLEL targets at a time
 # (default 1; each target uses one core). Seeds: the shipped content and fuzz/seeds/. A crash,
 # a sanitizer report or an unexpected exception fails the run and leaves the input in
@@ -14,7 +15,7 @@ seconds=${1:-60}
 dir=${2:-build-fuzz}
 parallel=${3:-1}
 targets=(fuzz_scene_file fuzz_template_file fuzz_clip_file fuzz_controller_file fuzz_product_settings
-         fuzz_settings_file fuzz_input_script fuzz_ghost_file)
+         fuzz_settings_file fuzz_input_script fuzz_ghost_file fuzz_json_text)
 
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELOCORE_BUILD_FUZZ=ON \
   -DVELOCORE_BUILD_TESTS=OFF -DVELOCORE_BUILD_BENCH=OFF -DVELOCORE_WITH_WINDOW=OFF >/dev/null
@@ -37,6 +38,8 @@ seed fuzz_product_settings content/product.json fuzz/seeds/product/*
 seed fuzz_settings_file fuzz/seeds/settings/*
 seed fuzz_input_script content/input/*.txt fuzz/seeds/input/*
 seed fuzz_ghost_file fuzz/seeds/ghost/*
+seed fuzz_json_text content/templates/skid_mark.json content/product.json content/clips/*.json fuzz/seeds/settings/* \
+  fuzz/seeds/clip/* fuzz/seeds/controller/* fuzz/seeds/json/*
 
 mkdir -p "$dir/crashes"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
