@@ -30,10 +30,12 @@ public:
     SceneBuilder(Scene& scene, std::filesystem::path contentDir) : scene_(scene), contentDir_(std::move(contentDir)) {}
 
     // One file's objects: pass 1 creates objects and components, pass 2 reads the fields once
-    // every object of the file exists (so references can point forward).
+    // every object of the file exists (so references can point forward). The builder owns each
+    // file's document, and a component's part of it goes as soon as its fields are read: the
+    // memory of a level's large arrays is used again for what is built from them.
     struct Pending {
         Component* component;
-        const Json* json;
+        Json* json;
         std::string path;
     };
 
@@ -47,7 +49,7 @@ public:
     void buildScene(Json document, const std::string& label) {
         FileState state{label, std::move(document), nullptr, {}};
         file = label;
-        const Json& root = state.json;
+        Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it) {
             if (it.key() != "objects" && it.key() != "doc" && it.key() != "generated") {
@@ -129,7 +131,7 @@ private:
         return v;
     }
 
-    GameObject& createObject(FileState& state, const Json& o, const std::string& path, GameObject* parent,
+    GameObject& createObject(FileState& state, Json& o, const std::string& path, GameObject* parent,
                              bool isTemplate, const std::string& templateName = "", int depth = 1) {
         jsonPath = path;
         if (!o.is_object()) fail("expected an object {\"name\": ..., \"components\": [...]}");
@@ -180,7 +182,7 @@ private:
         t.setLocalScale(readVec3(*this, o, "scale", Vector3(1.0f)));
 
         if (o.contains("components")) {
-            const Json& list = o["components"];
+            Json& list = o["components"];
             if (!list.is_array()) {
                 jsonPath = path + "/components";
                 fail("expected an array of components");
@@ -188,7 +190,7 @@ private:
             for (size_t i = 0; i < list.size(); ++i) {
                 const std::string cpath = path + "/components/" + std::to_string(i);
                 jsonPath = cpath;
-                const Json& c = list[i];
+                Json& c = list[i];
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
                     fail("expected a component {\"type\": \"Name\", field: value, ...}");
                 }
@@ -212,7 +214,7 @@ private:
             object->refreshHooks();
         }
         if (o.contains("children")) {
-            const Json& list = o["children"];
+            Json& list = o["children"];
             if (!list.is_array()) {
                 jsonPath = path + "/children";
                 fail("expected an array of child objects");
@@ -240,6 +242,7 @@ private:
                 current_ = &state;
                 file = state.label;
             }
+            *p.json = nullptr;
         }
     }
 
