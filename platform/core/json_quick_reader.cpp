@@ -4,6 +4,7 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <deque>
@@ -32,8 +33,7 @@ public:
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         const char* end = text + length;
-        const bool integral = !std::memchr(text, '.', length) && !std::memchr(text, 'e', length) &&
-                              !std::memchr(text, 'E', length);
+        const bool integral = std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
         if (integral && *text == '-') {
             Json::number_integer_t value = 0;
             const auto [stop, error] = std::from_chars(text, end, value);
