@@ -123,16 +123,25 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> readJsonQuickly(std::string_view text) {
-    // Iterative: nesting as deep as the text likes costs heap, not stack. The encoding is
-    // checked as nlohmann checks it (strict UTF-8).
-    constexpr unsigned flags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+namespace {
+
+template <unsigned flags> std::optional<nlohmann::json> readWith(std::string_view text) {
     QuickDocumentBuilder builder;
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::Reader reader;
     if (reader.Parse<flags>(stream, builder).IsError()) return std::nullopt;
     return builder.takeDocument();
+}
+
+} // namespace
+
+std::optional<nlohmann::json> readJsonQuickly(std::string_view text) {
+    // Iterative: nesting as deep as the text likes costs heap, not stack.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // A text of ASCII alone is valid UTF-8 throughout, so only one with other bytes (the
+    // game's files have none) has its strings checked, as strictly as nlohmann checks them.
+    const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    return ascii ? readWith<flags>(text) : readWith<flags | rapidjson::kParseValidateEncodingFlag>(text);
 }
 
 } // namespace platform
