@@ -1,7 +1,8 @@
 // Ride feedback costs, measured side by side in one run:
 // - SkidMarkFrame/N: whole frames of the first level at 1280x720, medium quality, with N
-//   live skid marks strewn along the ground in front of the camera; x_no_marks is the
-//   frame time over the same frame without marks (the goal: 3000 marks at most 1.1x).
+//   live skid marks strewn along the ground in front of the camera. After the table the
+//   program prints 3000 marks against none as the ratio of the two sizes' medians.
+// - SkidMarkPass/N: the marks' pass of those frames alone, the GPU waited for on both sides.
 // - BikeSoundGameThread: what the game thread spends a frame on the bike's three audio
 //   sources: bike_sound's update plus the audio module handing their values to OpenAL
 //   (OpenAL Soft's own null device, so its mixer runs on its own thread as on a phone).
@@ -20,15 +21,22 @@
 #if VELOCORE_WITH_WINDOW
 #include "bench/bench_window.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/png_file.h"
 #include "platform/render/render_module.h"
 #include "platform/services/quality_settings.h"
 #endif
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace platform;
 
@@ -36,19 +44,23 @@ namespace {
 
 #if VELOCORE_WITH_WINDOW
 constexpr int kWidth = bench::windowWidth, kHeight = bench::windowHeight;
-double noMarksSeconds = 0.0;
+// Frames timed in each repetition: a software-GL frame swings by several per cent from one
+// frame to the next, so a repetition needs a couple of seconds of them to settle.
+constexpr int kFrames = 40;
 
 using bench::window;
 
-void SkidMarkFrame(benchmark::State& state) {
-    const int marks = static_cast<int>(state.range(0));
+// The first level at medium quality, settled, with `marks` long-lived skid marks in twenty
+// wavy trails ahead of the bike (0.3 m apart along each), settled again. Null, with the
+// benchmark skipped, if the level has no mark template or bike.
+std::unique_ptr<Engine> levelWithMarks(benchmark::State& state, int marks, RenderModule*& render) {
     Settings::useMemory();
     QualitySettings::SetQualityLevel(1);
     auto engine = std::make_unique<Engine>();
     app::installGame(*engine, std::make_unique<ScriptedInput>(ScriptedInput::parse("", "no input")));
     window();
-    RenderModule& render = installRender(*engine);
-    render.setTargetSize(kWidth, kHeight);
+    render = &installRender(*engine);
+    render->setTargetSize(kWidth, kHeight);
     QualitySettings::SetQualityLevel(1);
     engine->scenes().LoadScene("kestra_JS");
     for (int i = 0; i < 30; ++i) engine->runFrame(1.0f / 60.0f); // spawn and settle
@@ -57,7 +69,7 @@ void SkidMarkFrame(benchmark::State& state) {
     const pro_bike5* bike = scene.FindObjectOfType<pro_bike5>();
     if (!mark || !bike) {
         state.SkipWithError("no skid-mark template or bike in the level");
-        return;
+        return nullptr;
     }
     // Long-lived copies, so they all stay for the whole measurement.
     mark->GetComponent<skidMarksDestroy>()->destoryThisTime = 100000;
@@ -65,7 +77,6 @@ void SkidMarkFrame(benchmark::State& state) {
     const Vector3 ahead = bike->transform().forward();
     const Vector3 side = glm::normalize(glm::cross(kUp, ahead));
     for (int i = 0; i < marks; ++i) {
-        // Twenty wavy skid trails ahead of the bike, 0.3 m apart along each.
         const float along = 2.0f + 0.3f * static_cast<float>(i / 20);
         const float across = -6.0f + 0.6f * static_cast<float>(i % 20) + 0.4f * std::sin(along * 0.3f);
         Vector3 p = at + ahead * along + side * across;
@@ -73,22 +84,101 @@ void SkidMarkFrame(benchmark::State& state) {
         scene.Instantiate(*mark, p, Rotation::LookRotation(-ahead));
     }
     for (int i = 0; i < 10; ++i) engine->runFrame(1.0f / 60.0f);
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    for (auto _ : state) {
-        engine->runFrame(1.0f / 60.0f);
-        render.renderer().finish();
-        window().swapBuffers();
-    }
-    const double perFrame =
-        std::chrono::duration<double>(Clock::now() - start).count() / static_cast<double>(state.iterations());
-    if (marks == 0) noMarksSeconds = perFrame;
-    state.counters["ms_per_frame"] = perFrame * 1000.0;
+    return engine;
+}
+
+void finishLevel(std::unique_ptr<Engine>& engine, RenderModule& render, benchmark::State& state) {
     state.counters["draws"] = static_cast<double>(render.renderer().lastDrawCount());
-    if (noMarksSeconds > 0.0) state.counters["x_no_marks"] = perFrame / noMarksSeconds;
     engine.reset();
     Settings::useMemory();
 }
+
+// The whole frame: the game's update, the 3D and UI passes, waiting for the GPU, presenting.
+void SkidMarkFrame(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    std::unique_ptr<Engine> engine = levelWithMarks(state, static_cast<int>(state.range(0)), render);
+    if (!engine) return;
+    for (auto _ : state) {
+        engine->runFrame(1.0f / 60.0f);
+        render->renderer().finish();
+        window().swapBuffers();
+    }
+    // To compare two builds' pictures of what was timed: VELOCORE_BENCH_PICTURES=DIR.
+    if (const char* dir = std::getenv("VELOCORE_BENCH_PICTURES")) {
+        PngFile::write(std::filesystem::path(dir) / ("skid_marks_" + std::to_string(state.range(0)) + ".png"),
+                       render->readLastFrame());
+    }
+    finishLevel(engine, *render, state);
+}
+
+// The marks' pass of the same frames alone: the renderer waits for the GPU on both sides
+// of it (which the game does not), and only the time between counts.
+void SkidMarkPass(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    std::unique_ptr<Engine> engine = levelWithMarks(state, static_cast<int>(state.range(0)), render);
+    if (!engine) return;
+    render->renderer().timeMarkPass(true);
+    for (auto _ : state) {
+        engine->runFrame(1.0f / 60.0f);
+        render->renderer().finish();
+        window().swapBuffers();
+        state.SetIterationTime(render->renderer().lastMarkPassSeconds());
+    }
+    render->renderer().timeMarkPass(false);
+    finishLevel(engine, *render, state);
+}
+
+// The console table, then each marked benchmark's median over its repetitions against the
+// same benchmark without marks: "3000 marks / none". Medians, because a repetition now and
+// then lands on a busy stretch of the machine; the repetitions of the two sizes are
+// interleaved (by default here) so that both meet the same stretches.
+class MarksRatioReporter : public benchmark::ConsoleReporter {
+public:
+    MarksRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.error_occurred || run.run_name.function_name.rfind("SkidMark", 0) != 0) continue;
+            const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            if (run.run_type == Run::RT_Iteration) {
+                repetitions_[key].push_back(run.GetAdjustedRealTime());
+            } else if (run.aggregate_name == "median") {
+                medians_[key] = {run.GetAdjustedRealTime(), static_cast<std::size_t>(run.repetitions)};
+            }
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        for (const std::string name : {"SkidMarkFrame", "SkidMarkPass"}) {
+            const auto [none, noneCount] = median(name + "/0");
+            const auto [marked, markedCount] = median(name + "/3000");
+            if (noneCount == 0 || markedCount == 0) continue;
+            std::printf("%s: 3000 marks %.3f ms, none %.3f ms, +%.3f ms", name.c_str(), marked, none, marked - none);
+            if (name == "SkidMarkFrame") std::printf(": %.4fx", marked / none);
+            std::printf(" (medians of %zu and %zu repetitions)\n", markedCount, noneCount);
+        }
+        std::fflush(stdout);
+    }
+
+private:
+    struct Median {
+        double ms = 0.0;
+        std::size_t repetitions = 0;
+    };
+    // A benchmark's median (ms) and its repetitions: the library's, or worked out here when
+    // it reported no aggregates (a single repetition).
+    Median median(const std::string& key) const {
+        if (auto it = medians_.find(key); it != medians_.end()) return it->second;
+        auto it = repetitions_.find(key);
+        if (it == repetitions_.end() || it->second.empty()) return {};
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return {n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]), n};
+    }
+    std::map<std::string, std::vector<double>> repetitions_;
+    std::map<std::string, Median> medians_;
+};
 #endif
 
 void BikeSoundGameThread(benchmark::State& state) {
@@ -132,6 +222,38 @@ void BikeSoundGameThread(benchmark::State& state) {
 } // namespace
 
 #if VELOCORE_WITH_WINDOW
-BENCHMARK(SkidMarkFrame)->Arg(0)->Arg(3000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SkidMarkFrame)->Arg(0)->Arg(3000)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SkidMarkPass)->Arg(0)->Arg(3000)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseManualTime();
 #endif
 BENCHMARK(BikeSoundGameThread)->Unit(benchmark::kMicrosecond);
+
+// Nine repetitions, interleaved, unless the command line says otherwise (its flags come
+// after these and win).
+int main(int argc, char** argv) {
+    std::vector<char*> args{argv[0]};
+    std::string interleave = "--benchmark_enable_random_interleaving=true", repetitions = "--benchmark_repetitions=9";
+    args.push_back(interleave.data());
+    args.push_back(repetitions.data());
+    bool console = true;
+    for (int i = 1; i < argc; ++i) {
+        args.push_back(argv[i]);
+        const std::string a = argv[i];
+        if (a.rfind("--benchmark_format=", 0) == 0 && a != "--benchmark_format=console") console = false;
+    }
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
+#if VELOCORE_WITH_WINDOW
+    if (console) {
+        MarksRatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchmark::Shutdown();
+        return 0;
+    }
+#endif
+    (void)console;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -62,7 +62,7 @@ void PhysicsWorld::measureSweepSphere(BodyRecord& r) {
 }
 
 void PhysicsWorld::rememberSweepStarts() {
-    for (BodyRecord* b : bodyList_) {
+    for (BodyRecord* b : movingBodies()) {
         if (!b->body || !b->compound || b->sweepSpheres.empty()) continue;
         const btTransform& pose = b->body->getWorldTransform();
         b->sweepBodyFrom = pose.getOrigin();
@@ -75,7 +75,7 @@ void PhysicsWorld::rememberSweepStarts() {
 }
 
 void PhysicsWorld::sweepFastBodies() {
-    for (BodyRecord* b : bodyList_) {
+    for (BodyRecord* b : movingBodies()) {
         BodyRecord& r = *b;
         if (!r.body || !r.compound || r.sweepSpheres.empty() || r.body->isStaticOrKinematicObject()) continue;
         if (r.sweepStartsPending) {

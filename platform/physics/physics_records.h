@@ -111,6 +111,12 @@ struct BodyRecord {
     bool asleepAtStepStart = false;
     // This step pushes it (a force, torque or acceleration to spread over the sub-steps).
     bool pushed = false;
+    // Lying still: asleep all through the last step, which left it where it was, and nothing
+    // around it has changed since (no island built, no manifold made or let go, no object
+    // come or gone). Until something stirs it the step's loops pass it by: Bullet neither moves
+    // it nor tests its contacts, so its knock and its sweep starts stay what they were.
+    bool still = false;
+    std::uint64_t stillStamp = 0; // its transform's pose stamp when it was laid still
     // Forces of this step: N, m/s², N·m, rad/s².
     Vector3 force{0.0f}, acceleration{0.0f}, torque{0.0f}, angularAcceleration{0.0f};
     // Kinematic travel over the step.

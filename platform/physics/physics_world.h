@@ -17,6 +17,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -93,6 +94,10 @@ public:
     std::vector<Physics::DebugLine>& debugLines() { return debugLines_; }
     btDiscreteDynamicsWorld& bullet() { return *world_; }
     long long stepCount() const { return steps_; }
+    // Bodies lying still, passed by in the step's loops (see BodyRecord::still); off, every
+    // body takes every loop (for tests: the same simulation to the bit either way).
+    void setLayingStill(bool on) { layingStill_ = on; }
+    std::size_t stillBodies() const { return stillCount_; }
 
 private:
     void markDirty(ColliderRecord& c);
@@ -104,6 +109,17 @@ private:
     void buildShape(ColliderRecord& c, bool forCompound);
     void removeBodyFromWorld(BodyRecord& r);
     void applySettings(BodyRecord& r);
+    // Bodies lying still (see BodyRecord::still): whether one stays so at a step's start
+    // (settings, transform and activation as it was left), laying one still at a step's end,
+    // stirring one or all, and the bodies the step's loops visit.
+    bool staysStill(BodyRecord& r);
+    void layStill(BodyRecord& r);
+    void stir(BodyRecord& r);
+    void stirAll();
+    const std::vector<BodyRecord*>& movingBodies();
+    // What must stay the same around a body lying still: island buildings, manifolds made
+    // or let go, objects joining or leaving.
+    std::array<std::uint64_t, 3> stillnessMark() const;
     void addToWorld(BodyRecord& r); // into the Bullet world, with the collision filter its shape calls for
     void buildJoint(JointRecord& j);
     void dropJoint(JointRecord& j);
@@ -159,6 +175,12 @@ private:
     std::uint64_t structureVersion_ = 1; // moves on whenever objects join or leave the Bullet world
     std::map<std::uint64_t, std::unique_ptr<BodyRecord>> bodies_;
     std::vector<BodyRecord*> bodyList_; // the same bodies in id order, for the per-step loops
+    std::vector<BodyRecord*> movingBodies_; // bodyList_ without the bodies lying still
+    bool movingListStale_ = true;
+    bool layingStill_ = true;
+    std::size_t stillCount_ = 0;
+    std::array<std::uint64_t, 3> stepMark_{}; // stillnessMark() as this step began
+    std::array<std::uint64_t, 3> stillMark_{}; // ... as the last step ended
     std::map<std::uint64_t, std::unique_ptr<ColliderRecord>> colliders_;
     std::map<std::uint64_t, std::unique_ptr<JointRecord>> joints_;
     std::vector<ColliderRecord*> pending_; // to be placed at the next resolve
@@ -169,7 +191,7 @@ private:
     std::vector<ColliderRecord*> riders_;  // triggers riding a body
     std::vector<JointRecord*> springs_;    // this step's spring joints, in id order
     std::vector<BodyRecord*> knocked_;     // bodies with a knock gathered in this sub-step
-    std::vector<int> allManifolds_;        // every manifold's index
+    std::vector<int> allManifolds_;        // every manifold's index but those of bodies lying still
     std::vector<int> liveManifolds_;       // the manifolds with a side not asleep since the step began
     const std::vector<int>* manifoldsToRead_ = &allManifolds_;
     std::uint64_t manifoldsSeen_ = 0, islandBuildsSeen_ = 0; // when liveManifolds_ was made

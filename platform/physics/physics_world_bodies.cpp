@@ -98,6 +98,7 @@ btCollisionShape* bodyShape(BodyRecord& r, const std::vector<BodyPart>& parts) {
 
 void PhysicsWorld::rebuildBody(BodyRecord& r) {
     r.dirty = false;
+    stir(r);
     Rigidbody& rb = *r.rb;
     const Transform& t = rb.transform();
     const Vector3 position = t.position();
@@ -206,6 +207,64 @@ void PhysicsWorld::applySettings(BodyRecord& r) {
     }
 }
 
+std::array<std::uint64_t, 3> PhysicsWorld::stillnessMark() const {
+    return {world_->islandBuilds(), dispatcher_->manifoldChanges(), structureVersion_};
+}
+
+bool PhysicsWorld::staysStill(BodyRecord& r) {
+    // What sync would otherwise find to do for it: settings to give Bullet (its gravity set
+    // again to the same value changes nothing), a script's move, a wake-up (a push, a velocity
+    // or a move target wakes the body).
+    const Rigidbody& rb = *r.rb;
+    const btRigidBody& b = *r.body;
+    if (r.dirty || b.getActivationState() != ISLAND_SLEEPING || rb.isKinematic || r.appliedKinematic ||
+        !r.wheels.empty() || std::max(rb.mass, kMinMass) != r.appliedMass || rb.freezeRotation != r.appliedFreeze)
+        return false;
+    const btVector3 gravity =
+        rb.useGravity ? btVector3(0, -Physics::gravityMagnitude, 0) : btVector3(0, 0, 0);
+    if (b.getGravity() != gravity) return false;
+    const Transform& t = rb.transform();
+    if (t.poseStamp() != r.stillStamp) {
+        if (t.position() != r.writtenPosition || t.rotation() != r.writtenRotation) return false;
+        r.stillStamp = t.poseStamp();
+    }
+    return true;
+}
+
+void PhysicsWorld::layStill(BodyRecord& r) {
+    r.still = true;
+    r.stillStamp = r.rb->transform().poseStamp();
+    // Where the sub-steps' sweep starts from, should the body be woken: where it lies.
+    r.sweepBodyFrom = r.body->getWorldTransform().getOrigin();
+    r.sweepFromPose = r.body->getWorldTransform();
+    r.sweepStartsPending = true;
+    ++stillCount_;
+    movingListStale_ = true;
+}
+
+void PhysicsWorld::stir(BodyRecord& r) {
+    if (!r.still) return;
+    r.still = false;
+    --stillCount_;
+    movingListStale_ = true;
+}
+
+void PhysicsWorld::stirAll() {
+    if (stillCount_ == 0) return;
+    for (BodyRecord* b : bodyList_) stir(*b);
+}
+
+const std::vector<BodyRecord*>& PhysicsWorld::movingBodies() {
+    if (movingListStale_) {
+        movingListStale_ = false;
+        movingBodies_.clear();
+        for (BodyRecord* b : bodyList_) {
+            if (!b->still) movingBodies_.push_back(b);
+        }
+    }
+    return movingBodies_;
+}
+
 Vector3 PhysicsWorld::objectPosition(const BodyRecord& r) const {
     const btTransform& x = r.body->getWorldTransform();
     return fromBt(x.getOrigin()) - fromBt(x.getRotation()) * r.comFrame;
@@ -217,6 +276,7 @@ Quaternion PhysicsWorld::objectRotation(const BodyRecord& r) const {
 
 void PhysicsWorld::teleport(BodyRecord& r, const Vector3& position, const Quaternion& rotation) {
     if (!r.body) return;
+    stir(r);
     const Quaternion q = glm::normalize(rotation);
     r.body->setWorldTransform(makeTransform(position + q * r.comFrame, q));
     r.body->setInterpolationWorldTransform(r.body->getWorldTransform());
@@ -233,6 +293,7 @@ void PhysicsWorld::setCenterOfMass(BodyRecord& r, const Vector3& local) {
     const Vector3 newCom = local * scale;
     const Vector3 oldCom = r.comFrame;
     if (newCom == oldCom) return;
+    stir(r); // moves the body without waking it
     const Vector3 position = objectPosition(r);
     const Quaternion rotation = objectRotation(r);
     if (r.compound) {
@@ -254,6 +315,7 @@ void PhysicsWorld::setCenterOfMass(BodyRecord& r, const Vector3& local) {
 
 void PhysicsWorld::setInertia(BodyRecord& r, const Vector3& inertia) {
     r.inertia = inertia;
+    stir(r); // its gravity is to be set again over the new mass properties
     if (!r.body || r.rb->isKinematic) return;
     r.body->setMassProps(std::max(r.rb->mass, kMinMass), toBt(inertia));
     r.body->updateInertiaTensor();

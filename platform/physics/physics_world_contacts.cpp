@@ -19,18 +19,22 @@ void PhysicsWorld::chooseManifolds(int subStep) {
     }
     manifoldsSeen_ = changes;
     islandBuildsSeen_ = builds;
+    // Between bodies lying still and static objects (triggers aside), a manifold is as it was
+    // when those bodies' knocks were read, which they keep: no sub-step reads it.
     const int count = dispatcher_->getNumManifolds();
-    allManifolds_.resize(size_t(count));
+    allManifolds_.clear();
     liveManifolds_.clear();
     for (int i = 0; i < count; ++i) {
-        allManifolds_[size_t(i)] = i;
         const btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
-        bool asleepAllStep = true;
+        bool asleepAllStep = true, stillOnly = true;
         for (const btCollisionObject* o : {m->getBody0(), m->getBody1()}) {
             const auto* rigid = btRigidBody::upcast(o);
             const auto* b = rigid ? static_cast<const BodyRecord*>(rigid->getUserPointer()) : nullptr;
             if (o->isActive() || !(b ? b->asleepAtStepStart : o->isStaticObject())) asleepAllStep = false;
+            if (!(b ? b->still : o->isStaticObject() && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)))
+                stillOnly = false;
         }
+        if (!stillOnly) allManifolds_.push_back(i);
         if (!asleepAllStep) liveManifolds_.push_back(i);
     }
     manifoldsToRead_ = &allManifolds_;
@@ -60,7 +64,7 @@ void PhysicsWorld::collectContactImpulses(int subStep) {
             const float impulse = p.getAppliedImpulse();
             if (impulse <= 0.0f) continue;
             for (BodyRecord* b : bodies) {
-                if (!b) continue;
+                if (!b || b->still) continue; // its knock is kept
                 if (!b->knockListed) {
                     b->knockListed = true;
                     b->knockTotal = b->knockStrongest = 0.0f;

@@ -424,7 +424,8 @@ void PhysicsWorld::findRayCandidatesAgain(BodyRecord& r, float seconds) {
     r.rayBoxMin = centre - half;
     r.rayBoxMax = centre + half;
     // A body awake that might come into the box during the step: its rays take the whole walk.
-    for (BodyRecord* other : bodyList_) {
+    // (Called at the step's start, once the bodies lying still are known.)
+    for (BodyRecord* other : movingBodies()) {
         if (other == &r || !other->body || !other->body->getBroadphaseHandle()) continue;
         if (!other->body->isActive() && !other->body->isKinematicObject()) continue; // stays put while asleep
         btVector3 lo, hi;

@@ -99,6 +99,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
         for (const Transform* child : t->children()) open.push_back(child);
     }
     bodyList_.push_back(r.get()); // ids only grow: the list stays in id order
+    movingListStale_ = true;
     bodies_[r->id] = std::move(r);
     for (auto& [id, j] : joints_) j->dirty = true;
     structureDirty_ = true;
@@ -107,6 +108,7 @@ void PhysicsWorld::addBody(Rigidbody& rb) {
 void PhysicsWorld::removeBody(Rigidbody& rb) {
     BodyRecord* r = rb.record_;
     if (!r) return;
+    stir(*r);
     ++structureVersion_;
     // Hand the simulation state back to the component.
     if (r->body) {
@@ -132,6 +134,7 @@ void PhysicsWorld::removeBody(Rigidbody& rb) {
     removeBodyFromWorld(*r);
     rb.record_ = nullptr;
     std::erase(bodyList_, r);
+    movingListStale_ = true;
     bodies_.erase(r->id);
     structureDirty_ = true;
 }
@@ -387,9 +390,15 @@ void PhysicsWorld::resolve() {
 
 void PhysicsWorld::sync() {
     resolve();
+    // Bodies lying still stay so only while nothing around them changed.
+    if (stillnessMark() != stillMark_ || !sleepEnabled() || !layingStill_) stirAll();
     for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
+        if (r.still) {
+            if (staysStill(r)) continue;
+            stir(r);
+        }
         applySettings(r);
         const Transform& t = r.rb->transform();
         const Vector3 p = t.position();

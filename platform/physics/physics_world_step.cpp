@@ -49,7 +49,9 @@ void PhysicsWorld::beginStep(float seconds) {
     for (auto& [id, j] : joints_) {
         if (j->isSpring) springs_.push_back(j.get());
     }
-    for (BodyRecord* b : bodyList_) {
+    stepMark_ = stillnessMark();
+    // Bodies lying still keep their knock (their contacts are as they were) and the rest.
+    for (BodyRecord* b : movingBodies()) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         r.contactImpulse = 0.0f;
@@ -82,7 +84,7 @@ void PhysicsWorld::beginStep(float seconds) {
         updateSprungMasses(r);
     }
     // Once every body stands where the step starts.
-    for (BodyRecord* b : bodyList_) findRayCandidates(*b, seconds);
+    for (BodyRecord* b : movingBodies()) findRayCandidates(*b, seconds);
     for (ColliderRecord* c : riders_) {
         const Transform& bt = c->body->rb->transform();
         const Transform& t = c->collider->transform();
@@ -104,7 +106,7 @@ void PhysicsWorld::followRider(ColliderRecord& c) {
 
 void PhysicsWorld::subStep(float h, int index, int count) {
     const bool drawing = Physics::debugDraw() && index == count - 1;
-    for (BodyRecord* b : bodyList_) {
+    for (BodyRecord* b : movingBodies()) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         btRigidBody& body = *r.body;
@@ -157,10 +159,19 @@ void PhysicsWorld::subStep(float h, int index, int count) {
     }
     rememberSweepStarts();
     world_->stepSimulation(h, 0, h);
+    // An island building may have woken bodies lying still: all of them take the rest of the step.
+    // In its first sub-step their knocks are still to be read, as if from the step's start.
+    if (stillCount_ > 0 && stillnessMark() != stepMark_) {
+        for (BodyRecord* b : bodyList_) {
+            if (!b->still) continue;
+            stir(*b);
+            if (index == 0) b->contactImpulse = 0.0f;
+        }
+    }
     sweepFastBodies();
     // Bullet's own integration (gyroscopic terms, contacts) may add spin: the limit holds after it too
     // (a body asleep has none: Bullet zeroes it when the body falls asleep).
-    for (BodyRecord* b : bodyList_) {
+    for (BodyRecord* b : movingBodies()) {
         if (!b->body || !b->body->isActive() || b->rb->isKinematic) continue;
         const btVector3 spin = b->body->getAngularVelocity();
         const float limit = std::max(b->rb->maxAngularVelocity, 0.0f);
@@ -183,15 +194,24 @@ void PhysicsWorld::subStep(float h, int index, int count) {
 }
 
 void PhysicsWorld::endStep() {
+    // Nothing changed around the bodies asleep all step: those left where they were lie still.
+    const bool quiet = layingStill_ && sleepEnabled() && stillnessMark() == stepMark_;
     for (BodyRecord* b : bodyList_) {
         BodyRecord& r = *b;
         if (!r.body) continue;
         Transform& t = r.rb->transform();
+        // A body lying still is left as it is, unless the step moved its transform (its
+        // parent's body ended the step elsewhere): then it is looked at as any other.
+        if (r.still) {
+            if (t.poseStamp() == r.stillStamp) continue;
+            stir(r);
+        }
         if (!r.body->isActive() && !r.rb->isKinematic && r.wheels.empty() && samePose(r.body->getWorldTransform(), r.endPose) &&
             r.previousPosition == r.currentPosition && r.previousRotation == r.currentRotation &&
             t.position() == r.writtenPosition && t.rotation() == r.writtenRotation) {
             r.force = r.acceleration = r.torque = r.angularAcceleration = Vector3(0.0f);
             r.hasMoveTarget = r.hasRotateTarget = false;
+            if (quiet && r.asleepAtStepStart && !r.dirty && r.body->getActivationState() == ISLAND_SLEEPING) layStill(r);
             continue;
         }
         r.endPose = r.body->getWorldTransform();
@@ -234,6 +254,7 @@ void PhysicsWorld::step(float seconds, int subSteps) {
     const float h = seconds / float(subSteps);
     for (int i = 0; i < subSteps; ++i) subStep(h, i, subSteps);
     endStep();
+    stillMark_ = stillnessMark();
     steps_ += 1;
     deliverTriggerEvents();
 }

@@ -22,6 +22,9 @@ inline Vector3 worldScale(const Transform& t) {
 
 inline float maxComponent(const Vector3& v) { return std::max(v.x, std::max(v.y, v.z)); }
 
+// Whether Bullet puts bodies to sleep at all.
+inline bool sleepEnabled() { return !gDisableDeactivation && gDeactivationTime != 0.0f; }
+
 // Bit for bit the same pose.
 inline bool samePose(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis()[0] == b.getBasis()[0] && a.getBasis()[1] == b.getBasis()[1] &&

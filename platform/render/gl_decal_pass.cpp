@@ -41,12 +41,14 @@ void main() {
 
 // A software rasteriser shades each mark's few pixels in whole 4x4 blocks, once per
 // triangle, so every operation here is paid many times over: the fog's share is compiled
-// in only for the marks it reaches (FOGGED); the others it would leave as they are.
+// in only for the marks it reaches (FOGGED); the others it would leave as they are. Full
+// precision, because llvmpipe works mediump out in half floats, converting to and from
+// them at every step: that took twice the time of the same arithmetic in floats.
 const char* const kFragment = R"(
-precision mediump float;
+precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-in highp vec2 vGround;
+in vec2 vGround;
 in float vFog;
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -56,7 +58,7 @@ void main() {
     vec2 edge = abs(vUv - 0.5);
     float across = 1.0 - smoothstep(0.32, 0.5, edge.x);
     float along = 1.0 - smoothstep(0.42, 0.5, edge.y);
-    highp vec2 cell = floor(vGround * 40.0);
+    vec2 cell = floor(vGround * 40.0);
     float grain = 0.85 + 0.15 * fract((cell.x * 0.618 + cell.y * 0.382) * 7.31);
     float a = clamp(vColor.a * across * along * grain, 0.0, 1.0);
     // Blended by the darker colour: white leaves the ground as it is. Far marks fade into

@@ -15,6 +15,7 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -586,8 +587,18 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
         // Marks after the solid things: they blend over the ground and whatever stands on it,
         // never over the sky (drawn after them, where nothing stands).
         const float fogEnd = std::min(frame.environment.fogEnd, f.farClip);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point marksBegin;
+        if (timeMarkPass_) {
+            glFinish();
+            marksBegin = Clock::now();
+        }
         lastDraws_ += static_cast<std::size_t>(decals_->draw(
             frame, f.viewProjection, Vector2(std::min(frame.environment.fogStart, fogEnd * kLatestFogStart), fogEnd)));
+        if (timeMarkPass_) {
+            glFinish();
+            lastMarkPassSeconds_ = std::chrono::duration<double>(Clock::now() - marksBegin).count();
+        }
         drawSky(frame, f.view, f.projection, f.toSun);
         // After the sky, which fills only where nothing solid stands and would paint over them.
         if (hasSeeThrough(frame)) {

@@ -64,6 +64,10 @@ public:
     std::size_t cachedMeshCount() const { return meshes_.size(); }
     std::size_t cachedTextureCount() const { return textures_.size(); }
     std::size_t lastDrawCount() const { return lastDraws_; }
+    // Benchmarks: while on, each frame waits for the GPU on both sides of the ground marks'
+    // pass and keeps the wall time between (seconds); off (as in the game), nothing waits.
+    void timeMarkPass(bool on) { timeMarkPass_ = on; }
+    double lastMarkPassSeconds() const { return lastMarkPassSeconds_; }
     // Shadow map passes drawn so far, of one or both cascades (each is kept while its box and
     // its casters hold still).
     long long shadowPasses() const;
@@ -155,6 +159,8 @@ private:
     Matrix4 nearLightViewProjection_{1.0f};
     Vector2 shadowNormalOffset_{0.0f};
     std::size_t lastDraws_ = 0;
+    bool timeMarkPass_ = false;
+    double lastMarkPassSeconds_ = 0.0;
     // Triangles handed to the driver since the last flush (see drawItems).
     std::size_t unflushedTriangles_ = 0;
 

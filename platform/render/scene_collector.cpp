@@ -19,7 +19,7 @@
 #include "platform/render/render_environment.h"
 
 #include <cstdio>
-#include <typeindex>
+#include <typeinfo>
 #include <unordered_map>
 #include <optional>
 #include <utility>
@@ -41,12 +41,14 @@ std::string numberKey(const char* kind, float a, float b = 0.0f, float c = 0.0f,
 }
 
 // What a component is to the collector, worked out once per component type (the casts
-// below ran for every component of every object every frame).
+// below ran for every component of every object every frame). Looked up by the address of
+// the type's record, not by a type_index, whose hash runs over the type's name on every
+// call; should a type ever have two records, each simply gets its own entry.
 enum class Role { None, Camera, Light, Environment, Decal, MeshRenderer, Wheel, Skin, Collider };
 
 Role roleOf(const Component& c) {
-    thread_local std::unordered_map<std::type_index, Role> roles;
-    const std::type_index type(typeid(c));
+    thread_local std::unordered_map<const std::type_info*, Role> roles;
+    const std::type_info* type = &typeid(c);
     if (auto it = roles.find(type); it != roles.end()) return it->second;
     Role role = Role::None;
     if (dynamic_cast<const Camera*>(&c)) role = Role::Camera;
