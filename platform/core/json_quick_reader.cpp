@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -125,6 +126,19 @@ private:
 
 namespace {
 
+// Eight bytes at a time: no byte has its top bit set.
+bool onlyAscii(std::string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
 template <unsigned flags> std::optional<nlohmann::json> readWith(std::string_view text) {
     QuickDocumentBuilder builder;
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -140,8 +154,7 @@ std::optional<nlohmann::json> readJsonQuickly(std::string_view text) {
     constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
     // A text of ASCII alone is valid UTF-8 throughout, so only one with other bytes (the
     // game's files have none) has its strings checked, as strictly as nlohmann checks them.
-    const bool ascii = std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-    return ascii ? readWith<flags>(text) : readWith<flags | rapidjson::kParseValidateEncodingFlag>(text);
+    return onlyAscii(text) ? readWith<flags>(text) : readWith<flags | rapidjson::kParseValidateEncodingFlag>(text);
 }
 
 } // namespace platform
