@@ -245,7 +245,7 @@ std::array<std::uint8_t, 4> windowPixel(int x, int y) {
 
 TEST_F(OffscreenRender, TheLoadingFrameIsTheBarOverADarkScreen) {
     const LoadingFrame::Layout l = LoadingFrame::layout(kWidth, kHeight, 0.5f);
-    LoadingFrame::draw(kWidth, kHeight, 0.5f);
+    LoadingFrame::draw(render->uiRenderer(), kWidth, kHeight, 0.5f);
     const auto corner = windowPixel(0, kHeight - 1);
     const auto done = windowPixel(l.track.x + l.track.width / 4, l.track.y + l.track.height / 2);
     const auto toDo = windowPixel(l.track.x + l.track.width * 3 / 4, l.track.y + l.track.height / 2);
@@ -282,7 +282,7 @@ TEST_F(OffscreenRender, AScenesProgramsCompileBehindLoadingFramesAndThePictureIs
     const long long frameBefore = engine->time().frameCount;
     const TextureImage behindLoadingFrames = frames(1);
     ASSERT_FALSE(shown.empty()) << "loading frames while the programs compiled";
-    LoadingFrame::draw(kWidth, kHeight, 0.0f);
+    LoadingFrame::draw(render->uiRenderer(), kWidth, kHeight, 0.0f);
     const auto loadingCorner = windowPixel(0, 0);
     for (const Shown& s : shown) {
         EXPECT_EQ(s.frame, frameBefore + 1) << "inside the one frame";
