@@ -30,6 +30,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -98,11 +99,19 @@ void SkidMarkFrame(benchmark::State& state) {
     RenderModule* render = nullptr;
     std::unique_ptr<Engine> engine = levelWithMarks(state, static_cast<int>(state.range(0)), render);
     if (!engine) return;
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> frames;
     for (auto _ : state) {
+        const Clock::time_point begin = Clock::now();
         engine->runFrame(1.0f / 60.0f);
         render->renderer().finish();
         window().swapBuffers();
+        frames.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begin).count());
     }
+    // The repetition's middle frame, which a few frames slowed by the rest of the machine
+    // do not move (the time column is their mean).
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) state.counters["median_frame_ms"] = frames[frames.size() / 2];
     // To compare two builds' pictures of what was timed: VELOCORE_BENCH_PICTURES=DIR.
     if (const char* dir = std::getenv("VELOCORE_BENCH_PICTURES")) {
         PngFile::write(std::filesystem::path(dir) / ("skid_marks_" + std::to_string(state.range(0)) + ".png"),
@@ -131,7 +140,8 @@ void SkidMarkPass(benchmark::State& state) {
 // The console table, then each marked benchmark's median over its repetitions against the
 // same benchmark without marks: "3000 marks / none". Medians, because a repetition now and
 // then lands on a busy stretch of the machine; the repetitions of the two sizes are
-// interleaved (by default here) so that both meet the same stretches.
+// interleaved (by default here) so that both meet the same stretches. For the whole frame
+// both the repetitions' mean frames (the time column) and their middle frames.
 class MarksRatioReporter : public benchmark::ConsoleReporter {
 public:
     MarksRatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Color : OO_None) {}
@@ -140,22 +150,33 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_name.function_name.rfind("SkidMark", 0) != 0) continue;
             const std::string key = run.run_name.function_name + "/" + run.run_name.args;
+            const auto middle = run.counters.find("median_frame_ms");
             if (run.run_type == Run::RT_Iteration) {
                 repetitions_[key].push_back(run.GetAdjustedRealTime());
+                if (middle != run.counters.end()) repetitions_[key + " middle"].push_back(middle->second);
             } else if (run.aggregate_name == "median") {
-                medians_[key] = {run.GetAdjustedRealTime(), static_cast<std::size_t>(run.repetitions)};
+                const auto n = static_cast<std::size_t>(run.repetitions);
+                medians_[key] = {run.GetAdjustedRealTime(), n};
+                if (middle != run.counters.end()) medians_[key + " middle"] = {middle->second, n};
             }
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        for (const std::string name : {"SkidMarkFrame", "SkidMarkPass"}) {
-            const auto [none, noneCount] = median(name + "/0");
-            const auto [marked, markedCount] = median(name + "/3000");
-            if (noneCount == 0 || markedCount == 0) continue;
-            std::printf("%s: 3000 marks %.3f ms, none %.3f ms, +%.3f ms", name.c_str(), marked, none, marked - none);
-            if (name == "SkidMarkFrame") std::printf(": %.4fx", marked / none);
-            std::printf(" (medians of %zu and %zu repetitions)\n", markedCount, noneCount);
+        const struct {
+            std::string benchmark, measure, label;
+            bool ratio;
+        } lines[] = {{"SkidMarkFrame", "", "SkidMarkFrame (mean frames)", true},
+                     {"SkidMarkFrame", " middle", "SkidMarkFrame (middle frames)", true},
+                     {"SkidMarkPass", "", "SkidMarkPass", false}};
+        for (const auto& line : lines) {
+            const Median none = median(line.benchmark + "/0" + line.measure);
+            const Median marked = median(line.benchmark + "/3000" + line.measure);
+            if (none.repetitions == 0 || marked.repetitions == 0) continue;
+            std::printf("%s: 3000 marks %.3f ms, none %.3f ms, +%.3f ms", line.label.c_str(), marked.ms, none.ms,
+                        marked.ms - none.ms);
+            if (line.ratio) std::printf(": %.4fx", marked.ms / none.ms);
+            std::printf(" (medians of %zu and %zu repetitions)\n", marked.repetitions, none.repetitions);
         }
         std::fflush(stdout);
     }
@@ -165,7 +186,7 @@ private:
         double ms = 0.0;
         std::size_t repetitions = 0;
     };
-    // A benchmark's median (ms) and its repetitions: the library's, or worked out here when
+    // A measure's median (ms) over the repetitions: the library's, or worked out here when
     // it reported no aggregates (a single repetition).
     Median median(const std::string& key) const {
         if (auto it = medians_.find(key); it != medians_.end()) return it->second;
