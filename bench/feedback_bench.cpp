@@ -22,6 +22,7 @@
 #include "bench/bench_window.h"
 #include "platform/render/gl_renderer.h"
 #include "platform/render/png_file.h"
+#include "platform/render/scene_collector.h"
 #include "platform/render/render_module.h"
 #include "platform/services/quality_settings.h"
 #endif
@@ -54,7 +55,8 @@ using bench::window;
 // The first level at medium quality, settled, with `marks` long-lived skid marks in twenty
 // wavy trails ahead of the bike (0.3 m apart along each), settled again. Null, with the
 // benchmark skipped, if the level has no mark template or bike.
-std::unique_ptr<Engine> levelWithMarks(benchmark::State& state, int marks, RenderModule*& render) {
+std::unique_ptr<Engine> levelWithMarks(benchmark::State& state, int marks, RenderModule*& render,
+                                       std::vector<GameObject*>* made = nullptr) {
     Settings::useMemory();
     QualitySettings::SetQualityLevel(1);
     auto engine = std::make_unique<Engine>();
@@ -82,7 +84,8 @@ std::unique_ptr<Engine> levelWithMarks(benchmark::State& state, int marks, Rende
         const float across = -6.0f + 0.6f * static_cast<float>(i % 20) + 0.4f * std::sin(along * 0.3f);
         Vector3 p = at + ahead * along + side * across;
         p.y = at.y - 0.5f;
-        scene.Instantiate(*mark, p, Rotation::LookRotation(-ahead));
+        GameObject& copy = scene.Instantiate(*mark, p, Rotation::LookRotation(-ahead));
+        if (made) made->push_back(&copy);
     }
     for (int i = 0; i < 10; ++i) engine->runFrame(1.0f / 60.0f);
     return engine;
@@ -120,6 +123,65 @@ void SkidMarkFrame(benchmark::State& state) {
     finishLevel(engine, *render, state);
 }
 
+// The same frames in pairs within one level, one with the 3000 marks switched off and one
+// with them on, which comes first alternating: both frames of a pair meet the same load on
+// the rest of the machine, which moves whole repetitions by several per cent. The time is
+// the frames with marks; x_no_marks their sum over that of the frames without. (Switching
+// the marks touches them just before the frame that draws them, a little warmer in the
+// caches than a game's frame finds them: SkidMarkFrame is the plain measure.)
+void SkidMarkFramePaired(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    std::vector<GameObject*> marks;
+    std::unique_ptr<Engine> engine = levelWithMarks(state, 3000, render, &marks);
+    if (!engine) return;
+    using Clock = std::chrono::steady_clock;
+    auto frame = [&](bool withMarks) {
+        for (GameObject* m : marks) m->SetActive(withMarks);
+        const Clock::time_point begin = Clock::now();
+        engine->runFrame(1.0f / 60.0f);
+        render->renderer().finish();
+        window().swapBuffers();
+        return std::chrono::duration<double>(Clock::now() - begin).count();
+    };
+    double withMarks = 0.0, without = 0.0;
+    bool marksFirst = false;
+    for (auto _ : state) {
+        double on = 0.0, off = 0.0;
+        if (marksFirst) {
+            on = frame(true);
+            off = frame(false);
+        } else {
+            off = frame(false);
+            on = frame(true);
+        }
+        marksFirst = !marksFirst;
+        withMarks += on;
+        without += off;
+        state.SetIterationTime(on);
+    }
+    const auto n = static_cast<double>(state.iterations());
+    state.counters["none_frame_ms"] = 1000.0 * without / n;
+    state.counters["x_no_marks"] = withMarks / without;
+    finishLevel(engine, *render, state);
+}
+
+// What the renderer's collector spends a frame walking the level for what to draw (no GL):
+// with the marks, each of their objects visited and its instance written.
+void SkidMarkCollect(benchmark::State& state) {
+    RenderModule* render = nullptr;
+    std::unique_ptr<Engine> engine = levelWithMarks(state, static_cast<int>(state.range(0)), render);
+    if (!engine) return;
+    const Scene& scene = *engine->activeScene();
+    std::size_t decals = 0;
+    for (auto _ : state) {
+        FrameScene frame = SceneCollector::collect(scene);
+        decals = frame.decals.size();
+        benchmark::DoNotOptimize(frame);
+    }
+    state.counters["decals"] = static_cast<double>(decals);
+    finishLevel(engine, *render, state);
+}
+
 // The marks' pass of the same frames alone: the renderer waits for the GPU on both sides
 // of it (which the game does not), and only the time between counts.
 void SkidMarkPass(benchmark::State& state) {
@@ -151,6 +213,12 @@ public:
             if (run.error_occurred || run.run_name.function_name.rfind("SkidMark", 0) != 0) continue;
             const std::string key = run.run_name.function_name + "/" + run.run_name.args;
             const auto middle = run.counters.find("median_frame_ms");
+            const auto paired = run.counters.find("x_no_marks");
+            if (paired != run.counters.end()) {
+                if (run.run_type == Run::RT_Iteration) pairedRatios_.push_back(paired->second);
+                else if (run.aggregate_name == "median") pairedMedian_ = {paired->second, static_cast<std::size_t>(run.repetitions)};
+                continue;
+            }
             if (run.run_type == Run::RT_Iteration) {
                 repetitions_[key].push_back(run.GetAdjustedRealTime());
                 if (middle != run.counters.end()) repetitions_[key + " middle"].push_back(middle->second);
@@ -178,6 +246,12 @@ public:
             if (line.ratio) std::printf(": %.4fx", marked.ms / none.ms);
             std::printf(" (medians of %zu and %zu repetitions)\n", marked.repetitions, none.repetitions);
         }
+        Median paired = pairedMedian_;
+        if (paired.repetitions == 0 && !pairedRatios_.empty()) paired = medianOf(pairedRatios_);
+        if (paired.repetitions > 0) {
+            std::printf("SkidMarkFramePaired: 3000 marks / none %.4fx (median of %zu repetitions)\n", paired.ms,
+                        paired.repetitions);
+        }
         std::fflush(stdout);
     }
 
@@ -192,11 +266,15 @@ private:
         if (auto it = medians_.find(key); it != medians_.end()) return it->second;
         auto it = repetitions_.find(key);
         if (it == repetitions_.end() || it->second.empty()) return {};
-        std::vector<double> v = it->second;
+        return medianOf(it->second);
+    }
+    static Median medianOf(std::vector<double> v) {
         std::sort(v.begin(), v.end());
         const std::size_t n = v.size();
         return {n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]), n};
     }
+    std::vector<double> pairedRatios_;
+    Median pairedMedian_;
     std::map<std::string, std::vector<double>> repetitions_;
     std::map<std::string, Median> medians_;
 };
@@ -244,6 +322,8 @@ void BikeSoundGameThread(benchmark::State& state) {
 
 #if VELOCORE_WITH_WINDOW
 BENCHMARK(SkidMarkFrame)->Arg(0)->Arg(3000)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SkidMarkFramePaired)->Iterations(kFrames / 2)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(SkidMarkCollect)->Arg(0)->Arg(3000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SkidMarkPass)->Arg(0)->Arg(3000)->Iterations(kFrames)->Unit(benchmark::kMillisecond)->UseManualTime();
 #endif
 BENCHMARK(BikeSoundGameThread)->Unit(benchmark::kMicrosecond);
