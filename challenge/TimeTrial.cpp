@@ -71,9 +71,18 @@ void setText(Ref<Text>& text, const std::string& value) {
 
 std::string TimeTrial::formatTime(double s) {
     const long long hundredths = std::llround(std::max(s, 0.0) * 100.0);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%lld:%02lld.%02lld", hundredths / 6000, hundredths / 100 % 60, hundredths % 100);
-    return buffer;
+    // M:SS.hh, put together by hand: the clock shows a new time every step, and a formatted
+    // print was most of its cost.
+    std::string text = std::to_string(hundredths / 6000);
+    const auto twoDigits = [&text](long long v) {
+        text += static_cast<char>('0' + v / 10);
+        text += static_cast<char>('0' + v % 10);
+    };
+    text += ':';
+    twoDigits(hundredths / 100 % 60);
+    text += '.';
+    twoDigits(hundredths % 100);
+    return text;
 }
 
 void TimeTrial::Start() {

@@ -89,14 +89,8 @@ void biker_logic_mecanim::Update() {
     // 1. No sway proxy, no rider.
     if (!fakeCharPhysJoint) return;
 
-    // 2. Body sway: one axis at a time, re-reading the rider's own angles before each write.
-    Transform& self = transform();
-    Vector3 e = self.localEulerAngles();
-    self.setLocalEulerAngles({fakeCharPhysJoint->localEulerAngles().x, e.y, e.z});
-    e = self.localEulerAngles();
-    self.setLocalEulerAngles({e.x, fakeCharPhysJoint->localEulerAngles().y, e.z});
-    e = self.localEulerAngles();
-    self.setLocalEulerAngles({e.x, e.y, fakeCharPhysJoint->localEulerAngles().z});
+    // 2. Body sway: the rider takes the sway proxy's turn, all three axes of it.
+    transform().setLocalRotation(fakeCharPhysJoint->localRotation());
 
     // 3. Inputs: the mass-shift rows come second, so they have the last word.
     const controlHub& hub = *outsideControls;

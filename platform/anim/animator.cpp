@@ -196,6 +196,14 @@ void Animator::bind() {
         bone.restPosition = t->localPosition();
         bones_.push_back(std::move(bone));
     }
+    // The bones are posed afresh every frame and the IK reads their positions between its
+    // turns: each is worked out from its parent's, up to this object.
+    const Transform& self = transform();
+    for (const Bone& bone : bones_) {
+        Transform* t = bone.transform.get();
+        if (!t || !t->IsChildOf(self)) continue;
+        for (; t && t != &self && !t->positionFromParent(); t = t->parent()) t->setPositionFromParent(true);
+    }
     poseRotation_.resize(bones_.size());
     posePosition_.resize(bones_.size());
     blendRotation_.resize(bones_.size());

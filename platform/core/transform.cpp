@@ -26,21 +26,27 @@ void Transform::watchPose() {
 }
 
 void Transform::setLocalRotation(const Quaternion& q) {
-    localRotation_ = glm::normalize(q);
+    const Quaternion normalised = glm::normalize(q);
+    if (sameBits(normalised, localRotation_)) return;
+    localRotation_ = normalised;
     markWorldChanged();
     touch();
 }
 
 Vector3 Transform::localEulerAngles() const { return Rotation::ToEuler(localRotation_); }
 void Transform::setLocalEulerAngles(const Vector3& degrees) {
-    localRotation_ = Rotation::Euler(degrees);
+    const Quaternion rotation = Rotation::Euler(degrees);
+    if (sameBits(rotation, localRotation_)) return;
+    localRotation_ = rotation;
     markWorldChanged();
     touch();
 }
 
 Vector3 Transform::position() const {
     if (!(stale_ & kStalePosition)) return worldPosition_;
-    if (parent_) {
+    if (fromParent_ && parent_) {
+        worldPosition_ = parent_->position() + parent_->rotation() * localPosition_;
+    } else if (parent_) {
         parent_->rotation(); // keeps the parent from being wholly stale (see stale_)
         worldPosition_ = parent_->TransformPoint(localPosition_);
     } else {
@@ -48,6 +54,39 @@ Vector3 Transform::position() const {
     }
     stale_ &= std::uint8_t(~kStalePosition);
     return worldPosition_;
+}
+
+void Transform::setLocalScale(const Vector3& s) {
+    localScale_ = s;
+    if (s != Vector3(1.0f)) checkFromParentBelow();
+    markWorldChanged();
+    touch();
+}
+
+bool Transform::unscaledAbove() const {
+    for (const Transform* t = parent_; t; t = t->parent_) {
+        if (t->localScale_ != Vector3(1.0f)) return false;
+    }
+    return true;
+}
+
+void Transform::setPositionFromParent(bool on) {
+    on = on && unscaledAbove();
+    if (on == fromParent_) return;
+    fromParent_ = on;
+    markWorldChanged();
+}
+
+// The caller marks the world pose changed below it, which the positions turned off need.
+void Transform::checkFromParentBelow() {
+    thread_local std::vector<Transform*> pending;
+    pending.assign(children_.begin(), children_.end());
+    while (!pending.empty()) {
+        Transform* t = pending.back();
+        pending.pop_back();
+        if (t->fromParent_ && !t->unscaledAbove()) t->fromParent_ = false;
+        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
+    }
 }
 
 void Transform::setPosition(const Vector3& p) {
@@ -119,18 +158,12 @@ Matrix4 Transform::localToWorldMatrix() const {
     return worldMatrix_;
 }
 
+// Down the tree as deep as it goes (a few tens of levels at most), stopping wherever it is
+// all out of date already.
 void Transform::markWorldChanged() {
     if (stale_ == kStaleAll) return;
-    thread_local std::vector<Transform*> pending;
-    pending.clear();
-    pending.push_back(this);
-    while (!pending.empty()) {
-        Transform* t = pending.back();
-        pending.pop_back();
-        if (t->stale_ == kStaleAll) continue;
-        t->stale_ = kStaleAll;
-        pending.insert(pending.end(), t->children_.begin(), t->children_.end());
-    }
+    stale_ = kStaleAll;
+    for (Transform* child : children_) child->markWorldChanged();
 }
 
 void Transform::Rotate(const Vector3& degrees, Space relativeTo) {
@@ -159,6 +192,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     parent_ = newParent;
     if (parent_) parent_->children_.push_back(this);
     ++hierarchyChanges_;
+    if (fromParent_ && !unscaledAbove()) fromParent_ = false;
+    if (!unscaledAbove() || localScale_ != Vector3(1.0f)) checkFromParentBelow();
     markWorldChanged();
     if (watchedBelow_) {
         for (Transform* t = parent_; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;

@@ -7,6 +7,7 @@
 #include "platform/math/math_types.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,9 @@ public:
     Transform(const Transform& other);
 
     Vector3 localPosition() const { return localPosition_; }
+    // Setting the local pose it has, bit for bit, changes nothing (no stamp, nothing marked).
     void setLocalPosition(const Vector3& p) {
+        if (sameBits(p, localPosition_)) return;
         localPosition_ = p;
         markWorldChanged();
         touch();
@@ -29,16 +32,19 @@ public:
     Quaternion localRotation() const { return localRotation_; }
     void setLocalRotation(const Quaternion& q);
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(const Vector3& s) {
-        localScale_ = s;
-        markWorldChanged();
-        touch();
-    }
+    void setLocalScale(const Vector3& s);
     Vector3 localEulerAngles() const;
     void setLocalEulerAngles(const Vector3& degrees);
 
     Vector3 position() const;
     void setPosition(const Vector3& p);
+    // For a skeleton's bones, posed afresh every frame and read by the IK between turns: the
+    // world position is worked out from the parent's kept one (its position plus its rotation
+    // applied to the offset), one step a level, instead of every level's offset applied in
+    // turn up to the root. The two differ in the last bits. Only where nothing above has a
+    // scale other than one: refused otherwise, and undone below anything scaled later.
+    void setPositionFromParent(bool on);
+    bool positionFromParent() const { return fromParent_; }
     Quaternion rotation() const;
     void setRotation(const Quaternion& q);
     Vector3 eulerAngles() const;
@@ -77,7 +83,7 @@ public:
     // the stamp it saw and looks again only when it differs.
     // (The newest stamp along the way up: a move costs the same however many children follow.)
     std::uint64_t poseStamp() const;
-    // Changes whenever this transform's own local pose is set (to a new value or not).
+    // Changes whenever this transform's own local pose is set to other values than it had.
     std::uint64_t localPoseStamp() const { return poseStamp_; }
     // Marks the transform as watched: from then on a change of its world pose also moves
     // watchedChanges() on, so a watcher with many still transforms (the physics' static
@@ -95,6 +101,10 @@ private:
     // This object's world pose changed (its own local pose, or its place in the hierarchy):
     // its cached matrix and those of everything below it are out of date.
     void markWorldChanged();
+    // Every transform above has a scale of one.
+    bool unscaledAbove() const;
+    // Turns setPositionFromParent off wherever it no longer holds below this transform.
+    void checkFromParentBelow();
 
     Vector3 localPosition_{0.0f};
     Quaternion localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,9 +122,12 @@ private:
     mutable std::uint8_t stale_ = kStaleAll;
     std::uint64_t poseStamp_;  // this transform's own last change
     bool watchedBelow_ = false; // it, or a descendant, is watched
+    bool fromParent_ = false;   // see setPositionFromParent
     static inline std::uint64_t poseClock_ = 0;
     static inline std::uint64_t watchedChanges_ = 0;
     static inline std::uint64_t hierarchyChanges_ = 0;
+
+    template <typename T> static bool sameBits(const T& a, const T& b) { return std::memcmp(&a, &b, sizeof(T)) == 0; }
 
     void touch() {
         poseStamp_ = ++poseClock_;

@@ -5,6 +5,7 @@
 #include "challenge/MedalTimes.h"
 #include "challenge/RecordsPage.h"
 #include "challenge/StuntMeter.h"
+#include "challenge/TimeTrial.h"
 #include "challenge/TrialClock.h"
 #include "challenge/TrialRecord.h"
 #include "platform/core/log.h"
@@ -76,6 +77,18 @@ TEST(TrialClock, StartsAfreshAndIgnoresGatesOutsideARun) {
     // After the finish the clock holds the time, and gates mean nothing until the next start.
     EXPECT_DOUBLE_EQ(clock.elapsed(1000), 4.0);
     EXPECT_EQ(clock.passCheckpoint(1, 1001), TrialClock::Pass::Ignored);
+}
+
+TEST(TimeTrial, FormatsMinutesSecondsAndHundredths) {
+    const struct {
+        double seconds;
+        const char* shown;
+    } cases[] = {
+        {0.0, "0:00.00"},      {-3.0, "0:00.00"},     {0.004, "0:00.00"},   {0.005, "0:00.01"},
+        {9.99, "0:09.99"},     {59.995, "1:00.00"},   {61.07, "1:01.07"},   {600.5, "10:00.50"},
+        {3599.99, "59:59.99"}, {6000.0, "100:00.00"}, {123456.78, "2057:36.78"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TimeTrial::formatTime(c.seconds), c.shown) << c.seconds;
 }
 
 TEST(MedalTimes, EachBoundIsTheMedalsOwn) {

@@ -164,11 +164,16 @@ TEST(RiderInput, InputApproachAndNeutralReturn) {
 }
 
 TEST_F(RiderTest, BodyCopiesTheSwayProxy) {
-    proxy->transform().setLocalEulerAngles({5, 0, 350});
-    frames(1);
-    const Vector3 e = rider->transform().localEulerAngles();
-    EXPECT_NEAR(e.x, 5, 1e-3f);
-    EXPECT_NEAR(e.z, 350, 1e-3f);
+    const Vector3 cases[] = {{5, 0, 350}, {0, 12, 0}, {355, 340, 8}, {30, 200, 45}};
+    for (const Vector3& angles : cases) {
+        proxy->transform().setLocalEulerAngles(angles);
+        frames(1);
+        const Vector3 e = rider->transform().localEulerAngles();
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_NEAR(Mathf::DeltaAngle(e[axis], angles[axis]), 0.0f, 1e-3f) << "axis " << axis << " of "
+                                                                                 << angles.x << " " << angles.y << " " << angles.z;
+        }
+    }
 }
 
 TEST_F(RiderTest, SpeedLayersAtTheFifteenKmhLineAndReversePlayback) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -189,8 +190,11 @@ TEST_F(ObjectModel, HierarchyChangesMoveOnForEveryChangeOfParentOnly) {
 
 // World matrices, positions and rotations are kept between reads; every kind of move above
 // an object must show in its next read of each, whichever of them was read before the move
-// (checked against the pose composed afresh from the local poses up the chain).
+// (checked against the pose composed afresh from the local poses up the chain). The same
+// holds where positions are worked out from the parent's (a skeleton's bones).
 TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
+  for (const bool fromParent : {false, true}) {
+    SCOPED_TRACE(fromParent ? "positions from the parent's" : "positions walked to the root");
     GameObject& root = scene.CreateObject("root");
     GameObject& middle = scene.CreateObject("middle", &root.transform());
     GameObject& leaf = scene.CreateObject("leaf", &middle.transform());
@@ -199,6 +203,8 @@ TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
     middle.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
     leaf.transform().setLocalPosition(Vector3(0.5f, 0.0f, 2.0f));
     Transform& t = leaf.transform();
+    middle.transform().setPositionFromParent(fromParent);
+    t.setPositionFromParent(fromParent);
     auto composed = [](const Transform& from, Vector3& position, Quaternion& rotation) {
         position = Vector3(0.0f);
         rotation = Quaternion(1, 0, 0, 0);
@@ -238,6 +244,8 @@ TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
     for (const auto& [readName, read] : reads) {
         for (const auto& [name, move] : moves) {
             root.transform().setLocalPosition(root.transform().localPosition());
+            middle.transform().setPositionFromParent(fromParent); // refused once the root is scaled
+            t.setPositionFromParent(fromParent);
             read();
             move();
             matches(std::string(name) + " (" + readName + " read before)");
@@ -248,4 +256,64 @@ TEST_F(ObjectModel, KeptWorldPosesFollowEveryMoveAboveThem) {
     Transform* copiedLeaf = copy.transform().Find("middle/leaf");
     ASSERT_NE(copiedLeaf, nullptr);
     EXPECT_LT(gap(Vector3(copiedLeaf->localToWorldMatrix()[3]), copiedLeaf->position()), 1e-4f);
+  }
+}
+
+// A local pose set to what it is, bit for bit, moves no stamp; any other bits do (a zero's
+// sign included), and the kept world pose below follows.
+TEST_F(ObjectModel, SettingTheSameLocalPoseChangesNothing) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& leaf = scene.CreateObject("leaf", &root.transform());
+    Transform& r = root.transform();
+    r.setLocalPosition(Vector3(1.0f, 0.0f, 2.0f));
+    r.setLocalRotation(Rotation::Euler(Vector3(0.0f, 30.0f, 0.0f)));
+    leaf.transform().setLocalPosition(Vector3(0.0f, 0.0f, 1.0f));
+    const std::pair<const char*, std::function<void()>> sets[] = {
+        {"setLocalPosition", [&] { r.setLocalPosition(Vector3(2.0f, 0.0f, 2.0f)); }},
+        {"setLocalRotation", [&] { r.setLocalRotation(Quaternion(0.9f, 0.1f, 0.3f, 0.0f)); }},
+        {"setLocalEulerAngles", [&] { r.setLocalEulerAngles(Vector3(10.0f, 30.0f, 0.0f)); }},
+    };
+    for (const auto& [name, set] : sets) {
+        std::uint64_t stamp = leaf.transform().poseStamp();
+        set();
+        EXPECT_NE(leaf.transform().poseStamp(), stamp) << name << ": a new pose";
+        stamp = leaf.transform().poseStamp();
+        set();
+        EXPECT_EQ(leaf.transform().poseStamp(), stamp) << name << ": the same again";
+    }
+    const std::uint64_t stamp = leaf.transform().poseStamp();
+    r.setLocalPosition(Vector3(1.0f, -0.0f, 2.0f));
+    EXPECT_NE(leaf.transform().poseStamp(), stamp) << "a zero's sign is other bits";
+    (void)leaf.transform().position();
+    r.setLocalPosition(Vector3(1.0f, 0.5f, 2.0f));
+    EXPECT_LT(gap(leaf.transform().position(), r.TransformPoint(Vector3(0.0f, 0.0f, 1.0f))), 1e-5f);
+}
+
+// Positions from the parent's hold only with nothing scaled above: refused under a scale,
+// and turned off when something above is scaled or the bone is moved under a scaled object.
+TEST_F(ObjectModel, PositionsFromTheParentOnlyWhereNothingAboveIsScaled) {
+    GameObject& root = scene.CreateObject("root");
+    GameObject& bone = scene.CreateObject("bone", &root.transform());
+    GameObject& tip = scene.CreateObject("tip", &bone.transform());
+    GameObject& scaled = scene.CreateObject("scaled");
+    scaled.transform().setLocalScale(Vector3(1.0f, 2.0f, 1.0f));
+    tip.transform().setLocalPosition(Vector3(0.0f, 1.0f, 0.0f));
+    bone.transform().setPositionFromParent(true);
+    tip.transform().setPositionFromParent(true);
+    EXPECT_TRUE(tip.transform().positionFromParent());
+
+    root.transform().setLocalScale(Vector3(3.0f));
+    EXPECT_FALSE(bone.transform().positionFromParent());
+    EXPECT_FALSE(tip.transform().positionFromParent());
+    EXPECT_LT(gap(tip.transform().position(), Vector3(0.0f, 3.0f, 0.0f)), 1e-5f);
+    tip.transform().setPositionFromParent(true);
+    EXPECT_FALSE(tip.transform().positionFromParent()) << "refused under a scale";
+
+    root.transform().setLocalScale(Vector3(1.0f));
+    tip.transform().setPositionFromParent(true);
+    EXPECT_TRUE(tip.transform().positionFromParent());
+    (void)tip.transform().position();
+    bone.transform().SetParent(&scaled.transform(), false);
+    EXPECT_FALSE(tip.transform().positionFromParent());
+    EXPECT_LT(gap(tip.transform().position(), Vector3(0.0f, 2.0f, 0.0f)), 1e-5f);
 }
