@@ -28,6 +28,9 @@
 #include <SDL2/SDL_main.h> // main becomes the SDL_main that SDL's activity calls
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -228,6 +231,13 @@ int run(int argc, char** argv);
 
 // Out of memory anywhere in the run ends with one clear line, not an abort.
 int main(int argc, char** argv) {
+#if defined(M_MMAP_THRESHOLD)
+    // A level's load makes and frees blocks of megabytes (the file's text, its meshes' and
+    // fields' arrays). From the heap, what comes next reuses their pages; as mappings of their
+    // own (glibc's default from 128 kB) each is returned when freed, and the next block's pages
+    // are faulted in anew, some thousand faults a level.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+#endif
     try {
         return run(argc, argv);
     } catch (const std::bad_alloc&) {

@@ -30,7 +30,7 @@ struct World {
     Scene* scene = nullptr;
 };
 
-World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
+World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 600) {
     World w;
     w.engine = std::make_unique<Engine>();
     installPhysics(*w.engine);
@@ -109,8 +109,8 @@ World makeWorld(bool ragdoll, int staticBoxes, int settleSteps = 400) {
         o.transform().setRotation(Rotation::Euler(0.0f, next() * 360.0f, 0.0f));
         o.AddComponent<BoxCollider>().size = Vector3(1.0f + next(), 1.0f, 1.0f + next());
     }
-    // Settle first (the ragdoll takes a few seconds to collapse), so the measured steps are
-    // the steady state.
+    // Settle first (the ragdoll takes a few seconds to collapse, and up to about nine to fall
+    // asleep), so the measured steps are the steady state.
     for (int i = 0; i < settleSteps; ++i) w.engine->runFrame(0.02f);
     return w;
 }

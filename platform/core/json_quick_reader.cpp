@@ -4,7 +4,9 @@
 #include <rapidjson/memorystream.h>
 #include <rapidjson/reader.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -32,8 +34,7 @@ public:
 
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
         const char* end = text + length;
-        const bool integral = !std::memchr(text, '.', length) && !std::memchr(text, 'e', length) &&
-                              !std::memchr(text, 'E', length);
+        const bool integral = std::none_of(text, end, [](char c) { return c == '.' || c == 'e' || c == 'E'; });
         if (integral && *text == '-') {
             Json::number_integer_t value = 0;
             const auto [stop, error] = std::from_chars(text, end, value);
@@ -123,16 +124,37 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::json> readJsonQuickly(std::string_view text) {
-    // Iterative: nesting as deep as the text likes costs heap, not stack. The encoding is
-    // checked as nlohmann checks it (strict UTF-8).
-    constexpr unsigned flags =
-        rapidjson::kParseIterativeFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+namespace {
+
+// Eight bytes at a time: no byte has its top bit set.
+bool onlyAscii(std::string_view text) {
+    std::uint64_t bits = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        bits |= word;
+    }
+    for (; i < text.size(); ++i) bits |= static_cast<unsigned char>(text[i]);
+    return (bits & 0x8080808080808080u) == 0;
+}
+
+template <unsigned flags> std::optional<nlohmann::json> readWith(std::string_view text) {
     QuickDocumentBuilder builder;
     rapidjson::MemoryStream stream(text.data(), text.size());
     rapidjson::Reader reader;
     if (reader.Parse<flags>(stream, builder).IsError()) return std::nullopt;
     return builder.takeDocument();
+}
+
+} // namespace
+
+std::optional<nlohmann::json> readJsonQuickly(std::string_view text) {
+    // Iterative: nesting as deep as the text likes costs heap, not stack.
+    constexpr unsigned flags = rapidjson::kParseIterativeFlag | rapidjson::kParseNumbersAsStringsFlag;
+    // A text of ASCII alone is valid UTF-8 throughout, so only one with other bytes (the
+    // game's files have none) has its strings checked, as strictly as nlohmann checks them.
+    return onlyAscii(text) ? readWith<flags>(text) : readWith<flags | rapidjson::kParseValidateEncodingFlag>(text);
 }
 
 } // namespace platform

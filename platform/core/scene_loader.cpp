@@ -8,9 +8,11 @@
 #include "platform/core/type_registry.h"
 #include "platform/math/rotation.h"
 
+#include <algorithm>
+#include <array>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string_view>
 
 namespace platform {
 namespace {
@@ -30,10 +32,12 @@ public:
     SceneBuilder(Scene& scene, std::filesystem::path contentDir) : scene_(scene), contentDir_(std::move(contentDir)) {}
 
     // One file's objects: pass 1 creates objects and components, pass 2 reads the fields once
-    // every object of the file exists (so references can point forward).
+    // every object of the file exists (so references can point forward). The builder owns each
+    // file's document, and a component's part of it goes as soon as its fields are read: the
+    // memory of a level's large arrays is used again for what is built from them.
     struct Pending {
         Component* component;
-        const Json* json;
+        Json* json;
         std::string path;
     };
 
@@ -47,7 +51,7 @@ public:
     void buildScene(Json document, const std::string& label) {
         FileState state{label, std::move(document), nullptr, {}};
         file = label;
-        const Json& root = state.json;
+        Json& root = state.json;
         if (!root.is_object()) fail("expected an object with \"objects\"");
         for (auto it = root.begin(); it != root.end(); ++it) {
             if (it.key() != "objects" && it.key() != "doc" && it.key() != "generated") {
@@ -122,32 +126,40 @@ public:
     }
 
 private:
-    static Vector3 readVec3(SceneBuilder& b, const Json& o, const char* key, Vector3 fallback) {
-        if (!o.contains(key)) return fallback;
+    // The member `key` of object `o`, or null: one look-up where contains() and [] are two.
+    static Json* member(Json& o, const char* key) {
+        const auto it = o.find(key);
+        return it == o.end() ? nullptr : &*it;
+    }
+
+    static Vector3 readVec3(SceneBuilder& b, Json& o, const char* key, Vector3 fallback) {
+        const Json* value = member(o, key);
+        if (!value) return fallback;
         Vector3 v;
-        withPath(b, key, [&] { FieldCodec<Vector3>::read(o[key], v, b); });
+        withPath(b, key, [&] { FieldCodec<Vector3>::read(*value, v, b); });
         return v;
     }
 
-    GameObject& createObject(FileState& state, const Json& o, const std::string& path, GameObject* parent,
+    GameObject& createObject(FileState& state, Json& o, const std::string& path, GameObject* parent,
                              bool isTemplate, const std::string& templateName = "", int depth = 1) {
         jsonPath = path;
         if (!o.is_object()) fail("expected an object {\"name\": ..., \"components\": [...]}");
         if (depth > maxNesting) fail("objects nested more than " + std::to_string(maxNesting) + " levels deep");
-        static const std::set<std::string> known{"name", "tag",        "layer",     "active", "position",
-                                                 "rotation", "scale", "components", "children", "doc"};
+        static constexpr std::array<std::string_view, 10> known{
+            "name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children", "doc"};
         for (auto it = o.begin(); it != o.end(); ++it) {
-            if (!known.contains(it.key())) {
+            if (std::find(known.begin(), known.end(), it.key()) == known.end()) {
                 jsonPath = path + "/" + it.key();
                 fail("unknown object key (expected name, tag, layer, active, position, rotation, scale, "
                      "components, children or doc)");
             }
         }
-        if (!o.contains("name") || !o["name"].is_string()) {
+        const Json* nameValue = member(o, "name");
+        if (!nameValue || !nameValue->is_string()) {
             jsonPath = path + "/name";
             fail("expected the object's name as a text");
         }
-        const std::string name = o["name"].get<std::string>();
+        const std::string& name = nameValue->get_ref<const std::string&>();
         GameObject* object = nullptr;
         if (isTemplate && !parent) {
             object = &scene_.createTemplate(templateName, name);
@@ -157,20 +169,20 @@ private:
         } else {
             object = &scene_.CreateObject(name, parent ? &parent->transform() : nullptr);
         }
-        if (o.contains("tag")) {
+        if (const Json* tagValue = member(o, "tag")) {
             std::string tag;
-            withPath(*this, "tag", [&] { FieldCodec<std::string>::read(o["tag"], tag, *this); });
+            withPath(*this, "tag", [&] { FieldCodec<std::string>::read(*tagValue, tag, *this); });
             object->setTag(tag);
         }
-        if (o.contains("layer")) {
+        if (const Json* layerValue = member(o, "layer")) {
             int layer = 0;
-            withPath(*this, "layer", [&] { FieldCodec<int>::read(o["layer"], layer, *this); });
+            withPath(*this, "layer", [&] { FieldCodec<int>::read(*layerValue, layer, *this); });
             if (layer < 0 || layer > 31) withPath(*this, "layer", [&] { fail("expected a layer 0..31"); });
             object->setLayer(layer);
         }
-        if (o.contains("active")) {
+        if (const Json* activeValue = member(o, "active")) {
             bool active = true;
-            withPath(*this, "active", [&] { FieldCodec<bool>::read(o["active"], active, *this); });
+            withPath(*this, "active", [&] { FieldCodec<bool>::read(*activeValue, active, *this); });
             object->activeSelf_ = active;
             object->updateHierarchyState();
         }
@@ -179,40 +191,41 @@ private:
         t.setLocalRotation(Rotation::Euler(readVec3(*this, o, "rotation", Vector3(0.0f))));
         t.setLocalScale(readVec3(*this, o, "scale", Vector3(1.0f)));
 
-        if (o.contains("components")) {
-            const Json& list = o["components"];
+        if (Json* components = member(o, "components")) {
+            Json& list = *components;
             if (!list.is_array()) {
                 jsonPath = path + "/components";
                 fail("expected an array of components");
             }
             for (size_t i = 0; i < list.size(); ++i) {
-                const std::string cpath = path + "/components/" + std::to_string(i);
+                std::string cpath = path + "/components/" + std::to_string(i);
                 jsonPath = cpath;
-                const Json& c = list[i];
-                if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+                Json& c = list[i];
+                const Json* typeValue = c.is_object() ? member(c, "type") : nullptr;
+                if (!typeValue || !typeValue->is_string()) {
                     fail("expected a component {\"type\": \"Name\", field: value, ...}");
                 }
-                const std::string type = c["type"].get<std::string>();
+                const std::string& type = typeValue->get_ref<const std::string&>();
                 const TypeInfo* info = TypeRegistry::instance().find(type);
                 if (!info || !info->create) {
                     jsonPath = cpath + "/type";
                     fail("unknown component type '" + type + "'");
                 }
                 std::unique_ptr<Component> component = info->create();
-                if (c.contains("enabled")) {
+                if (const Json* enabledValue = member(c, "enabled")) {
                     bool enabled = true;
                     jsonPath = cpath;
-                    withPath(*this, "enabled", [&] { FieldCodec<bool>::read(c["enabled"], enabled, *this); });
+                    withPath(*this, "enabled", [&] { FieldCodec<bool>::read(*enabledValue, enabled, *this); });
                     component->enabled_ = enabled;
                 }
                 component->owner_ = object;
-                state.pending.push_back({component.get(), &c, cpath});
+                state.pending.push_back({component.get(), &c, std::move(cpath)});
                 object->components_.push_back(std::move(component));
             }
             object->refreshHooks();
         }
-        if (o.contains("children")) {
-            const Json& list = o["children"];
+        if (Json* children = member(o, "children")) {
+            Json& list = *children;
             if (!list.is_array()) {
                 jsonPath = path + "/children";
                 fail("expected an array of child objects");
@@ -232,7 +245,7 @@ private:
             const TypeInfo* info = p.component->typeInfo();
             for (auto it = p.json->begin(); it != p.json->end(); ++it) {
                 if (it.key() == "type" || it.key() == "enabled" || it.key() == "doc") continue;
-                jsonPath = p.path + "/" + it.key();
+                jsonPath.assign(p.path).append("/").append(it.key());
                 const FieldInfo* field = info->field(it.key());
                 if (!field) fail("unknown field of " + info->name);
                 field->read(*p.component, it.value(), *this);
@@ -240,6 +253,7 @@ private:
                 current_ = &state;
                 file = state.label;
             }
+            *p.json = nullptr;
         }
     }
 

@@ -7,6 +7,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/transform.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/capsule_terrain_algorithm.h"
 #include "platform/physics/compound_contact_algorithm.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics_world_support.h"
@@ -52,6 +53,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene) {
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<SleepAwareDispatcher>(config_.get());
     CompoundContactAlgorithm::install(*dispatcher_);
+    CapsuleTerrainAlgorithm::install(*dispatcher_);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<RecordingSolver>();
     world_ = std::make_unique<SleepAwareWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),

@@ -56,6 +56,7 @@ GlRenderer::GlRenderer() {
     skyProgram_ = program(gl::skyVertexShader, gl::skyFragmentShader, "sky");
     lineProgram_ = program(gl::lineVertexShader, gl::lineFragmentShader, "line");
     upscaleProgram_ = program(gl::upscaleVertexShader, gl::upscaleFragmentShader, "upscale");
+    copyProgram_ = program(gl::copyVertexShader, gl::copyFragmentShader, "copy");
     overlayProgram_ = program(gl::overlayVertexShader, gl::lineFragmentShader, "overlay");
     softwareGl_ = isSoftwareRenderer();
     decals_ = std::make_unique<GlDecalPass>();
@@ -84,7 +85,7 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &lineVbo_);
     glDeleteVertexArrays(1, &lineVao_);
     glDeleteVertexArrays(1, &emptyVao_);
-    for (unsigned p : {skyProgram_, lineProgram_, upscaleProgram_, overlayProgram_}) {
+    for (unsigned p : {skyProgram_, lineProgram_, upscaleProgram_, copyProgram_, overlayProgram_}) {
         glDeleteProgram(p);
     }
 }
@@ -614,28 +615,39 @@ void GlRenderer::render(const FrameScene& frame, int width, int height) {
 
 // The frame into the window: copied as it is at full size; drawn smaller, sampled up and
 // sharpened, except on software GL, where the five samples a pixel of the sharpening cost
-// twenty times the plain bilinear copy (llvmpipe: 90 ms against 4 at 1280x720).
+// twenty times the plain bilinear copy (llvmpipe: 90 ms against 4 at 1280x720). The copy is
+// our own program, not glBlitFramebuffer: a software driver builds the program behind its
+// blit afresh at every start (about 40 ms on one core), while ours comes from the caches.
 void GlRenderer::presentTo(unsigned framebuffer, int width, int height) {
-    if ((width == targets_.width() && height == targets_.height()) || softwareGl_) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, targets_.resolveFramebuffer());
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-        glBlitFramebuffer(0, 0, targets_.width(), targets_.height(), 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          width == targets_.width() && height == targets_.height() ? GL_NEAREST : GL_LINEAR);
-        return;
-    }
+    const bool sameSize = width == targets_.width() && height == targets_.height();
+    const bool sharpen = !sameSize && !softwareGl_;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width, height);
+    // Every pixel written as it comes, as a blit writes it.
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(upscaleProgram_);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, targets_.resolveColor());
-    glUniform1i(glGetUniformLocation(upscaleProgram_, "uFrame"), 0);
-    glUniform2f(glGetUniformLocation(upscaleProgram_, "uTexel"), 1.0f / static_cast<float>(targets_.width()),
-                1.0f / static_cast<float>(targets_.height()));
-    glUniform1f(glGetUniformLocation(upscaleProgram_, "uSharpness"), 0.6f);
+    // Texel for pixel at the same size (each pixel's centre lands on its texel's), bilinear
+    // when stretched.
+    const GLint filter = sameSize ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    if (sharpen) {
+        glUseProgram(upscaleProgram_);
+        glUniform1i(glGetUniformLocation(upscaleProgram_, "uFrame"), 0);
+        glUniform2f(glGetUniformLocation(upscaleProgram_, "uTexel"), 1.0f / static_cast<float>(targets_.width()),
+                    1.0f / static_cast<float>(targets_.height()));
+        glUniform1f(glGetUniformLocation(upscaleProgram_, "uSharpness"), 0.6f);
+    } else {
+        glUseProgram(copyProgram_);
+        glUniform1i(glGetUniformLocation(copyProgram_, "uFrame"), 0);
+    }
     glBindVertexArray(emptyVao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // The sharpening pass covers the window with one triangle, the copy with a quad.
+    glDrawArrays(sharpen ? GL_TRIANGLES : GL_TRIANGLE_STRIP, 0, sharpen ? 3 : 4);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glEnable(GL_DEPTH_TEST);

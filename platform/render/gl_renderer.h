@@ -41,6 +41,9 @@ public:
     // What the window's framebuffer holds now (the 3D frame and whatever was drawn over
     // it), before the buffers are swapped.
     TextureImage readWindow(int width, int height) const;
+    // The single-sample framebuffer holding the last frame's 3D view at its own size (the
+    // quality's fraction of the window's), before it is copied to the window.
+    unsigned viewFramebuffer() const { return targets_.resolveFramebuffer(); }
     // Waits until the GPU has finished every frame so far (benchmarks time whole frames).
     void finish();
     // A scene's first frame, while a loading frame shows (see RenderModule): the programs this
@@ -140,7 +143,7 @@ private:
     // The frame into `framebuffer` at this size: copied, or sampled up when drawn smaller.
     void presentTo(unsigned framebuffer, int width, int height);
 
-    unsigned skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0,
+    unsigned skyProgram_ = 0, lineProgram_ = 0, upscaleProgram_ = 0, copyProgram_ = 0,
              overlayProgram_ = 0;
     std::unique_ptr<GlDecalPass> decals_;
     unsigned emptyVao_ = 0, lineVao_ = 0, lineVbo_ = 0;

@@ -303,6 +303,28 @@ void main() {
 }
 )";
 
+// The window covered by a quad (a strip of four corners), texture coordinates 0 to 1 across it.
+const char* const copyVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// The 3D view copied into the window as it is: texel for pixel at the same size (a nearest
+// sampler), else each pixel's bilinear sample (a linear one).
+const char* const copyFragmentShader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D uFrame;
+out vec4 fragColor;
+void main() {
+    fragColor = texture(uFrame, vUv);
+}
+)";
+
 // Frame-time graph: screen-space lines in pixels.
 const char* const overlayVertexShader = R"(#version 300 es
 layout(location = 0) in vec2 aPosition;

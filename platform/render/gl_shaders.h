@@ -44,6 +44,8 @@ extern const char* const lineVertexShader;
 extern const char* const lineFragmentShader;
 extern const char* const upscaleVertexShader;
 extern const char* const upscaleFragmentShader;
+extern const char* const copyVertexShader;
+extern const char* const copyFragmentShader;
 extern const char* const overlayVertexShader;
 
 // Compiles and links; on failure returns 0 and puts the driver's log in `error`.

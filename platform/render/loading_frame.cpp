@@ -1,10 +1,14 @@
 // The loading frame; see loading_frame.h.
 #include "platform/render/loading_frame.h"
 
+#include "platform/render/gl_ui_renderer.h"
+
 #include <GLES3/gl3.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 
 namespace platform {
 
@@ -19,16 +23,28 @@ constexpr float kWidestAspect = 16.0f / 9.0f;
 constexpr float kThickness = 0.008f;
 constexpr int kMinThickness = 3;
 constexpr float kHeightUp = 0.3f;
-// The screen, the bar's empty part, its done part (RGB as written to the window).
+// The screen's colour (RGB as written to the window, 0 to 1), and the bar's empty part and
+// its done part (0xAABBGGRR, the bytes written).
 constexpr float kBackground[3] = {0.035f, 0.04f, 0.05f};
-constexpr float kTrack[3] = {0.16f, 0.17f, 0.2f};
-constexpr float kFill[3] = {0.86f, 0.88f, 0.9f};
+constexpr std::uint32_t kTrack = 0xff332b29u; // 41, 43, 51
+constexpr std::uint32_t kFill = 0xffe5e0dbu;  // 219, 224, 229
 
-void clearBox(const LoadingFrame::Box& b, const float (&rgb)[3]) {
+// A solid rectangle, `b` counted from the lower left, into a list counted from the upper left.
+void addBox(DrawList& list, const LoadingFrame::Box& b, int height, std::uint32_t rgba) {
     if (b.width <= 0 || b.height <= 0) return;
-    glScissor(b.x, b.y, b.width, b.height);
-    glClearColor(rgb[0], rgb[1], rgb[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const auto first = static_cast<std::uint32_t>(list.vertices.size());
+    const float x0 = static_cast<float>(b.x), x1 = static_cast<float>(b.x + b.width);
+    const float y0 = static_cast<float>(height - b.y - b.height), y1 = static_cast<float>(height - b.y);
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y0}, std::pair{x1, y1}, std::pair{x0, y1}}) {
+        UiVertex v{};
+        v.x = x;
+        v.y = y;
+        v.rgba = rgba;
+        list.vertices.push_back(v);
+    }
+    if (list.batches.empty()) list.batches.push_back({nullptr, 0, 0});
+    list.indices.insert(list.indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+    list.batches.back().indexCount += 6;
 }
 
 } // namespace
@@ -55,14 +71,20 @@ void LoadingFrame::drawScreen() {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void LoadingFrame::draw(int width, int height, float done) {
-    if (width <= 0 || height <= 0) return;
+DrawList LoadingFrame::bar(int width, int height, float done) {
+    DrawList list;
+    list.screenWidth = width;
+    list.screenHeight = height;
     const Layout l = layout(width, height, done);
+    addBox(list, l.track, height, kTrack);
+    addBox(list, l.fill, height, kFill);
+    return list;
+}
+
+void LoadingFrame::draw(GlUiRenderer& ui, int width, int height, float done) {
+    if (width <= 0 || height <= 0) return;
     drawScreen();
-    glEnable(GL_SCISSOR_TEST);
-    clearBox(l.track, kTrack);
-    clearBox(l.fill, kFill);
-    glDisable(GL_SCISSOR_TEST);
+    ui.draw(bar(width, height, done), width, height);
 }
 
 } // namespace platform

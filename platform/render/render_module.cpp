@@ -92,12 +92,12 @@ void RenderModule::warmBehindLoadingFrames(const FrameScene& frame) {
     const auto start = Clock::now();
     const std::size_t pieces = renderer_->beginWarmUp(frame, width_, height_);
     if (pieces == 0) return;
-    LoadingFrame::draw(width_, height_, 0.0f);
+    LoadingFrame::draw(*uiRenderer_, width_, height_, 0.0f);
     presenter_();
     auto shown = Clock::now();
     for (std::size_t done = 1; renderer_->warmNext(frame, width_, height_); ++done) {
         if (done == pieces || std::chrono::duration<double>(Clock::now() - shown).count() < kLoadingFrameEvery) continue;
-        LoadingFrame::draw(width_, height_, static_cast<float>(done) / static_cast<float>(pieces));
+        LoadingFrame::draw(*uiRenderer_, width_, height_, static_cast<float>(done) / static_cast<float>(pieces));
         presenter_();
         shown = Clock::now();
     }

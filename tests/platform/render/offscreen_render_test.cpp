@@ -245,7 +245,7 @@ std::array<std::uint8_t, 4> windowPixel(int x, int y) {
 
 TEST_F(OffscreenRender, TheLoadingFrameIsTheBarOverADarkScreen) {
     const LoadingFrame::Layout l = LoadingFrame::layout(kWidth, kHeight, 0.5f);
-    LoadingFrame::draw(kWidth, kHeight, 0.5f);
+    LoadingFrame::draw(render->uiRenderer(), kWidth, kHeight, 0.5f);
     const auto corner = windowPixel(0, kHeight - 1);
     const auto done = windowPixel(l.track.x + l.track.width / 4, l.track.y + l.track.height / 2);
     const auto toDo = windowPixel(l.track.x + l.track.width * 3 / 4, l.track.y + l.track.height / 2);
@@ -282,7 +282,7 @@ TEST_F(OffscreenRender, AScenesProgramsCompileBehindLoadingFramesAndThePictureIs
     const long long frameBefore = engine->time().frameCount;
     const TextureImage behindLoadingFrames = frames(1);
     ASSERT_FALSE(shown.empty()) << "loading frames while the programs compiled";
-    LoadingFrame::draw(kWidth, kHeight, 0.0f);
+    LoadingFrame::draw(render->uiRenderer(), kWidth, kHeight, 0.0f);
     const auto loadingCorner = windowPixel(0, 0);
     for (const Shown& s : shown) {
         EXPECT_EQ(s.frame, frameBefore + 1) << "inside the one frame";
@@ -319,6 +319,68 @@ TEST_F(OffscreenRender, ASeeThroughThingOutOfViewIsCompiledWithTheFirstFrame) {
     ASSERT_GT(renderer.beginWarmUp(frame, kWidth, kHeight), 0u);
     renderer.render(frame, kWidth, kHeight);
     EXPECT_EQ(renderer.beginWarmUp(frame, kWidth, kHeight), 0u);
+}
+
+// The 3D view reaches the window through our own copy program, and at every quality (drawn
+// at half, three quarters and the whole of the window's size) the window holds exactly what
+// the driver's blit of the view, bilinear when stretched, would have put there.
+TEST_F(OffscreenRender, TheViewCopiedToTheWindowIsTheBlitOfItByteForByte) {
+    FrameScene frame;
+    frame.view.valid = true;
+    frame.view.position = Vector3(0.0f, 1.5f, -6.0f);
+    frame.environment.skyTop = Vector3(0.1f, 0.3f, 0.9f);
+    frame.environment.skyHorizon = Vector3(0.9f, 0.8f, 0.6f);
+    // Edges and a gradient everywhere, so that any other sampling or a shifted texel shows.
+    for (int i = 0; i < 6; ++i) {
+        DrawItem box;
+        box.meshKey = "test box";
+        box.build = [] { return MeshGen::box(Vector3(1.0f)); };
+        box.model = glm::rotate(glm::translate(Matrix4(1.0f), Vector3(-3.0f + 1.2f * i, 1.0f + 0.3f * i, 2.0f + i)),
+                                0.4f * i, Vector3(0.3f, 1.0f, 0.2f));
+        box.material.color = Vector3(0.2f * i, 1.0f - 0.15f * i, 0.5f);
+        frame.items.push_back(box);
+    }
+    GlRenderer& renderer = render->renderer();
+    for (int level = 0; level < QualitySettings::levelCount; ++level) {
+        const QualityLevel& quality = QualitySettings::level(level);
+        renderer.setQuality(quality);
+        renderer.render(frame, kWidth, kHeight);
+        const TextureImage copied = renderer.readWindow(kWidth, kHeight);
+
+        const int viewWidth = static_cast<int>(std::lround(kWidth * quality.renderScale));
+        const int viewHeight = static_cast<int>(std::lround(kHeight * quality.renderScale));
+        unsigned fbo = 0, colour = 0;
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.viewFramebuffer());
+        glBlitFramebuffer(0, 0, viewWidth, viewHeight, 0, 0, kWidth, kHeight, GL_COLOR_BUFFER_BIT,
+                          viewWidth == kWidth ? GL_NEAREST : GL_LINEAR);
+        TextureImage blitted;
+        blitted.width = kWidth;
+        blitted.height = kHeight;
+        blitted.rgba.resize(static_cast<std::size_t>(kWidth) * kHeight * 4);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, blitted.rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+        // readWindow gives the top row first, glReadPixels the bottom one.
+        for (int y = 0; y < kHeight / 2; ++y) {
+            std::swap_ranges(blitted.rgba.begin() + static_cast<std::ptrdiff_t>(y) * kWidth * 4,
+                             blitted.rgba.begin() + static_cast<std::ptrdiff_t>(y + 1) * kWidth * 4,
+                             blitted.rgba.begin() + static_cast<std::ptrdiff_t>(kHeight - 1 - y) * kWidth * 4);
+        }
+        keep((std::string("copied_") + quality.name).c_str(), copied);
+        keep((std::string("blitted_") + quality.name).c_str(), blitted);
+        const TextureImage black{kWidth, kHeight, std::vector<std::uint8_t>(copied.rgba.size(), 0)};
+        EXPECT_GT(differing(copied, black, 0, 0, kWidth, kHeight, 8), kWidth * kHeight / 2) << quality.name << ": a picture";
+        EXPECT_EQ(differing(copied, blitted, 0, 0, kWidth, kHeight, 0), 0) << quality.name;
+        EXPECT_TRUE(copied.rgba == blitted.rgba) << quality.name << ": alpha too";
+    }
 }
 
 #endif // VELOCORE_WITH_WINDOW
