@@ -75,20 +75,26 @@ void GhostTrack::capture(const std::vector<Transform*>& tree) {
     const bool same = seen_.size() == tree.size() && last_.size() == size;
     last_.resize(size);
     seen_.resize(tree.size());
-    seenStamps_.resize(tree.size());
-    for (std::size_t i = 0; i < tree.size(); ++i) {
-        const Transform& t = *tree[i];
-        if (i > 0 && same && seen_[i] == &t && seenStamps_[i] == t.localPoseStamp()) continue;
-        seen_[i] = &t;
-        seenStamps_[i] = t.localPoseStamp();
-        const Vector3 p = i == 0 ? Vector3(0.0f) : t.localPosition();
-        Quaternion q = glm::normalize(i == 0 ? t.rotation() : t.localRotation());
+    auto quantise = [this](std::size_t i, const Vector3& p, Quaternion q) {
+        q = glm::normalize(q);
         if (q.w < 0.0f) q = -q; // one sign for the same rotation keeps the deltas small
         std::int16_t* out = last_.data() + i * valuesPerPose;
         for (float v : {p.x, p.y, p.z}) *out++ = metresToShort(v);
         for (float v : {q.w, q.x, q.y, q.z}) *out++ = unitToShort(v);
+    };
+    // The root's place is the sample's own; its rotation is the world's.
+    const Transform& root = *tree.front();
+    seen_.front() = {&root, root.localPoseStamp()};
+    quantise(0, Vector3(0.0f), root.rotation());
+    Seen* seen = seen_.data();
+    for (std::size_t i = 1; i < tree.size(); ++i) {
+        const Transform& t = *tree[i];
+        const std::uint64_t stamp = t.localPoseStamp();
+        if (same && seen[i].part == &t && seen[i].stamp == stamp) continue;
+        seen[i] = {&t, stamp};
+        quantise(i, t.localPosition(), t.localRotation());
     }
-    append(tree.front()->position(), last_.data());
+    append(root.position(), last_.data());
 }
 
 void GhostTrack::apply(std::size_t index, float fraction, const std::vector<Transform*>& tree) const {

@@ -61,7 +61,10 @@ private:
     std::vector<platform::Vector3> root_;
     std::vector<std::vector<std::int16_t>> blocks_; // kBlockSamples samples each, the last filling
     // What the last sample read: each part, its local pose stamp then, and the values.
-    std::vector<const platform::Transform*> seen_;
-    std::vector<std::uint64_t> seenStamps_;
+    struct Seen {
+        const platform::Transform* part;
+        std::uint64_t stamp; // its local pose's stamp when last quantised
+    };
+    std::vector<Seen> seen_;
     std::vector<std::int16_t> last_;
 };

@@ -179,6 +179,11 @@ void Animator::bind() {
                 lb.points.push_back(p.position);
             }
         }
+        for (const ClipBinding& cb : lb.clips) {
+            for (const TrackBinding& tb : cb.tracks) lb.bones.push_back(tb.bone);
+        }
+        std::sort(lb.bones.begin(), lb.bones.end());
+        lb.bones.erase(std::unique(lb.bones.begin(), lb.bones.end()), lb.bones.end());
         layers_.push_back(std::move(lb));
     }
     // The limbs IK turns are reset to their rest pose each frame too, clip or no clip.
@@ -234,11 +239,15 @@ void Animator::evaluate(float dt) {
             blendWeights2D(lb.points, Vector2(values_[static_cast<size_t>(lb.blendX)], values_[static_cast<size_t>(lb.blendY)]),
                            clipWeights);
         }
-        std::fill(blendWeight_.begin(), blendWeight_.end(), 0.0f);
-        std::fill(blendPosition_.begin(), blendPosition_.end(), Vector3(0.0f));
-        std::fill(blendRotation_.begin(), blendRotation_.end(), Quaternion(0.0f, 0.0f, 0.0f, 0.0f));
+        // Only the bones this layer's clips move are blended (the others keep what is below).
         std::vector<char>& hasPosition = hasPosition_;
-        std::fill(hasPosition.begin(), hasPosition.end(), 0);
+        for (const int bone : lb.bones) {
+            const auto b = static_cast<size_t>(bone);
+            blendWeight_[b] = 0.0f;
+            blendPosition_[b] = Vector3(0.0f);
+            blendRotation_[b] = Quaternion(0.0f, 0.0f, 0.0f, 0.0f);
+            hasPosition[b] = 0;
+        }
         for (size_t ci = 0; ci < lb.clips.size(); ++ci) {
             const float cw = clipWeights[ci];
             if (cw <= 0.0f) continue;
@@ -258,7 +267,8 @@ void Animator::evaluate(float dt) {
                 hasPosition[b] = hasPosition[b] || s.position.has_value();
             }
         }
-        for (size_t b = 0; b < bones_.size(); ++b) {
+        for (const int bone : lb.bones) {
+            const auto b = static_cast<size_t>(bone);
             if (blendWeight_[b] <= 0.0f) continue;
             const Quaternion q = glm::normalize(blendRotation_[b]);
             const Vector3 p = blendPosition_[b] / blendWeight_[b];

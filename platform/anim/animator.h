@@ -94,6 +94,7 @@ private:
     struct LayerBinding {
         std::vector<ClipBinding> clips; // one for a clip layer, one per point for a blend
         std::vector<Vector2> points;    // a blend's points, one a clip
+        std::vector<int> bones;         // every bone its clips move, in order
         int blendX = -1, blendY = -1;
     };
 

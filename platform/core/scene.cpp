@@ -6,6 +6,7 @@
 #include "platform/core/log.h"
 #include "platform/core/type_registry.h"
 
+#include <atomic>
 #include <cassert>
 #include <functional>
 
@@ -28,7 +29,13 @@ Scene::~Scene() {
     running_ = false;
     objects_.clear();
     templateObjects_.clear();
+    extensionsBySlot_.clear();
     extensions_.clear();
+}
+
+std::size_t Scene::newExtensionSlot() {
+    static std::atomic<std::size_t> next{0};
+    return next++;
 }
 
 GameObject& Scene::adopt(std::unique_ptr<GameObject> object, Transform* parent) {

@@ -84,14 +84,20 @@ public:
     GameObject& createTemplateChild(GameObject& parent, std::string name);
     GameObject* findTemplate(std::string_view templateName) const;
 
+    // Looked up many times a frame (the physics world by every ray): by a number each type
+    // draws once, not by hashing the type's name.
     template <typename T> T& extension() {
-        auto& slot = extensions_[typeid(T)];
-        if (!slot) slot = std::make_unique<T>(*this);
-        return static_cast<T&>(*slot);
+        const std::size_t slot = extensionSlot<T>();
+        if (slot < extensionsBySlot_.size() && extensionsBySlot_[slot]) return static_cast<T&>(*extensionsBySlot_[slot]);
+        auto& owned = extensions_[typeid(T)];
+        if (!owned) owned = std::make_unique<T>(*this);
+        if (extensionsBySlot_.size() <= slot) extensionsBySlot_.resize(slot + 1, nullptr);
+        extensionsBySlot_[slot] = owned.get();
+        return static_cast<T&>(*owned);
     }
     template <typename T> T* findExtension() const {
-        auto it = extensions_.find(typeid(T));
-        return it == extensions_.end() ? nullptr : static_cast<T*>(it->second.get());
+        const std::size_t slot = extensionSlot<T>();
+        return slot < extensionsBySlot_.size() ? static_cast<T*>(extensionsBySlot_[slot]) : nullptr;
     }
 
     // Per hook, the components the frame calls (see hook_lists.h).
@@ -132,6 +138,13 @@ private:
     std::vector<DelayedDestroy> delayed_;
     std::vector<Ref<GameObject>> pendingDestroy_;
     std::unordered_map<std::type_index, std::unique_ptr<SceneExtension>> extensions_;
+    std::vector<SceneExtension*> extensionsBySlot_; // the same, by extensionSlot
+
+    static std::size_t newExtensionSlot();
+    template <typename T> static std::size_t extensionSlot() {
+        static const std::size_t slot = newExtensionSlot();
+        return slot;
+    }
 };
 
 } // namespace platform
